@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+// Where each kind of data lives on disk. Every folder can be moved by an environment variable, so
+// that two instances with different overrides behave as two devices and tests get fresh folders.
+class Container
+{
+public:
+    // The shared app-group container: $XDG_DATA_HOME/quillary/<groupId>/, or QUILLARY_GROUP_DIR.
+    // The folder is created when missing; an empty optional means it could not be created.
+    static std::optional<QString> appGroup(const QString &groupId);
+    // The folder of each program's standard settings: $XDG_CONFIG_HOME/quillary/, or
+    // QUILLARY_CONFIG_DIR.
+    static std::optional<QString> configDirectory();
+    // The local cloud container: $XDG_DATA_HOME/quillary/<containerId>/, or QUILLARY_CLOUD_DIR.
+    static std::optional<QString> cloud(const QString &containerId);
+    // A folder only the user can enter (0700) for temporary files such as exports:
+    // $XDG_RUNTIME_DIR/quillary when that is set, else the cache folder. The mode is checked and
+    // repaired every time, so a folder someone else prepared is never used as it is.
+    static std::optional<QString> privateTemporaryDirectory();
+};
+
+} // namespace platform
