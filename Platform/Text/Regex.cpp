@@ -1,0 +1,238 @@
+#include "Platform/Text/Regex.h"
+
+#include "Platform/Text/CompiledRegex.h"
+#include "Platform/Text/IcuString.h"
+
+#include <unicode/parseerr.h>
+#include <unicode/utypes.h>
+
+namespace platform {
+
+namespace {
+
+uint32_t icuFlags(Regex::Options options)
+{
+    uint32_t flags = 0;
+    if (options & Regex::CaseInsensitive) {
+        flags |= UREGEX_CASE_INSENSITIVE;
+    }
+    if (options & Regex::Comments) {
+        flags |= UREGEX_COMMENTS;
+    }
+    if (options & Regex::Literal) {
+        flags |= UREGEX_LITERAL;
+    }
+    if (options & Regex::DotAll) {
+        flags |= UREGEX_DOTALL;
+    }
+    if (options & Regex::Multiline) {
+        flags |= UREGEX_MULTILINE;
+    }
+    if (options & Regex::UnixLines) {
+        flags |= UREGEX_UNIX_LINES;
+    }
+    if (options & Regex::UnicodeWordBoundaries) {
+        flags |= UREGEX_UWORD;
+    }
+    return flags;
+}
+
+void setError(QString *errorMessage, const QString &text)
+{
+    if (errorMessage) {
+        *errorMessage = text;
+    }
+}
+
+RegexMatch currentMatch(const QString &subject, const icu::RegexMatcher &matcher,
+                        const std::shared_ptr<const detail::CompiledRegex> &compiled)
+{
+    std::vector<std::optional<RegexMatch::Range>> groups;
+    const int32_t count = matcher.groupCount();
+    groups.reserve(static_cast<size_t>(count) + 1);
+    for (int32_t group = 0; group <= count; ++group) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t start = matcher.start(group, status);
+        const int32_t end = matcher.end(group, status);
+        if (U_FAILURE(status) || start < 0) {
+            groups.emplace_back(std::nullopt);
+        } else {
+            groups.emplace_back(RegexMatch::Range {start, end - start});
+        }
+    }
+    return RegexMatch(subject, std::move(groups), compiled);
+}
+
+} // namespace
+
+Regex::Regex(std::shared_ptr<const detail::CompiledRegex> compiled)
+    : m_compiled(std::move(compiled))
+{ }
+
+std::optional<Regex> Regex::compile(const QString &pattern, Options options, QString *errorMessage)
+{
+    if (!icustring::fits(pattern)) {
+        setError(errorMessage, QStringLiteral("The pattern is too long."));
+        return std::nullopt;
+    }
+    UParseError parseError {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexPattern> icuPattern(icu::RegexPattern::compile(
+        icustring::view(pattern), icuFlags(options), parseError, status));
+    if (U_FAILURE(status) || !icuPattern) {
+        setError(errorMessage,
+                 QStringLiteral("Invalid regular expression (%1) at offset %2.")
+                     .arg(QString::fromLatin1(u_errorName(status)))
+                     .arg(parseError.offset));
+        return std::nullopt;
+    }
+    // The group count is only available from a matcher; ask once here.
+    std::unique_ptr<icu::RegexMatcher> probe(icuPattern->matcher(status));
+    if (U_FAILURE(status) || !probe) {
+        setError(errorMessage, QString::fromLatin1(u_errorName(status)));
+        return std::nullopt;
+    }
+    auto compiled = std::make_shared<detail::CompiledRegex>();
+    compiled->captureCount = probe->groupCount();
+    compiled->pattern = pattern;
+    compiled->options = options;
+    compiled->icuPattern = std::move(icuPattern);
+    return Regex(std::move(compiled));
+}
+
+QString Regex::escapedPattern(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80 && !c.isLetterOrNumber()) {
+            // A backslash before any non-alphanumeric character makes it literal in ICU patterns,
+            // also in comments mode where an unescaped blank would be dropped.
+            result.append(QLatin1Char('\\'));
+        }
+        result.append(c);
+    }
+    return result;
+}
+
+QString Regex::escapedTemplate(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('$')) {
+            result.append(QLatin1Char('\\'));
+        }
+        result.append(c);
+    }
+    return result;
+}
+
+QString Regex::pattern() const
+{
+    return m_compiled->pattern;
+}
+
+Regex::Options Regex::options() const
+{
+    return m_compiled->options;
+}
+
+int Regex::captureCount() const
+{
+    return m_compiled->captureCount;
+}
+
+std::optional<int> Regex::groupNumber(const QString &name) const
+{
+    if (!icustring::fits(name)) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t number
+        = m_compiled->icuPattern->groupNumberFromName(icustring::view(name), status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<RegexMatch> Regex::firstMatch(const QString &subject, qsizetype from) const
+{
+    if (!icustring::fits(subject) || from < 0 || from > subject.size()) {
+        return std::nullopt;
+    }
+    const icu::UnicodeString input = icustring::view(subject);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
+    if (U_FAILURE(status) || !matcher->find(from, status) || U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return currentMatch(subject, *matcher, m_compiled);
+}
+
+std::vector<RegexMatch> Regex::allMatches(const QString &subject) const
+{
+    std::vector<RegexMatch> matches;
+    if (!icustring::fits(subject)) {
+        return matches;
+    }
+    const icu::UnicodeString input = icustring::view(subject);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
+    if (U_FAILURE(status)) {
+        return matches;
+    }
+    // find() steps past an empty match by itself, so the loop always ends.
+    while (matcher->find(status) && U_SUCCESS(status)) {
+        matches.push_back(currentMatch(subject, *matcher, m_compiled));
+    }
+    return matches;
+}
+
+bool Regex::contains(const QString &subject) const
+{
+    return firstMatch(subject).has_value();
+}
+
+bool Regex::matchesEntirely(const QString &subject) const
+{
+    if (!icustring::fits(subject)) {
+        return false;
+    }
+    const icu::UnicodeString input = icustring::view(subject);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
+    if (U_FAILURE(status)) {
+        return false;
+    }
+    const bool matched = matcher->matches(status);
+    return U_SUCCESS(status) && matched;
+}
+
+std::optional<QString> Regex::replaceAll(const QString &subject, const QString &replacementTemplate,
+                                         QString *errorMessage) const
+{
+    if (!icustring::fits(subject) || !icustring::fits(replacementTemplate)) {
+        setError(errorMessage, QStringLiteral("The text is too long."));
+        return std::nullopt;
+    }
+    const icu::UnicodeString input = icustring::view(subject);
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
+    if (U_FAILURE(status)) {
+        setError(errorMessage, QString::fromLatin1(u_errorName(status)));
+        return std::nullopt;
+    }
+    const icu::UnicodeString result
+        = matcher->replaceAll(icustring::view(replacementTemplate), status);
+    if (U_FAILURE(status)) {
+        setError(errorMessage,
+                 QStringLiteral("Invalid replacement template (%1).")
+                     .arg(QString::fromLatin1(u_errorName(status))));
+        return std::nullopt;
+    }
+    return icustring::toQString(result);
+}
+
+} // namespace platform
