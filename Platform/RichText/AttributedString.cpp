@@ -1,0 +1,240 @@
+#include "Platform/RichText/AttributedString.h"
+
+#include <algorithm>
+
+namespace platform {
+
+AttributedString::AttributedString(const QString &text, const TextAttributes &attributes)
+    : m_text(text)
+{
+    if (!m_text.isEmpty()) {
+        m_runs.push_back({m_text.size(), attributes});
+    }
+}
+
+AttributedString AttributedString::fromAttachment(const TextAttachment &attachment,
+                                                  TextAttributes attributes)
+{
+    attributes.attachment = attachment;
+    return AttributedString(QString(QChar(TextAttachment::character)), attributes);
+}
+
+TextRange AttributedString::clipped(TextRange range) const
+{
+    const qsizetype size = m_text.size();
+    const qsizetype location = std::clamp<qsizetype>(range.location, 0, size);
+    const qsizetype length = std::clamp<qsizetype>(range.length, 0, size - location);
+    return {location, length};
+}
+
+TextAttributes AttributedString::attributes(qsizetype index, TextRange *effectiveRange) const
+{
+    if (m_runs.empty()) {
+        if (effectiveRange) {
+            *effectiveRange = {0, 0};
+        }
+        return {};
+    }
+    index = std::clamp<qsizetype>(index, 0, m_text.size() - 1);
+    qsizetype start = 0;
+    for (const StoredRun &run : m_runs) {
+        if (index < start + run.length) {
+            if (effectiveRange) {
+                *effectiveRange = {start, run.length};
+            }
+            return run.attributes;
+        }
+        start += run.length;
+    }
+    // Unreachable while the runs cover the text; answer like an empty text rather than guess.
+    if (effectiveRange) {
+        *effectiveRange = {0, 0};
+    }
+    return {};
+}
+
+std::size_t AttributedString::splitAt(qsizetype index)
+{
+    qsizetype start = 0;
+    for (std::size_t i = 0; i < m_runs.size(); ++i) {
+        if (index == start) {
+            return i;
+        }
+        const qsizetype end = start + m_runs[i].length;
+        if (index < end) {
+            StoredRun tail {end - index, m_runs[i].attributes};
+            m_runs[i].length = index - start;
+            m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+            return i + 1;
+        }
+        start = end;
+    }
+    return m_runs.size();
+}
+
+void AttributedString::normalize()
+{
+    std::vector<StoredRun> merged;
+    merged.reserve(m_runs.size());
+    for (StoredRun &run : m_runs) {
+        if (run.length <= 0) {
+            continue;
+        }
+        if (!merged.empty() && merged.back().attributes == run.attributes) {
+            merged.back().length += run.length;
+        } else {
+            merged.push_back(std::move(run));
+        }
+    }
+    m_runs = std::move(merged);
+}
+
+void AttributedString::setAttributes(TextRange range, const TextAttributes &attributes)
+{
+    updateAttributes(range, [&attributes](TextAttributes &current) { current = attributes; });
+}
+
+void AttributedString::updateAttributes(TextRange range,
+                                        const std::function<void(TextAttributes &)> &change)
+{
+    const TextRange r = clipped(range);
+    if (r.length == 0) {
+        return;
+    }
+    const std::size_t first = splitAt(r.location);
+    const std::size_t last = splitAt(r.end());
+    for (std::size_t i = first; i < last; ++i) {
+        change(m_runs[i].attributes);
+    }
+    normalize();
+}
+
+void AttributedString::replace(TextRange range, const QString &text)
+{
+    const TextRange r = clipped(range);
+    TextAttributes inherited;
+    if (r.length > 0) {
+        inherited = attributes(r.location);
+    } else if (r.location > 0) {
+        inherited = attributes(r.location - 1);
+    } else if (!m_text.isEmpty()) {
+        inherited = attributes(0);
+    }
+    inherited.attachment.reset();
+    replace(r, AttributedString(text, inherited));
+}
+
+void AttributedString::replace(TextRange range, const AttributedString &text)
+{
+    const TextRange r = clipped(range);
+    const std::size_t first = splitAt(r.location);
+    const std::size_t last = splitAt(r.end());
+    const auto begin = m_runs.begin();
+    m_runs.erase(begin + static_cast<std::ptrdiff_t>(first),
+                 begin + static_cast<std::ptrdiff_t>(last));
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(first), text.m_runs.begin(),
+                  text.m_runs.end());
+    m_text.replace(r.location, r.length, text.m_text);
+    normalize();
+}
+
+void AttributedString::insert(qsizetype index, const AttributedString &text)
+{
+    replace(TextRange {index, 0}, text);
+}
+
+void AttributedString::append(const AttributedString &text)
+{
+    replace(TextRange {m_text.size(), 0}, text);
+}
+
+void AttributedString::append(const QString &text, const TextAttributes &attributes)
+{
+    append(AttributedString(text, attributes));
+}
+
+AttributedString AttributedString::substring(TextRange range) const
+{
+    const TextRange r = clipped(range);
+    AttributedString result;
+    result.m_text = m_text.mid(r.location, r.length);
+    qsizetype start = 0;
+    for (const StoredRun &run : m_runs) {
+        const qsizetype from = std::max(start, r.location);
+        const qsizetype to = std::min(start + run.length, r.end());
+        if (from < to) {
+            result.m_runs.push_back({to - from, run.attributes});
+        }
+        start += run.length;
+    }
+    return result;
+}
+
+std::vector<AttributedString::Run> AttributedString::runs() const
+{
+    std::vector<Run> result;
+    result.reserve(m_runs.size());
+    qsizetype start = 0;
+    for (const StoredRun &run : m_runs) {
+        result.push_back({{start, run.length}, run.attributes});
+        start += run.length;
+    }
+    return result;
+}
+
+std::vector<AttributedString::Attachment> AttributedString::attachments() const
+{
+    std::vector<Attachment> result;
+    qsizetype start = 0;
+    for (const StoredRun &run : m_runs) {
+        if (run.attributes.attachment) {
+            for (qsizetype i = start; i < start + run.length; ++i) {
+                if (m_text.at(i) == QChar(TextAttachment::character)) {
+                    result.push_back({i, *run.attributes.attachment});
+                }
+            }
+        }
+        start += run.length;
+    }
+    return result;
+}
+
+bool AttributedString::operator==(const AttributedString &other) const
+{
+    return m_text == other.m_text && m_runs == other.m_runs;
+}
+
+AttributedString operator+(AttributedString left, const AttributedString &right)
+{
+    left.append(right);
+    return left;
+}
+
+// The document readers and writers land beside this file; until then every conversion reports
+// that it cannot serve.
+std::optional<QByteArray> AttributedString::data(DocumentType) const
+{
+    return std::nullopt;
+}
+
+std::optional<AttributedString> AttributedString::fromData(DocumentType, const QByteArray &)
+{
+    return std::nullopt;
+}
+
+std::optional<QString> AttributedString::htmlString() const
+{
+    return std::nullopt;
+}
+
+std::optional<QString> AttributedString::htmlWithInlineImages() const
+{
+    return std::nullopt;
+}
+
+std::optional<AttributedString> AttributedString::attributedStringFromHTML(const QString &)
+{
+    return std::nullopt;
+}
+
+} // namespace platform
