@@ -11,7 +11,8 @@ namespace platform::icustring {
 // QString.
 inline icu::UnicodeString view(const QString &text)
 {
-    return icu::UnicodeString(false, reinterpret_cast<const char16_t *>(text.utf16()),
+    // constData(), not utf16(): the latter may reallocate a string that does not own its buffer.
+    return icu::UnicodeString(false, reinterpret_cast<const char16_t *>(text.constData()),
                               static_cast<int32_t>(text.size()));
 }
 

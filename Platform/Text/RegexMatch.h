@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Text/TextRange.h"
+
 #include <QString>
 
 #include <memory>
@@ -17,13 +19,7 @@ struct CompiledRegex;
 class RegexMatch
 {
 public:
-    struct Range
-    {
-        qsizetype start = 0;
-        qsizetype length = 0;
-        qsizetype end() const { return start + length; }
-        bool operator==(const Range &) const = default;
-    };
+    using Range = TextRange;
 
     RegexMatch(QString subject, std::vector<std::optional<Range>> groups,
                std::shared_ptr<const detail::CompiledRegex> pattern);
