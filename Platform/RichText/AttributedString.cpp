@@ -1,5 +1,15 @@
 #include "Platform/RichText/AttributedString.h"
 
+#include "Platform/RichText/Base64.h"
+#include "Platform/RichText/HtmlReader.h"
+#include "Platform/RichText/HtmlWriter.h"
+#include "Platform/RichText/RtfReader.h"
+#include "Platform/RichText/RtfWriter.h"
+#include "Platform/RichText/Rtfd.h"
+#include "Platform/Text/Regex.h"
+
+#include <QStringDecoder>
+
 #include <algorithm>
 
 namespace platform {
@@ -22,7 +32,7 @@ AttributedString AttributedString::fromAttachment(const TextAttachment &attachme
 TextRange AttributedString::clipped(TextRange range) const
 {
     const qsizetype size = m_text.size();
-    const qsizetype location = std::clamp<qsizetype>(range.location, 0, size);
+    const qsizetype location = std::clamp<qsizetype>(range.start, 0, size);
     const qsizetype length = std::clamp<qsizetype>(range.length, 0, size - location);
     return {location, length};
 }
@@ -101,7 +111,7 @@ void AttributedString::updateAttributes(TextRange range,
     if (r.length == 0) {
         return;
     }
-    const std::size_t first = splitAt(r.location);
+    const std::size_t first = splitAt(r.start);
     const std::size_t last = splitAt(r.end());
     for (std::size_t i = first; i < last; ++i) {
         change(m_runs[i].attributes);
@@ -114,9 +124,9 @@ void AttributedString::replace(TextRange range, const QString &text)
     const TextRange r = clipped(range);
     TextAttributes inherited;
     if (r.length > 0) {
-        inherited = attributes(r.location);
-    } else if (r.location > 0) {
-        inherited = attributes(r.location - 1);
+        inherited = attributes(r.start);
+    } else if (r.start > 0) {
+        inherited = attributes(r.start - 1);
     } else if (!m_text.isEmpty()) {
         inherited = attributes(0);
     }
@@ -127,14 +137,14 @@ void AttributedString::replace(TextRange range, const QString &text)
 void AttributedString::replace(TextRange range, const AttributedString &text)
 {
     const TextRange r = clipped(range);
-    const std::size_t first = splitAt(r.location);
+    const std::size_t first = splitAt(r.start);
     const std::size_t last = splitAt(r.end());
     const auto begin = m_runs.begin();
     m_runs.erase(begin + static_cast<std::ptrdiff_t>(first),
                  begin + static_cast<std::ptrdiff_t>(last));
     m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(first), text.m_runs.begin(),
                   text.m_runs.end());
-    m_text.replace(r.location, r.length, text.m_text);
+    m_text.replace(r.start, r.length, text.m_text);
     normalize();
 }
 
@@ -157,10 +167,10 @@ AttributedString AttributedString::substring(TextRange range) const
 {
     const TextRange r = clipped(range);
     AttributedString result;
-    result.m_text = m_text.mid(r.location, r.length);
+    result.m_text = m_text.mid(r.start, r.length);
     qsizetype start = 0;
     for (const StoredRun &run : m_runs) {
-        const qsizetype from = std::max(start, r.location);
+        const qsizetype from = std::max(start, r.start);
         const qsizetype to = std::min(start + run.length, r.end());
         if (from < to) {
             result.m_runs.push_back({to - from, run.attributes});
@@ -212,29 +222,116 @@ AttributedString operator+(AttributedString left, const AttributedString &right)
 
 // The document readers and writers land beside this file; until then every conversion reports
 // that it cannot serve.
-std::optional<QByteArray> AttributedString::data(DocumentType) const
+std::optional<QByteArray> AttributedString::data(DocumentType type) const
 {
+    switch (type) {
+    case DocumentType::rtf:
+        return RtfWriter::write(*this);
+    case DocumentType::rtfd: {
+        RichTextResult<QByteArray> packed = Rtfd::write(*this);
+        if (!packed) {
+            return std::nullopt;
+        }
+        return std::move(packed).value();
+    }
+    case DocumentType::html:
+        return HtmlWriter::write(*this).toUtf8();
+    case DocumentType::plain:
+        return m_text.toUtf8();
+    }
     return std::nullopt;
 }
 
-std::optional<AttributedString> AttributedString::fromData(DocumentType, const QByteArray &)
+std::optional<AttributedString> AttributedString::fromData(DocumentType type,
+                                                           const QByteArray &data)
 {
+    switch (type) {
+    case DocumentType::rtf:
+        return RtfReader::read(data);
+    case DocumentType::rtfd: {
+        RichTextResult<AttributedString> text = Rtfd::read(data);
+        if (!text) {
+            return std::nullopt;
+        }
+        return std::move(text).value();
+    }
+    case DocumentType::html:
+    case DocumentType::plain: {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder(data);
+        if (decoder.hasError()) {
+            return std::nullopt;
+        }
+        if (type == DocumentType::plain) {
+            return AttributedString(text);
+        }
+        return attributedStringFromHTML(text);
+    }
+    }
     return std::nullopt;
 }
 
 std::optional<QString> AttributedString::htmlString() const
 {
-    return std::nullopt;
+    return HtmlWriter::write(*this);
 }
+
+namespace {
+
+QString mimeType(const QString &fileType)
+{
+    if (fileType == TextAttachment::pngType) {
+        return QStringLiteral("image/png");
+    }
+    if (fileType == TextAttachment::gifType) {
+        return QStringLiteral("image/gif");
+    }
+    if (fileType == TextAttachment::tiffType) {
+        return QStringLiteral("image/tiff");
+    }
+    return QStringLiteral("image/jpeg");
+}
+
+} // namespace
 
 std::optional<QString> AttributedString::htmlWithInlineImages() const
 {
-    return std::nullopt;
+    const std::optional<Regex> pattern
+        = Regex::compile(QStringLiteral("<img[^>]+src=\"([^\"]+)\"[^>]*>"), Regex::CaseInsensitive);
+    if (!pattern) {
+        return std::nullopt;
+    }
+    std::optional<QString> html = htmlString();
+    if (!html) {
+        return std::nullopt;
+    }
+    std::vector<const TextAttachment *> images;
+    const std::vector<Attachment> all = attachments();
+    for (const Attachment &entry : all) {
+        if (!entry.attachment.contents.isEmpty()) {
+            images.push_back(&entry.attachment);
+        }
+    }
+    std::reverse(images.begin(), images.end());
+    const std::vector<RegexMatch> matches = pattern->allMatches(*html);
+    auto image = images.begin();
+    // From the end towards the start, so the ranges of the matches still to come stay valid.
+    for (auto match = matches.rbegin(); match != matches.rend() && image != images.end();
+         ++match, ++image) {
+        const std::optional<RegexMatch::Range> source = match->range(1);
+        if (!source) {
+            continue;
+        }
+        html->replace(source->start, source->length,
+                      QStringLiteral("data:") + mimeType((*image)->fileType)
+                          + QStringLiteral(";base64,") + Base64::encode((*image)->contents));
+    }
+    return html;
 }
 
-std::optional<AttributedString> AttributedString::attributedStringFromHTML(const QString &)
+std::optional<AttributedString> AttributedString::attributedStringFromHTML(const QString &html)
 {
-    return std::nullopt;
+    return HtmlReader::read(html);
 }
 
 } // namespace platform

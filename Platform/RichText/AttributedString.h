@@ -2,7 +2,7 @@
 
 #include "Platform/RichText/DocumentType.h"
 #include "Platform/RichText/TextAttributes.h"
-#include "Platform/RichText/TextRange.h"
+#include "Platform/Text/TextRange.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/RichText/AttributedString.h"
+
+#include <QString>
+
+namespace platform {
+
+// Writes attributed text as a complete HTML document declared as UTF-8: one <p> per paragraph
+// with inline styles, links as <a href>, and every attachment as <img src="name"> with the
+// double-quoted name the attachment has in an RTFD container.
+class HtmlWriter
+{
+public:
+    static QString write(const AttributedString &text);
+};
+
+} // namespace platform
