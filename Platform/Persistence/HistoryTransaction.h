@@ -23,7 +23,7 @@ struct HistoryTransaction
 
     QDateTime timestamp() const
     {
-        return QDateTime::fromMSecsSinceEpoch(timestampMicroseconds / 1000, QTimeZone::UTC);
+        return QDateTime::fromMSecsSinceEpoch(timestampMicroseconds / 1000, Qt::UTC);
     }
 };
 

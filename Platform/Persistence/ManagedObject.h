@@ -21,7 +21,7 @@ class ManagedObjectContext;
 // context's thread only. Values are QVariants of the attribute's type; a null QVariant is "no
 // value". Accepted value types: Text QString; Integer32/Integer64 any integer; Double any number;
 // Boolean bool; Date QDateTime (kept in UTC, millisecond precision); Uuid QUuid; Binary QByteArray.
-class ManagedObject
+class ManagedObject : public std::enable_shared_from_this<ManagedObject>
 {
 public:
     ManagedObject(const EntityDescription &entity, ObjectId id);
@@ -61,11 +61,14 @@ private:
 
     void setValueAt(int index, QVariant value);
     void refreshFromStore(std::vector<QVariant> values);
+    void markSaved();
+    void revert();
 
     const EntityDescription *m_entity;
     ObjectId m_id;
     std::vector<QVariant> m_values;
     std::vector<bool> m_changed;
+    std::vector<QVariant> m_committed; // the stored values, kept while there are unsaved changes
     State m_state = State::Clean;
     QString m_assignedStore;
     ManagedObjectContext *m_context = nullptr;

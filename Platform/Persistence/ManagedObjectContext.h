@@ -19,6 +19,7 @@
 
 namespace platform {
 
+class EntityDescription;
 class StoreCoordinator;
 
 // A scratch pad of objects over the container's stores. The main context belongs to the main
@@ -80,13 +81,15 @@ public:
     void performAndWait(const std::function<void()> &block);
 
 private:
+    friend class ManagedObject;
+    void noteChanged(const ManagedObjectPtr &object);
     void registerObject(const ManagedObjectPtr &object);
     ManagedObjectPtr registeredObject(const ObjectId &id) const;
     void forgetObject(const ObjectId &id);
     void requireOwn(const ManagedObjectPtr &object) const;
-    std::vector<ManagedObjectPtr>
-    materialize(const QString &entityName,
-                std::vector<std::pair<ObjectId, std::vector<QVariant>>> rows);
+    ManagedObjectPtr materialize(const EntityDescription &entity, ObjectId id,
+                                 std::vector<QVariant> values);
+    void sweepRegistry();
 
     std::shared_ptr<StoreCoordinator> m_coordinator;
     Kind m_kind;

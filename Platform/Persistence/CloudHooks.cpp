@@ -1,0 +1,7 @@
+#include "Platform/Persistence/CloudHooks.h"
+
+namespace platform {
+
+CloudHooks::~CloudHooks() = default;
+
+} // namespace platform

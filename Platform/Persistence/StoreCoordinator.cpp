@@ -1,0 +1,845 @@
+#include "Platform/Persistence/StoreCoordinator.h"
+
+#include "Platform/Persistence/MigrationContext.h"
+#include "Platform/Persistence/PersistenceError.h"
+#include "Platform/Persistence/SqliteConnection.h"
+#include "Platform/Persistence/ValueCodec.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace platform {
+
+namespace {
+
+using Code = PersistenceError::Code;
+
+const QString kTransactions = QStringLiteral("_history_transaction");
+const QString kChanges = QStringLiteral("_history_change");
+const QString kMetadata = QStringLiteral("_metadata");
+constexpr qint64 kTimestampStep = 1000; // one millisecond, in microseconds
+constexpr qsizetype kStatementCacheLimit = 256;
+
+QString quoted(const QString &identifier)
+{
+    return QLatin1Char('"') + identifier + QLatin1Char('"');
+}
+
+qint64 nowMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Code codeForSqlite(int extendedCode)
+{
+    switch (extendedCode & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return Code::NotADatabase;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return Code::ReadOnly;
+    default:
+        return Code::OpenFailed;
+    }
+}
+
+// An existing, non-empty file must start with SQLite's header before anything opens it, so a
+// foreign file is reported and never touched.
+bool hasSqliteHeader(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    static const QByteArray header("SQLite format 3\0", 16);
+    return file.read(16) == header;
+}
+
+QString columnList(const EntityDescription &entity)
+{
+    QStringList columns;
+    for (const AttributeDescription &attribute : entity.attributes()) {
+        columns.append(quoted(attribute.name));
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+StoreCoordinator::StoreCoordinator(ManagedObjectModel model,
+                                   std::vector<StoreDescription> descriptions)
+    : m_model(std::move(model))
+    , m_descriptions(std::move(descriptions))
+{ }
+
+StoreCoordinator::~StoreCoordinator() = default;
+
+bool StoreCoordinator::isLoaded() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_connection != nullptr;
+}
+
+void StoreCoordinator::requireLoaded() const
+{
+    if (!m_connection) {
+        throw PersistenceError(Code::StoresNotLoaded, QStringLiteral("the stores are not loaded"));
+    }
+}
+
+void StoreCoordinator::setCommitListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_commitListener = std::move(listener);
+}
+
+QString StoreCoordinator::schema(int storeIndex) const
+{
+    return QStringLiteral("s%1").arg(storeIndex);
+}
+
+QString StoreCoordinator::table(int storeIndex, const QString &entity) const
+{
+    return quoted(schema(storeIndex)) + QLatin1Char('.') + quoted(entity);
+}
+
+int StoreCoordinator::storeIndexByName(const QString &name) const
+{
+    for (int i = 0; i < int(m_stores.size()); ++i) {
+        if (m_stores[size_t(i)].name() == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int StoreCoordinator::storeIndexByIdentifier(const QString &identifier) const
+{
+    for (int i = 0; i < int(m_stores.size()); ++i) {
+        if (m_stores[size_t(i)].identifier == identifier) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void StoreCoordinator::load()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_connection) {
+        return;
+    }
+    if (m_descriptions.empty()) {
+        throw PersistenceError(Code::OpenFailed,
+                               QStringLiteral("a container needs at least one store"));
+    }
+    QSet<QString> names;
+    for (const StoreDescription &description : m_descriptions) {
+        if (description.name.isEmpty() || names.contains(description.name)) {
+            throw PersistenceError(Code::OpenFailed,
+                                   QStringLiteral("store names must be unique and not empty"));
+        }
+        names.insert(description.name);
+    }
+    m_connection = std::make_unique<SqliteConnection>(QStringLiteral(":memory:"),
+                                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                          | SQLITE_OPEN_NOMUTEX);
+    std::chrono::milliseconds timeout {0};
+    for (const StoreDescription &description : m_descriptions) {
+        timeout = std::max(timeout, description.busyTimeout);
+    }
+    m_connection->setBusyTimeout(timeout);
+    try {
+        for (int i = 0; i < int(m_descriptions.size()); ++i) {
+            openStore(i);
+        }
+        for (int i = 0; i < int(m_descriptions.size()); ++i) {
+            ensureSchema(i);
+        }
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void StoreCoordinator::close()
+{
+    m_connection.reset();
+    m_stores.clear();
+}
+
+void StoreCoordinator::openStore(int index)
+{
+    const StoreDescription &description = m_descriptions[size_t(index)];
+    const QFileInfo file(description.filePath);
+    const QString folder = file.absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw PersistenceError(Code::CannotCreateFolder,
+                               QStringLiteral("cannot create the folder %1 of store %2")
+                                   .arg(folder, description.name));
+    }
+    if (file.exists()) {
+        if (!file.isFile()) {
+            throw PersistenceError(Code::OpenFailed,
+                                   QStringLiteral("%1 is not a file").arg(description.filePath));
+        }
+        if (file.size() > 0 && !hasSqliteHeader(description.filePath)) {
+            throw PersistenceError(
+                Code::NotADatabase,
+                QStringLiteral("%1 is not an SQLite database").arg(description.filePath));
+        }
+        if (!file.isWritable()) {
+            throw PersistenceError(
+                Code::ReadOnly,
+                QStringLiteral("the store file %1 is read-only").arg(description.filePath));
+        }
+    }
+    if (!QFileInfo(folder).isWritable()) {
+        // WAL mode keeps two files next to the store; without them no process could write.
+        throw PersistenceError(
+            Code::ReadOnly,
+            QStringLiteral("the folder %1 of store %2 is read-only").arg(folder, description.name));
+    }
+    try {
+        SqliteStatement attach = m_connection->prepare(QStringLiteral("ATTACH DATABASE ? AS ")
+                                                       + quoted(schema(index)));
+        attach.bindText(1, description.filePath);
+        attach.run();
+        SqliteStatement journal
+            = m_connection->prepare(QStringLiteral("PRAGMA ") + quoted(schema(index))
+                                    + QStringLiteral(".journal_mode=WAL"));
+        if (!journal.step()
+            || journal.text(0).compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
+            throw PersistenceError(Code::OpenFailed, QStringLiteral("WAL mode is not available"));
+        }
+        journal.reset();
+        m_connection->execute(QStringLiteral("PRAGMA ") + quoted(schema(index))
+                              + QStringLiteral(".synchronous=FULL"));
+    } catch (const PersistenceError &error) {
+        if (error.code() != Code::FetchFailed) {
+            throw;
+        }
+        throw PersistenceError(codeForSqlite(m_connection->lastErrorCode()),
+                               QStringLiteral("%1: %2").arg(description.filePath, error.message()));
+    }
+}
+
+void StoreCoordinator::ensureSchema(int index)
+{
+    const StoreDescription &description = m_descriptions[size_t(index)];
+    const QString s = quoted(schema(index));
+    try {
+        m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const PersistenceError &error) {
+        throw PersistenceError(codeForSqlite(m_connection->lastErrorCode()),
+                               QStringLiteral("%1: %2").arg(description.filePath, error.message()));
+    }
+    try {
+        SqliteStatement versionQuery
+            = m_connection->prepare(QStringLiteral("PRAGMA %1.user_version").arg(s));
+        versionQuery.step();
+        const int storedVersion = int(versionQuery.int64(0));
+        versionQuery.reset();
+        if (storedVersion > m_model.version()) {
+            throw PersistenceError(
+                Code::NewerModelVersion,
+                QStringLiteral(
+                    "%1 was written by version %2 of model %3; this program knows version %4")
+                    .arg(description.filePath)
+                    .arg(storedVersion)
+                    .arg(m_model.name())
+                    .arg(m_model.version()));
+        }
+        m_connection->execute(
+            QStringLiteral(
+                "CREATE TABLE IF NOT EXISTS %1.%2 (key TEXT PRIMARY KEY, value TEXT);"
+                "CREATE TABLE IF NOT EXISTS %1.%3 (_pk INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "timestamp INTEGER NOT NULL, author TEXT);"
+                "CREATE INDEX IF NOT EXISTS %1.\"_history_transaction_timestamp\" ON %3 "
+                "(timestamp);"
+                "CREATE TABLE IF NOT EXISTS %1.%4 (_pk INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "transaction_id INTEGER NOT NULL, change_type INTEGER NOT NULL, entity TEXT NOT "
+                "NULL, "
+                "row_id INTEGER NOT NULL);"
+                "CREATE INDEX IF NOT EXISTS %1.\"_history_change_transaction\" ON %4 "
+                "(transaction_id);")
+                .arg(s, quoted(kMetadata), quoted(kTransactions), quoted(kChanges)));
+        for (const EntityDescription &entity : m_model.entities()) {
+            QStringList columns {QStringLiteral("_pk INTEGER PRIMARY KEY AUTOINCREMENT")};
+            for (const AttributeDescription &attribute : entity.attributes()) {
+                columns.append(quoted(attribute.name) + QLatin1Char(' ')
+                               + ValueCodec::columnType(attribute.type));
+            }
+            m_connection->execute(
+                QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+                    .arg(table(index, entity.name()), columns.join(QStringLiteral(", "))));
+            // Attributes added by a later model version become new, empty columns.
+            QSet<QString> existing;
+            SqliteStatement info = m_connection->prepare(
+                QStringLiteral("SELECT name FROM %1.pragma_table_info(?)").arg(s));
+            info.bindText(1, entity.name());
+            while (info.step()) {
+                existing.insert(info.text(0));
+            }
+            for (const AttributeDescription &attribute : entity.attributes()) {
+                if (!existing.contains(attribute.name)) {
+                    m_connection->execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                              .arg(table(index, entity.name()),
+                                                   quoted(attribute.name),
+                                                   ValueCodec::columnType(attribute.type)));
+                }
+            }
+        }
+        if (storedVersion > 0) {
+            for (const auto &[toVersion, step] : m_model.migrationSteps()) {
+                if (toVersion > storedVersion && toVersion <= m_model.version()) {
+                    MigrationContext context(*m_connection, schema(index), toVersion - 1,
+                                             toVersion);
+                    step(context);
+                }
+            }
+        }
+        m_connection->execute(
+            QStringLiteral("PRAGMA %1.user_version = %2").arg(s).arg(m_model.version()));
+
+        QString identifier;
+        SqliteStatement readId = m_connection->prepare(
+            QStringLiteral("SELECT value FROM %1.%2 WHERE key = 'identifier'")
+                .arg(s, quoted(kMetadata)));
+        if (readId.step()) {
+            identifier = readId.text(0);
+        }
+        readId.reset();
+        if (identifier.isEmpty()) {
+            identifier = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            SqliteStatement writeId = m_connection->prepare(
+                QStringLiteral("INSERT OR REPLACE INTO %1.%2 (key, value) VALUES ('identifier', ?)")
+                    .arg(s, quoted(kMetadata)));
+            writeId.bindText(1, identifier);
+            writeId.run();
+        }
+        purgeStore(index,
+                   nowMicroseconds()
+                       - std::chrono::duration_cast<std::chrono::microseconds>(historyRetention())
+                             .count());
+        m_connection->execute(QStringLiteral("COMMIT"));
+        m_stores.push_back(PersistentStore {description, identifier});
+    } catch (const PersistenceError &error) {
+        const int sqliteCode = m_connection->lastErrorCode();
+        try {
+            m_connection->execute(QStringLiteral("ROLLBACK"));
+        } catch (const PersistenceError &) { }
+        if (error.code() != Code::FetchFailed) {
+            throw;
+        }
+        const Code code = (sqliteCode & 0xff) == SQLITE_ERROR ? Code::MigrationFailed
+                                                              : codeForSqlite(sqliteCode);
+        throw PersistenceError(code,
+                               QStringLiteral("%1: %2").arg(description.filePath, error.message()));
+    }
+}
+
+std::vector<int> StoreCoordinator::affectedStores(const FetchRequest &request) const
+{
+    std::vector<int> indexes;
+    if (request.affectedStores.isEmpty()) {
+        for (int i = 0; i < int(m_stores.size()); ++i) {
+            indexes.push_back(i);
+        }
+        return indexes;
+    }
+    for (const QString &name : request.affectedStores) {
+        const int index = storeIndexByName(name);
+        if (index < 0) {
+            throw PersistenceError(Code::UnknownStore,
+                                   QStringLiteral("no store named \"%1\"").arg(name));
+        }
+        indexes.push_back(index);
+    }
+    return indexes;
+}
+
+namespace {
+
+// The compound SELECT over the stores: "SELECT <store>, _pk, <columns> FROM sN.E WHERE ... UNION
+// ALL ..." with the request's order and limit. Only identifiers from the model reach the text.
+struct UnionQuery
+{
+    QString sql;
+    QVariantList parameters;
+};
+
+} // namespace
+
+static UnionQuery buildUnion(const EntityDescription &entity, const FetchRequest &request,
+                             const std::vector<int> &stores, const QString &columns,
+                             const std::function<QString(int)> &tableOf)
+{
+    UnionQuery query;
+    QStringList branches;
+    for (const int store : stores) {
+        QString branch = QStringLiteral("SELECT %1 AS _store, _pk, %2 FROM %3")
+                             .arg(store)
+                             .arg(columns, tableOf(store));
+        if (request.predicate) {
+            branch
+                += QStringLiteral(" WHERE ") + request.predicate->toSql(entity, query.parameters);
+        }
+        branches.append(branch);
+    }
+    query.sql = branches.join(QStringLiteral(" UNION ALL "));
+    QStringList order;
+    for (const SortDescriptor &sort : request.sortDescriptors) {
+        const AttributeDescription &attribute
+            = entity.attribute(entity.requireIndex(sort.attribute));
+        order.append(quoted(attribute.name)
+                     + (sort.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC")));
+    }
+    order.append(QStringLiteral("_store ASC"));
+    order.append(QStringLiteral("_pk ASC"));
+    query.sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (request.fetchLimit > 0) {
+        query.sql += QStringLiteral(" LIMIT ?");
+        query.parameters.append(QVariant::fromValue(qint64(request.fetchLimit)));
+    }
+    return query;
+}
+
+std::vector<StoreCoordinator::Row> StoreCoordinator::fetchRows(const FetchRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    const EntityDescription &entity = m_model.requireEntity(request.entityName);
+    const std::vector<int> stores = affectedStores(request);
+    const UnionQuery query = buildUnion(entity, request, stores, columnList(entity),
+                                        [&](int store) { return table(store, entity.name()); });
+    std::vector<Row> rows;
+    const auto &attributes = entity.attributes();
+    // Statements with long inline lists are rare; they stay out of the cache.
+    SqliteStatement statement = query.parameters.size() > 64 ? m_connection->prepare(query.sql)
+                                                             : m_connection->cached(query.sql);
+    statement.bindAll(query.parameters);
+    while (statement.step()) {
+        Row row;
+        const int store = int(statement.int64(0));
+        row.id = ObjectId::permanent(m_stores[size_t(store)].identifier, entity.name(),
+                                     statement.int64(1));
+        row.values.reserve(attributes.size());
+        for (size_t i = 0; i < attributes.size(); ++i) {
+            row.values.push_back(statement.value(int(i) + 2, attributes[i].type));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<QVariantMap> StoreCoordinator::fetchDictionaries(const FetchRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    const EntityDescription &entity = m_model.requireEntity(request.entityName);
+    std::vector<int> wanted;
+    if (request.propertiesToFetch.isEmpty()) {
+        for (int i = 0; i < int(entity.attributes().size()); ++i) {
+            wanted.push_back(i);
+        }
+    } else {
+        for (const QString &name : request.propertiesToFetch) {
+            wanted.push_back(entity.requireIndex(name));
+        }
+    }
+    // A compound SELECT can only be ordered by columns it returns, so sort keys are selected too.
+    std::vector<int> selected = wanted;
+    for (const SortDescriptor &sort : request.sortDescriptors) {
+        const int index = entity.requireIndex(sort.attribute);
+        if (std::find(selected.begin(), selected.end(), index) == selected.end()) {
+            selected.push_back(index);
+        }
+    }
+    QStringList columns;
+    for (const int index : selected) {
+        columns.append(quoted(entity.attribute(index).name));
+    }
+    const UnionQuery query
+        = buildUnion(entity, request, affectedStores(request), columns.join(QStringLiteral(", ")),
+                     [&](int store) { return table(store, entity.name()); });
+    SqliteStatement statement = m_connection->prepare(query.sql);
+    statement.bindAll(query.parameters);
+    std::vector<QVariantMap> result;
+    while (statement.step()) {
+        QVariantMap row;
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            const AttributeDescription &attribute = entity.attribute(wanted[i]);
+            const QVariant value = statement.value(int(i) + 2, attribute.type);
+            if (!value.isNull()) {
+                row.insert(attribute.name, value);
+            }
+        }
+        result.push_back(std::move(row));
+    }
+    return result;
+}
+
+int StoreCoordinator::count(const FetchRequest &request)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    const EntityDescription &entity = m_model.requireEntity(request.entityName);
+    QVariantList parameters;
+    QStringList branches;
+    for (const int store : affectedStores(request)) {
+        QString branch
+            = QStringLiteral("SELECT count(*) AS n FROM %1").arg(table(store, entity.name()));
+        if (request.predicate) {
+            branch += QStringLiteral(" WHERE ") + request.predicate->toSql(entity, parameters);
+        }
+        branches.append(branch);
+    }
+    SqliteStatement statement
+        = m_connection->prepare(QStringLiteral("SELECT sum(n) FROM (%1)")
+                                    .arg(branches.join(QStringLiteral(" UNION ALL "))));
+    statement.bindAll(parameters);
+    statement.step();
+    const qint64 total = statement.int64(0);
+    if (request.fetchLimit > 0) {
+        return int(std::min<qint64>(total, request.fetchLimit));
+    }
+    return int(total);
+}
+
+std::optional<std::vector<QVariant>> StoreCoordinator::readRow(const ObjectId &id)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    if (id.isTemporary()) {
+        return std::nullopt;
+    }
+    const int store = storeIndexByIdentifier(id.storeIdentifier());
+    const EntityDescription *entity = m_model.entity(id.entityName());
+    if (store < 0 || !entity) {
+        return std::nullopt;
+    }
+    SqliteStatement statement
+        = m_connection->cached(QStringLiteral("SELECT %1 FROM %2 WHERE _pk = ?")
+                                   .arg(columnList(*entity), table(store, entity->name())));
+    statement.bindInt64(1, id.rowId());
+    if (!statement.step()) {
+        return std::nullopt;
+    }
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < entity->attributes().size(); ++i) {
+        values.push_back(statement.value(int(i), entity->attributes()[i].type));
+    }
+    return values;
+}
+
+void StoreCoordinator::writeTransaction(const std::function<void(PendingHistory &)> &work,
+                                        const std::optional<QString> &author)
+{
+    requireLoaded();
+    try {
+        m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const PersistenceError &error) {
+        throw PersistenceError(Code::SaveFailed, error.message());
+    }
+    try {
+        PendingHistory pending(m_stores.size());
+        work(pending);
+        writeHistory(pending, author);
+        m_connection->execute(QStringLiteral("COMMIT"));
+    } catch (const PersistenceError &error) {
+        try {
+            m_connection->execute(QStringLiteral("ROLLBACK"));
+        } catch (const PersistenceError &) { }
+        throw PersistenceError(error.code() == Code::FetchFailed ? Code::SaveFailed : error.code(),
+                               error.message());
+    }
+    if (m_commitListener) {
+        m_commitListener();
+    }
+}
+
+void StoreCoordinator::writeHistory(const PendingHistory &pending,
+                                    const std::optional<QString> &author)
+{
+    bool any = false;
+    for (const auto &changes : pending) {
+        any = any || !changes.empty();
+    }
+    if (!any) {
+        return;
+    }
+    // Every store is locked by this transaction, so the newest timestamp of all of them is final.
+    qint64 last = 0;
+    for (int store = 0; store < int(m_stores.size()); ++store) {
+        SqliteStatement newest = m_connection->cached(
+            QStringLiteral("SELECT max(timestamp) FROM %1").arg(table(store, kTransactions)));
+        if (newest.step() && !newest.isNull(0)) {
+            last = std::max(last, newest.int64(0));
+        }
+    }
+    const qint64 now = nowMicroseconds();
+    qint64 timestamp = std::max(now - now % kTimestampStep, last + kTimestampStep);
+    for (int store = 0; store < int(pending.size()); ++store) {
+        const auto &changes = pending[size_t(store)];
+        if (changes.empty()) {
+            continue;
+        }
+        SqliteStatement transaction = m_connection->cached(
+            QStringLiteral("INSERT INTO %1 (timestamp, author) VALUES (?, ?)")
+                .arg(table(store, kTransactions)));
+        transaction.bindInt64(1, timestamp);
+        if (author) {
+            transaction.bindText(2, *author);
+        } else {
+            transaction.bindNull(2);
+        }
+        transaction.run();
+        const qint64 transactionId = m_connection->lastInsertRowId();
+        SqliteStatement change = m_connection->cached(
+            QStringLiteral(
+                "INSERT INTO %1 (transaction_id, change_type, entity, row_id) VALUES (?, ?, ?, ?)")
+                .arg(table(store, kChanges)));
+        for (const PendingChange &pendingChange : changes) {
+            change.reset();
+            change.bindInt64(1, transactionId);
+            change.bindInt64(2, pendingChange.type);
+            change.bindText(3, pendingChange.entity);
+            change.bindInt64(4, pendingChange.rowId);
+            change.run();
+        }
+        timestamp += kTimestampStep;
+    }
+}
+
+StoreCoordinator::SaveResult StoreCoordinator::save(const std::vector<Insert> &inserts,
+                                                    const std::vector<Update> &updates,
+                                                    const std::vector<ObjectId> &deletes,
+                                                    const std::optional<QString> &author)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    if (m_connection->cacheSize() > kStatementCacheLimit) {
+        m_connection->clearCache();
+    }
+    SaveResult result;
+    writeTransaction(
+        [&](PendingHistory &pending) {
+            result = SaveResult();
+            for (const Insert &insert : inserts) {
+                const auto &attributes = insert.entity->attributes();
+                QStringList marks;
+                for (size_t i = 0; i < attributes.size(); ++i) {
+                    marks.append(QStringLiteral("?"));
+                }
+                SqliteStatement statement = m_connection->cached(
+                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table(insert.storeIndex, insert.entity->name()),
+                             columnList(*insert.entity), marks.join(QLatin1Char(','))));
+                for (size_t i = 0; i < attributes.size(); ++i) {
+                    statement.bind(int(i) + 1,
+                                   ValueCodec::toStorage(attributes[i].type, insert.values[i]));
+                }
+                statement.run();
+                const qint64 rowId = m_connection->lastInsertRowId();
+                result.insertedIds.push_back(ObjectId::permanent(
+                    m_stores[size_t(insert.storeIndex)].identifier, insert.entity->name(), rowId));
+                pending[size_t(insert.storeIndex)].push_back({0, insert.entity->name(), rowId});
+            }
+            for (const Update &update : updates) {
+                const int store = storeIndexByIdentifier(update.id.storeIdentifier());
+                const EntityDescription &entity = m_model.requireEntity(update.id.entityName());
+                if (store < 0 || update.values.empty()) {
+                    result.updateApplied.push_back(store >= 0);
+                    continue;
+                }
+                QStringList assignments;
+                for (const auto &[index, value] : update.values) {
+                    assignments.append(quoted(entity.attribute(index).name)
+                                       + QStringLiteral(" = ?"));
+                }
+                SqliteStatement statement = m_connection->cached(
+                    QStringLiteral("UPDATE %1 SET %2 WHERE _pk = ?")
+                        .arg(table(store, entity.name()), assignments.join(QStringLiteral(", "))));
+                int parameter = 1;
+                for (const auto &[index, value] : update.values) {
+                    statement.bind(parameter++,
+                                   ValueCodec::toStorage(entity.attribute(index).type, value));
+                }
+                statement.bindInt64(parameter, update.id.rowId());
+                statement.run();
+                const bool applied = m_connection->changes() > 0;
+                result.updateApplied.push_back(applied);
+                if (applied) {
+                    pending[size_t(store)].push_back({1, entity.name(), update.id.rowId()});
+                }
+            }
+            for (const ObjectId &id : deletes) {
+                const int store = storeIndexByIdentifier(id.storeIdentifier());
+                if (store < 0 || id.isTemporary() || !m_model.entity(id.entityName())) {
+                    continue;
+                }
+                SqliteStatement statement
+                    = m_connection->cached(QStringLiteral("DELETE FROM %1 WHERE _pk = ?")
+                                               .arg(table(store, id.entityName())));
+                statement.bindInt64(1, id.rowId());
+                statement.run();
+                if (m_connection->changes() > 0) {
+                    pending[size_t(store)].push_back({2, id.entityName(), id.rowId()});
+                }
+            }
+        },
+        author);
+    return result;
+}
+
+std::vector<ObjectId> StoreCoordinator::batchDelete(const BatchDeleteRequest &request,
+                                                    const std::optional<QString> &author)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    std::vector<ObjectId> deleted;
+    if (request.objectIds) {
+        for (const ObjectId &id : *request.objectIds) {
+            if (id.isTemporary()) {
+                throw PersistenceError(Code::InvalidObject,
+                                       QStringLiteral("%1 was never saved").arg(id.uri()));
+            }
+            if (storeIndexByIdentifier(id.storeIdentifier()) < 0) {
+                throw PersistenceError(Code::UnknownStore,
+                                       QStringLiteral("%1 names no loaded store").arg(id.uri()));
+            }
+            m_model.requireEntity(id.entityName());
+        }
+    }
+    const EntityDescription *entity
+        = request.objectIds ? nullptr : &m_model.requireEntity(request.entityName);
+    writeTransaction(
+        [&](PendingHistory &pending) {
+            deleted.clear();
+            if (request.objectIds) {
+                for (const ObjectId &id : *request.objectIds) {
+                    const int store = storeIndexByIdentifier(id.storeIdentifier());
+                    SqliteStatement statement
+                        = m_connection->cached(QStringLiteral("DELETE FROM %1 WHERE _pk = ?")
+                                                   .arg(table(store, id.entityName())));
+                    statement.bindInt64(1, id.rowId());
+                    statement.run();
+                    if (m_connection->changes() > 0) {
+                        pending[size_t(store)].push_back({2, id.entityName(), id.rowId()});
+                        deleted.push_back(id);
+                    }
+                }
+                return;
+            }
+            for (int store = 0; store < int(m_stores.size()); ++store) {
+                QVariantList parameters;
+                QString sql = QStringLiteral("DELETE FROM %1").arg(table(store, entity->name()));
+                if (request.predicate) {
+                    sql += QStringLiteral(" WHERE ")
+                        + request.predicate->toSql(*entity, parameters);
+                }
+                sql += QStringLiteral(" RETURNING _pk");
+                SqliteStatement statement = m_connection->prepare(sql);
+                statement.bindAll(parameters);
+                std::vector<qint64> rows;
+                while (statement.step()) {
+                    rows.push_back(statement.int64(0));
+                }
+                std::sort(rows.begin(), rows.end());
+                for (const qint64 row : rows) {
+                    pending[size_t(store)].push_back({2, entity->name(), row});
+                    deleted.push_back(ObjectId::permanent(m_stores[size_t(store)].identifier,
+                                                          entity->name(), row));
+                }
+            }
+        },
+        author);
+    return deleted;
+}
+
+std::vector<HistoryTransaction> StoreCoordinator::history(qint64 afterMicroseconds)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    std::vector<HistoryTransaction> transactions;
+    for (int store = 0; store < int(m_stores.size()); ++store) {
+        SqliteStatement statement = m_connection->cached(
+            QStringLiteral(
+                "SELECT t._pk, t.timestamp, t.author, c.change_type, c.entity, c.row_id FROM %1 t "
+                "LEFT JOIN %2 c ON c.transaction_id = t._pk WHERE t.timestamp > ? "
+                "ORDER BY t.timestamp, t._pk, c._pk")
+                .arg(table(store, kTransactions), table(store, kChanges)));
+        statement.bindInt64(1, afterMicroseconds);
+        qint64 current = -1;
+        while (statement.step()) {
+            const qint64 transactionId = statement.int64(0);
+            if (transactionId != current) {
+                current = transactionId;
+                HistoryTransaction transaction;
+                transaction.timestampMicroseconds = statement.int64(1);
+                transaction.storeName = m_stores[size_t(store)].name();
+                transaction.storeIdentifier = m_stores[size_t(store)].identifier;
+                if (!statement.isNull(2)) {
+                    transaction.author = statement.text(2);
+                }
+                transactions.push_back(std::move(transaction));
+            }
+            if (statement.isNull(3)) {
+                continue;
+            }
+            HistoryChange change;
+            change.type = HistoryChange::Type(statement.int64(3));
+            change.entityName = statement.text(4);
+            change.objectId = ObjectId::permanent(m_stores[size_t(store)].identifier,
+                                                  change.entityName, statement.int64(5));
+            transactions.back().changes.push_back(std::move(change));
+        }
+    }
+    std::stable_sort(transactions.begin(), transactions.end(), [](const auto &a, const auto &b) {
+        return a.timestampMicroseconds < b.timestampMicroseconds;
+    });
+    return transactions;
+}
+
+void StoreCoordinator::purgeStore(int store, qint64 beforeMicroseconds)
+{
+    // The newest transaction of a store always stays: it carries the store's clock.
+    SqliteStatement changes = m_connection->prepare(
+        QStringLiteral("DELETE FROM %1 WHERE transaction_id IN (SELECT _pk FROM %2 WHERE "
+                       "timestamp < ?1 AND _pk < (SELECT max(_pk) FROM %2))")
+            .arg(table(store, kChanges), table(store, kTransactions)));
+    changes.bindInt64(1, beforeMicroseconds);
+    changes.run();
+    SqliteStatement transactions = m_connection->prepare(
+        QStringLiteral("DELETE FROM %1 WHERE timestamp < ?1 AND _pk < (SELECT max(_pk) FROM %1)")
+            .arg(table(store, kTransactions)));
+    transactions.bindInt64(1, beforeMicroseconds);
+    transactions.run();
+}
+
+void StoreCoordinator::purgeHistory(qint64 beforeMicroseconds)
+{
+    std::lock_guard lock(m_mutex);
+    writeTransaction(
+        [&](PendingHistory &) {
+            for (int store = 0; store < int(m_stores.size()); ++store) {
+                purgeStore(store, beforeMicroseconds);
+            }
+        },
+        std::nullopt);
+}
+
+} // namespace platform
