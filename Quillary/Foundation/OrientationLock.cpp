@@ -1,0 +1,10 @@
+#include "Quillary/Foundation/OrientationLock.h"
+
+namespace quillary {
+
+void lockOrientation(InterfaceOrientationMask mask, InterfaceOrientation /*rotateTo*/)
+{
+    orientationLock = mask;
+}
+
+} // namespace quillary
