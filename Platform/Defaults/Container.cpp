@@ -80,7 +80,8 @@ std::optional<QString> Container::privateTemporaryDirectory()
             return std::nullopt;
         }
     }
-    struct stat info {};
+    struct stat info
+    { };
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
         || info.st_uid != ::getuid()) {
         return std::nullopt;

@@ -1,0 +1,574 @@
+#include "Platform/Defaults/UserDefaults.h"
+
+#include "Platform/Defaults/Container.h"
+#include "Platform/Defaults/DefaultsCodec.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int lockTimeoutMs = 10000;
+
+struct LoadedFile
+{
+    bool ok = true;
+    json root = json::object();
+    QString error;
+};
+
+QVariantMap decodeAll(const json &root, QString *error)
+{
+    QVariantMap values;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        auto decoded = DefaultsCodec::decode(it.value());
+        if (decoded) {
+            values.insert(QString::fromStdString(it.key()), *decoded);
+        } else if (error) {
+            *error = QStringLiteral("The stored value of \"%1\" cannot be read; it is ignored.")
+                         .arg(QString::fromStdString(it.key()));
+        }
+    }
+    return values;
+}
+
+QStringList differences(const QVariantMap &before, const QVariantMap &after)
+{
+    QStringList keys;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const auto other = after.constFind(it.key());
+        if (other == after.cend() || other.value() != it.value()) {
+            keys.append(it.key());
+        }
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key())) {
+            keys.append(it.key());
+        }
+    }
+    return keys;
+}
+
+void appendUnique(QStringList &keys, const QStringList &more)
+{
+    for (const QString &key : more) {
+        if (!keys.contains(key)) {
+            keys.append(key);
+        }
+    }
+}
+
+} // namespace
+
+struct UserDefaults::FileStamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0;
+    long long changedNs = 0;
+
+    static FileStamp of(const struct stat &info)
+    {
+        FileStamp stamp;
+        stamp.exists = true;
+        stamp.device = info.st_dev;
+        stamp.inode = info.st_ino;
+        stamp.size = info.st_size;
+        stamp.modifiedNs = info.st_mtim.tv_sec * 1000000000LL + info.st_mtim.tv_nsec;
+        stamp.changedNs = info.st_ctim.tv_sec * 1000000000LL + info.st_ctim.tv_nsec;
+        return stamp;
+    }
+    static FileStamp ofPath(const QString &path)
+    {
+        struct stat info
+        { };
+        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+            return FileStamp();
+        }
+        return of(info);
+    }
+    bool operator==(const FileStamp &) const = default;
+};
+
+namespace {
+
+struct ReadResult
+{
+    LoadedFile file;
+    bool exists = false;
+    struct stat info
+    { };
+};
+
+// Reads the file and the stamp of exactly the file that was read (fstat of the open file), so a
+// replacement between the two steps cannot pair new content with an old stamp.
+ReadResult readWithStat(const QString &path)
+{
+    ReadResult result;
+    QFile file(path);
+    if (!file.exists()) {
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.file.ok = false;
+        result.file.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        return result;
+    }
+    result.exists = ::fstat(file.handle(), &result.info) == 0;
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty()) {
+        return result;
+    }
+    json root = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        result.file.ok = false;
+        result.file.error = QStringLiteral("%1 is damaged and reads as empty.").arg(path);
+        return result;
+    }
+    result.file.root = std::move(root);
+    return result;
+}
+
+std::mutex &registryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<QString, std::weak_ptr<UserDefaults>> &registry()
+{
+    static std::map<QString, std::weak_ptr<UserDefaults>> instances;
+    return instances;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString &filePath)
+    : m_filePath(filePath)
+{
+    if (m_filePath.isEmpty()) {
+        return;
+    }
+    {
+        const QMutexLocker lock(&m_mutex);
+        refreshLocked();
+    }
+    // The watcher needs an event loop; the main thread has the one that runs for the whole
+    // process.
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        if (thread() != app->thread()) {
+            moveToThread(app->thread());
+        }
+        QMetaObject::invokeMethod(this, &UserDefaults::startWatching, Qt::AutoConnection);
+    }
+}
+
+UserDefaults::~UserDefaults() = default;
+
+std::shared_ptr<UserDefaults> UserDefaults::shared(const QString &filePath)
+{
+    const QString key = filePath.isEmpty() ? QString() : QFileInfo(filePath).absoluteFilePath();
+    // An instance is deleted on its own thread, where its watcher lives.
+    auto deleter = [](UserDefaults *defaults) {
+        if (defaults->thread() == QThread::currentThread() || !QCoreApplication::instance()) {
+            delete defaults;
+        } else {
+            defaults->deleteLater();
+        }
+    };
+    if (key.isEmpty()) {
+        return std::shared_ptr<UserDefaults>(new UserDefaults(QString()), deleter);
+    }
+    const std::lock_guard lock(registryMutex());
+    if (auto existing = registry()[key].lock()) {
+        return existing;
+    }
+    std::shared_ptr<UserDefaults> made(new UserDefaults(key), deleter);
+    registry()[key] = made;
+    return made;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::standard(const QString &program)
+{
+    const auto folder = Container::configDirectory();
+    if (!folder || program.isEmpty() || program.contains(QLatin1Char('/'))) {
+        return nullptr;
+    }
+    return shared(*folder + QLatin1Char('/') + program + QStringLiteral(".json"));
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(const QString &name)
+{
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.'))) {
+        return nullptr;
+    }
+    const auto folder = Container::appGroup(name);
+    if (!folder) {
+        return nullptr;
+    }
+    return shared(*folder + QLatin1Char('/') + name + QStringLiteral(".json"));
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::atPath(const QString &filePath)
+{
+    if (filePath.isEmpty()) {
+        return nullptr;
+    }
+    return shared(filePath);
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::inMemory()
+{
+    return shared(QString());
+}
+
+QString UserDefaults::filePath() const
+{
+    return m_filePath;
+}
+
+QStringList UserDefaults::refreshLocked() const
+{
+    if (m_filePath.isEmpty()) {
+        return {};
+    }
+    const FileStamp now = FileStamp::ofPath(m_filePath);
+    if (m_stamp && *m_stamp == now) {
+        return {};
+    }
+    ReadResult read = readWithStat(m_filePath);
+    m_stamp = std::make_unique<FileStamp>(read.exists ? FileStamp::of(read.info) : FileStamp());
+    if (!read.file.ok) {
+        m_lastError = read.file.error;
+        return adoptLocked({});
+    }
+    return adoptLocked(decodeAll(read.file.root, &m_lastError));
+}
+
+QStringList UserDefaults::adoptLocked(const QVariantMap &values) const
+{
+    QStringList keys = differences(m_values, values);
+    m_values = values;
+    return keys;
+}
+
+void UserDefaults::startWatching()
+{
+    if (m_watcher || m_filePath.isEmpty()) {
+        return;
+    }
+    m_watcher = new QFileSystemWatcher(this);
+    // The file is replaced, not rewritten, on every save, so the folder is what reliably reports
+    // a change; the file itself is watched too for writers that rewrite it in place.
+    m_watcher->addPath(QFileInfo(m_filePath).absolutePath());
+    if (QFileInfo::exists(m_filePath)) {
+        m_watcher->addPath(m_filePath);
+    }
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &UserDefaults::checkForChanges);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &UserDefaults::checkForChanges);
+}
+
+void UserDefaults::checkForChanges()
+{
+    QStringList keys;
+    {
+        const QMutexLocker lock(&m_mutex);
+        keys = refreshLocked();
+    }
+    if (m_watcher && !m_watcher->files().contains(m_filePath) && QFileInfo::exists(m_filePath)) {
+        m_watcher->addPath(m_filePath);
+    }
+    if (!keys.isEmpty()) {
+        emit changed(keys);
+    }
+}
+
+bool UserDefaults::contains(const QString &key) const
+{
+    return value(key).isValid();
+}
+
+QVariant UserDefaults::value(const QString &key) const
+{
+    QStringList keys;
+    QVariant result;
+    {
+        const QMutexLocker lock(&m_mutex);
+        keys = refreshLocked();
+        result = m_values.value(key);
+    }
+    if (!keys.isEmpty()) {
+        emit const_cast<UserDefaults *>(this)->changed(keys);
+    }
+    return result;
+}
+
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    QStringList keys;
+    QVariantMap result;
+    {
+        const QMutexLocker lock(&m_mutex);
+        keys = refreshLocked();
+        result = m_values;
+    }
+    if (!keys.isEmpty()) {
+        emit const_cast<UserDefaults *>(this)->changed(keys);
+    }
+    return result;
+}
+
+QStringList UserDefaults::keys() const
+{
+    return dictionaryRepresentation().keys();
+}
+
+bool UserDefaults::boolValue(const QString &key) const
+{
+    const QVariant stored = value(key);
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+        return stored.toBool();
+    case QMetaType::LongLong:
+        return stored.toLongLong() != 0;
+    case QMetaType::Double:
+        return stored.toDouble() != 0.0;
+    case QMetaType::QString: {
+        const QString text = stored.toString().trimmed().toLower();
+        bool isNumber = false;
+        const qint64 number = text.toLongLong(&isNumber);
+        return text == QLatin1String("yes") || text == QLatin1String("true")
+            || (isNumber && number != 0);
+    }
+    default:
+        return false;
+    }
+}
+
+qint64 UserDefaults::integer(const QString &key) const
+{
+    const QVariant stored = value(key);
+    double number = 0;
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+        return stored.toBool() ? 1 : 0;
+    case QMetaType::LongLong:
+        return stored.toLongLong();
+    case QMetaType::Double:
+        number = stored.toDouble();
+        break;
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 whole = stored.toString().trimmed().toLongLong(&ok);
+        if (ok) {
+            return whole;
+        }
+        number = stored.toString().trimmed().toDouble(&ok);
+        if (!ok) {
+            return 0;
+        }
+        break;
+    }
+    default:
+        return 0;
+    }
+    if (!std::isfinite(number)) {
+        return 0;
+    }
+    // Cut toward zero and stay inside the range instead of overflowing.
+    constexpr double limit = 9223372036854775807.0;
+    if (number >= limit) {
+        return std::numeric_limits<qint64>::max();
+    }
+    if (number <= -limit) {
+        return std::numeric_limits<qint64>::min();
+    }
+    return static_cast<qint64>(std::trunc(number));
+}
+
+double UserDefaults::doubleValue(const QString &key) const
+{
+    const QVariant stored = value(key);
+    switch (stored.typeId()) {
+    case QMetaType::Bool:
+        return stored.toBool() ? 1.0 : 0.0;
+    case QMetaType::LongLong:
+        return static_cast<double>(stored.toLongLong());
+    case QMetaType::Double:
+        return stored.toDouble();
+    case QMetaType::QString: {
+        bool ok = false;
+        const double number = stored.toString().trimmed().toDouble(&ok);
+        return ok ? number : 0.0;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+std::optional<QString> UserDefaults::string(const QString &key) const
+{
+    const QVariant stored = value(key);
+    switch (stored.typeId()) {
+    case QMetaType::QString:
+        return stored.toString();
+    case QMetaType::LongLong:
+        return QString::number(stored.toLongLong());
+    case QMetaType::Double:
+        return QString::number(stored.toDouble(), 'g', QLocale::FloatingPointShortest);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<QDateTime> UserDefaults::date(const QString &key) const
+{
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QDateTime) {
+        return std::nullopt;
+    }
+    return stored.toDateTime();
+}
+
+std::optional<QByteArray> UserDefaults::data(const QString &key) const
+{
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QByteArray) {
+        return std::nullopt;
+    }
+    return stored.toByteArray();
+}
+
+std::optional<QVariantList> UserDefaults::array(const QString &key) const
+{
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QVariantList) {
+        return std::nullopt;
+    }
+    return stored.toList();
+}
+
+std::optional<QVariantMap> UserDefaults::dictionary(const QString &key) const
+{
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QVariantMap) {
+        return std::nullopt;
+    }
+    return stored.toMap();
+}
+
+bool UserDefaults::setValue(const QString &key, const QVariant &value)
+{
+    std::optional<QVariant> normal;
+    if (value.isValid()) {
+        normal = DefaultsCodec::normalized(value);
+        if (!normal || !DefaultsCodec::encode(*normal)) {
+            const QMutexLocker lock(&m_mutex);
+            m_lastError = QStringLiteral("A value of type %1 cannot be stored under \"%2\".")
+                              .arg(QString::fromLatin1(value.typeName()), key);
+            return false;
+        }
+    }
+    QStringList keys;
+    bool written = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        written = writeLocked(key, normal, keys);
+    }
+    if (!keys.isEmpty()) {
+        emit changed(keys);
+    }
+    return written;
+}
+
+bool UserDefaults::remove(const QString &key)
+{
+    return setValue(key, QVariant());
+}
+
+bool UserDefaults::writeLocked(const QString &key, const std::optional<QVariant> &value,
+                               QStringList &changedKeys)
+{
+    const auto apply = [&](QVariantMap &values) {
+        const QVariant before = values.value(key);
+        if (value) {
+            values.insert(key, *value);
+        } else {
+            values.remove(key);
+        }
+        if (before != values.value(key)) {
+            appendUnique(changedKeys, {key});
+        }
+    };
+    if (m_filePath.isEmpty()) {
+        apply(m_values);
+        return true;
+    }
+
+    QLockFile lockFile(m_filePath + QStringLiteral(".lock"));
+    if (!lockFile.tryLock(lockTimeoutMs)) {
+        m_lastError = QStringLiteral("%1 is locked by another writer; \"%2\" was not stored.")
+                          .arg(m_filePath, key);
+        return false;
+    }
+    // Start from what is on disk now, so keys another process wrote since our last read survive.
+    ReadResult read = readWithStat(m_filePath);
+    const bool damaged = !read.file.ok;
+    QString decodeError;
+    appendUnique(changedKeys, adoptLocked(decodeAll(read.file.root, &decodeError)));
+    json root = read.file.root;
+    if (value) {
+        root[key.toStdString()] = *DefaultsCodec::encode(*value);
+    } else {
+        root.erase(key.toStdString());
+    }
+    if (damaged) {
+        // Keep the unreadable file for inspection rather than silently replacing it.
+        const QString aside = m_filePath + QStringLiteral(".broken");
+        QFile::remove(aside);
+        QFile::rename(m_filePath, aside);
+    }
+    QSaveFile file(m_filePath);
+    const std::string text = root.dump(2);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(text.data(), static_cast<qint64>(text.size()))
+            != static_cast<qint64>(text.size())
+        || !file.commit()) {
+        m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_filePath, file.errorString());
+        m_stamp.reset();
+        return false;
+    }
+    m_stamp = std::make_unique<FileStamp>(FileStamp::ofPath(m_filePath));
+    apply(m_values);
+    if (!decodeError.isEmpty()) {
+        m_lastError = decodeError;
+    }
+    return true;
+}
+
+QString UserDefaults::lastError() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_lastError;
+}
+
+} // namespace platform

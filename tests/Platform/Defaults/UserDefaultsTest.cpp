@@ -1,0 +1,220 @@
+#include "Platform/Defaults/UserDefaults.h"
+
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSize>
+#include <QThread>
+#include <QTimeZone>
+
+using platform::UserDefaults;
+
+namespace {
+
+const QString suiteName = QStringLiteral("group.test.Defaults");
+
+QVariantMap sampleValues()
+{
+    return {
+        {QStringLiteral("flag"), true},
+        {QStringLiteral("count"), qint64(1) << 60},
+        {QStringLiteral("ratio"), 0.1},
+        {QStringLiteral("name"), QStringLiteral("Zoë \U0001F600")},
+        {QStringLiteral("when"),
+         QDateTime(QDate(2025, 3, 5), QTime(12, 4, 5, 678), QTimeZone::utc())},
+        {QStringLiteral("blob"), QByteArray("\x00\xff\x10", 3)},
+        {QStringLiteral("list"), QVariantList {qint64(1), QStringLiteral("two"), false}},
+        {QStringLiteral("map"),
+         QVariantMap {{QStringLiteral("inner"), QVariantList {}}, {QStringLiteral("x"), 2.5}}},
+    };
+}
+
+bool runWriter(const testsupport::TempContainer &container, const QStringList &arguments,
+               QProcess *started = nullptr)
+{
+    QProcess local;
+    QProcess &process = started ? *started : local;
+    process.setEnvironment(container.environment());
+    process.start(QStringLiteral(DEFAULTS_WRITER_PATH), arguments);
+    if (started) {
+        return process.waitForStarted();
+    }
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+class UserDefaultsTest : public ::testing::Test
+{
+protected:
+    testsupport::TempContainer container;
+};
+
+} // namespace
+
+TEST_F(UserDefaultsTest, EveryTypeSurvivesAFreshReadFromDisk)
+{
+    const QString path = container.configDir() + QStringLiteral("/roundtrip.json");
+    {
+        const auto defaults = UserDefaults::atPath(path);
+        const QVariantMap values = sampleValues();
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            ASSERT_TRUE(defaults->setValue(it.key(), it.value())) << it.key().toStdString();
+        }
+    }
+    const auto reopened = UserDefaults::atPath(path);
+    EXPECT_EQ(reopened->dictionaryRepresentation(), sampleValues());
+    EXPECT_EQ(reopened->date(QStringLiteral("when"))->timeSpec(), Qt::UTC);
+    EXPECT_EQ(reopened->integer(QStringLiteral("count")), qint64(1) << 60);
+}
+
+TEST_F(UserDefaultsTest, StandardAndSuiteFiles)
+{
+    const auto standard = UserDefaults::standard(QStringLiteral("quillary"));
+    const auto suite = UserDefaults::suite(suiteName);
+    ASSERT_TRUE(standard && suite);
+    EXPECT_EQ(standard->filePath(), container.configDir() + QStringLiteral("/quillary.json"));
+    EXPECT_EQ(suite->filePath(),
+              container.groupDir() + QLatin1Char('/') + suiteName + QStringLiteral(".json"));
+    EXPECT_EQ(UserDefaults::standard(QStringLiteral("quillary")), standard) << "one per file";
+    EXPECT_FALSE(UserDefaults::suite(QStringLiteral("../escape")));
+    EXPECT_FALSE(UserDefaults::standard(QString()));
+    ASSERT_TRUE(suite->setValue(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_TRUE(QFile::exists(suite->filePath()));
+    EXPECT_FALSE(standard->contains(QStringLiteral("k")));
+}
+
+TEST_F(UserDefaultsTest, TypedReadsConvertNumbersAndGiveDefaults)
+{
+    const auto defaults = UserDefaults::inMemory();
+    defaults->setValue(QStringLiteral("int"), 7);
+    defaults->setValue(QStringLiteral("neg"), -2.9);
+    defaults->setValue(QStringLiteral("yes"), QStringLiteral("YES"));
+    defaults->setValue(QStringLiteral("text"), QStringLiteral("41"));
+    defaults->setValue(QStringLiteral("flag"), true);
+    EXPECT_EQ(defaults->value(QStringLiteral("int")).typeId(), QMetaType::LongLong);
+    EXPECT_EQ(defaults->integer(QStringLiteral("neg")), -2);
+    EXPECT_EQ(defaults->integer(QStringLiteral("text")), 41);
+    EXPECT_EQ(defaults->integer(QStringLiteral("flag")), 1);
+    EXPECT_EQ(defaults->doubleValue(QStringLiteral("int")), 7.0);
+    EXPECT_TRUE(defaults->boolValue(QStringLiteral("yes")));
+    EXPECT_TRUE(defaults->boolValue(QStringLiteral("int")));
+    EXPECT_EQ(defaults->string(QStringLiteral("int")), QStringLiteral("7"));
+    EXPECT_FALSE(defaults->string(QStringLiteral("flag")));
+    EXPECT_FALSE(defaults->date(QStringLiteral("text")));
+    EXPECT_FALSE(defaults->array(QStringLiteral("text")));
+    EXPECT_FALSE(defaults->boolValue(QStringLiteral("missing")));
+    EXPECT_EQ(defaults->integer(QStringLiteral("missing")), 0);
+    EXPECT_FALSE(defaults->string(QStringLiteral("missing")));
+    EXPECT_TRUE(defaults->remove(QStringLiteral("int")));
+    EXPECT_FALSE(defaults->contains(QStringLiteral("int")));
+}
+
+TEST_F(UserDefaultsTest, UnsupportedValuesAreRefusedAndChangeNothing)
+{
+    const auto defaults = UserDefaults::atPath(container.configDir() + QStringLiteral("/x.json"));
+    ASSERT_TRUE(defaults->setValue(QStringLiteral("k"), QStringLiteral("kept")));
+    for (const QVariant &bad : std::initializer_list<QVariant> {
+             QVariant(QSize(1, 2)), QVariant(qQNaN()), QVariant(QVariantList {QVariant(QPoint())}),
+             QVariant(QDateTime())}) {
+        EXPECT_FALSE(defaults->setValue(QStringLiteral("k"), bad)) << bad.typeName();
+        EXPECT_FALSE(defaults->lastError().isEmpty());
+    }
+    EXPECT_EQ(UserDefaults::atPath(defaults->filePath())->string(QStringLiteral("k")),
+              QStringLiteral("kept"));
+}
+
+TEST_F(UserDefaultsTest, ChangedReportsRealChangesOnly)
+{
+    const auto defaults = UserDefaults::inMemory();
+    QSignalSpy spy(defaults.get(), &UserDefaults::changed);
+    defaults->setValue(QStringLiteral("a"), 1);
+    defaults->setValue(QStringLiteral("a"), 1);
+    defaults->remove(QStringLiteral("a"));
+    defaults->remove(QStringLiteral("a"));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toStringList(), QStringList {QStringLiteral("a")});
+}
+
+TEST_F(UserDefaultsTest, DamagedFileReadsEmptyAndIsKeptAside)
+{
+    const QString path = container.configDir() + QStringLiteral("/damaged.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+    const auto defaults = UserDefaults::atPath(path);
+    EXPECT_TRUE(defaults->keys().isEmpty());
+    EXPECT_FALSE(defaults->lastError().isEmpty());
+    ASSERT_TRUE(defaults->setValue(QStringLiteral("k"), true));
+    QFile aside(path + QStringLiteral(".broken"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("{ not json"));
+    EXPECT_TRUE(UserDefaults::atPath(path)->boolValue(QStringLiteral("k")));
+}
+
+TEST_F(UserDefaultsTest, AnotherProcessWriteIsSeenAtOnceAndReported)
+{
+    const auto suite = UserDefaults::suite(suiteName);
+    ASSERT_TRUE(suite->setValue(QStringLiteral("mine"), QStringLiteral("1")));
+    QSignalSpy spy(suite.get(), &UserDefaults::changed);
+
+    ASSERT_TRUE(
+        runWriter(container, {suiteName, QStringLiteral("theirs"), QStringLiteral("hello")}));
+    // The watcher reports it while the event loop runs, without anyone reading.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !spy.isEmpty(); }));
+    EXPECT_TRUE(spy.at(0).at(0).toStringList().contains(QStringLiteral("theirs")));
+
+    ASSERT_TRUE(
+        runWriter(container, {suiteName, QStringLiteral("theirs"), QStringLiteral("again")}));
+    // A read right after the other process finished sees its value, even before the watcher ran.
+    EXPECT_EQ(suite->string(QStringLiteral("theirs")), QStringLiteral("again"));
+    EXPECT_EQ(suite->string(QStringLiteral("mine")), QStringLiteral("1"));
+}
+
+TEST_F(UserDefaultsTest, ConcurrentWritersFromTwoProcessesKeepEveryKey)
+{
+    const auto suite = UserDefaults::suite(suiteName);
+    constexpr int perWriter = 50;
+    QProcess other;
+    ASSERT_TRUE(runWriter(
+        container,
+        {suiteName, QStringLiteral("other-"), QStringLiteral("o"), QString::number(perWriter)},
+        &other));
+    for (int i = 0; i < perWriter; ++i) {
+        ASSERT_TRUE(suite->setValue(QStringLiteral("self-%1").arg(i), QStringLiteral("s")))
+            << suite->lastError().toStdString();
+    }
+    ASSERT_TRUE(other.waitForFinished(30000));
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    const auto fresh = UserDefaults::atPath(suite->filePath());
+    for (int i = 0; i < perWriter; ++i) {
+        EXPECT_EQ(fresh->string(QStringLiteral("self-%1").arg(i)), QStringLiteral("s"));
+        EXPECT_EQ(fresh->string(QStringLiteral("other-%1").arg(i)), QStringLiteral("o"));
+    }
+}
+
+TEST_F(UserDefaultsTest, UsableFromSeveralThreads)
+{
+    const auto defaults = UserDefaults::atPath(container.configDir() + QStringLiteral("/t.json"));
+    std::vector<QThread *> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.push_back(QThread::create([defaults, t] {
+            for (int i = 0; i < 10; ++i) {
+                defaults->setValue(QStringLiteral("t%1-%2").arg(t).arg(i), i);
+                defaults->integer(QStringLiteral("t0-0"));
+            }
+        }));
+        threads.back()->start();
+    }
+    for (QThread *thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    EXPECT_EQ(UserDefaults::atPath(defaults->filePath())->keys().size(), 40);
+}
