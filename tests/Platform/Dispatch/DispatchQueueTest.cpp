@@ -56,11 +56,12 @@ TEST(MainQueue, WorkPostedFromAWorkerRunsOnTheMainThreadInOrder)
 TEST(MainQueue, AsyncReturnsBeforeTheWorkRunsEvenOnTheMainThread)
 {
     ASSERT_TRUE(DispatchQueue::isMainThread());
-    bool ran = false;
-    DispatchQueue::main().async([&ran] { ran = true; });
-    EXPECT_FALSE(ran);
-    DispatchQueue::main().asyncAfter(0ms, [&ran] { ran = true; });
-    EXPECT_TRUE(testsupport::waitUntil([&] { return ran; }));
+    int ran = 0;
+    DispatchQueue::main().async([&ran] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    DispatchQueue::main().asyncAfter(0ms, [&ran] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ran == 2; }));
 }
 
 TEST(MainQueue, DelayedWorkRunsByDeadlineAndNotEarly)
