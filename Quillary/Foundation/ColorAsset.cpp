@@ -1,0 +1,46 @@
+#include "Quillary/Foundation/ColorAsset.h"
+
+#include "Quillary/Foundation/AssetCatalog.h"
+
+namespace quillary {
+
+ColorAsset::ColorAsset(QString name)
+    : m_name(std::move(name))
+{ }
+
+QColor ColorAsset::color() const
+{
+    return color(platform::Appearance::shared().scheme());
+}
+
+QColor ColorAsset::color(platform::ColorScheme scheme) const
+{
+    return scheme == platform::ColorScheme::Dark ? dark() : light();
+}
+
+const QColor &ColorAsset::light() const
+{
+    load();
+    return m_light;
+}
+
+const QColor &ColorAsset::dark() const
+{
+    load();
+    return m_dark;
+}
+
+void ColorAsset::load() const
+{
+    std::call_once(m_loaded, [this] {
+        if (const auto values = AssetCatalog::colorValues(m_name)) {
+            m_light = values->light;
+            m_dark = values->dark;
+            return;
+        }
+        AssetCatalog::reportMissingColor(m_name);
+        m_light = m_dark = AssetCatalog::fallbackColor();
+    });
+}
+
+} // namespace quillary

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/UI/Appearance.h"
+
+#include <QColor>
+#include <QString>
+
+#include <mutex>
+
+namespace quillary {
+
+// One named colour of the asset catalogue, with a light and a dark value. The values are looked up
+// on the first read and kept; a name the catalogue lacks logs a fault once and reads as
+// AssetCatalog::fallbackColor() in both schemes.
+//
+//     static const ColorAsset accent(QStringLiteral("Accent"));
+//     label->setStyleSheet(platform::Colors::css(accent.color()));
+class ColorAsset
+{
+public:
+    explicit ColorAsset(QString name);
+    ColorAsset(const ColorAsset &) = delete;
+    ColorAsset &operator=(const ColorAsset &) = delete;
+
+    const QString &name() const { return m_name; }
+
+    // The value for the app's current appearance.
+    QColor color() const;
+    QColor color(platform::ColorScheme scheme) const;
+    const QColor &light() const;
+    const QColor &dark() const;
+
+private:
+    void load() const;
+
+    QString m_name;
+    mutable std::once_flag m_loaded;
+    mutable QColor m_light;
+    mutable QColor m_dark;
+};
+
+} // namespace quillary

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace quillary {
+
+// True for the white space and line breaks that user input is trimmed of: the Unicode separators
+// (general categories Zs, Zl, Zp), the controls U+0009 to U+000D and NEXT LINE U+0085. Nothing
+// else: a zero-width space or a byte-order mark is content.
+bool isWhitespaceOrNewline(char32_t c);
+
+// The text without leading and trailing white space and line breaks, or nothing when that leaves
+// it empty.
+std::optional<QString> trimmedNonEmpty(const QString &text);
+
+// `length` characters drawn independently and uniformly from a-z, A-Z and 0-9 with the system's
+// cryptographically secure generator, for identifiers and codes that must not be guessed. A length
+// of zero or less gives the empty text.
+QString randomString(qsizetype length);
+
+} // namespace quillary
