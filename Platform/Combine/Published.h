@@ -8,32 +8,17 @@ namespace platform {
 // current value at once and then every assignment (also of an equal value; chain
 // removeDuplicates() where that matters), after the new value is stored.
 template<typename T>
-class Published
+class Published : public CurrentValueSubject<T>
 {
 public:
-    using Callback = typename Publisher<T>::Callback;
+    using CurrentValueSubject<T>::CurrentValueSubject;
 
-    explicit Published(T initial = T {})
-        : m_subject(std::move(initial))
-    { }
-
-    T value() const { return m_subject.value(); }
-    void set(const T &value) { m_subject.send(value); }
+    void set(const T &value) { this->send(value); }
     Published &operator=(const T &value)
     {
         set(value);
         return *this;
     }
-
-    template<typename F>
-    [[nodiscard]] Cancellable sink(F &&callback) const
-    {
-        return m_subject.sink(std::forward<F>(callback));
-    }
-    Publisher<T> publisher() const { return m_subject.publisher(); }
-
-private:
-    CurrentValueSubject<T> m_subject;
 };
 
 } // namespace platform

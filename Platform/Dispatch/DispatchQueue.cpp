@@ -1,7 +1,6 @@
 #include "Platform/Dispatch/DispatchQueue.h"
 
-#include "Platform/Dispatch/GlobalQueue.h"
-#include "Platform/Dispatch/MainQueue.h"
+#include "Platform/Dispatch/SystemQueue.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -10,13 +9,13 @@ namespace platform {
 
 DispatchQueue &DispatchQueue::main()
 {
-    static MainQueue queue;
+    static SystemQueue queue(SystemQueue::Kind::main);
     return queue;
 }
 
 DispatchQueue &DispatchQueue::global()
 {
-    static GlobalQueue queue;
+    static SystemQueue queue(SystemQueue::Kind::global);
     return queue;
 }
 
