@@ -7,6 +7,7 @@
 #include <QTextFragment>
 #include <QUrl>
 
+#include <cmath>
 #include <optional>
 
 namespace platform {
@@ -109,9 +110,12 @@ ParagraphStyle paragraphStyle(const QTextBlockFormat &format)
             style.alignment = TextAlignment::left;
         }
     }
-    style.headIndent = std::max(0.0, format.leftMargin());
-    style.firstLineHeadIndent = std::max(0.0, format.leftMargin() + format.textIndent());
-    style.tailIndent = std::max(0.0, format.rightMargin());
+    // QTextDocument keeps margins in CSS px; a point is 4/3 px. Hundredths of a point are enough
+    // and keep written values stable.
+    const auto points = [](double px) { return std::max(0.0, std::round(px * 75.0) / 100.0); };
+    style.headIndent = points(format.leftMargin());
+    style.firstLineHeadIndent = points(format.leftMargin() + format.textIndent());
+    style.tailIndent = points(format.rightMargin());
     return style;
 }
 

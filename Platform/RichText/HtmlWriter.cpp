@@ -10,7 +10,7 @@ namespace {
 
 QString number(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(value, 'g', 10);
 }
 
 QString cssColor(const QColor &color)
@@ -37,15 +37,16 @@ QString paragraphStyle(const ParagraphStyle &style)
         css += QStringLiteral("; text-align: justify");
         break;
     }
+    // In px (4/3 of a point): the unit QTextDocument reads for margins.
     if (style.headIndent != 0) {
-        css += QStringLiteral("; margin-left: %1pt").arg(number(style.headIndent));
+        css += QStringLiteral("; margin-left: %1px").arg(number(style.headIndent * 4 / 3));
     }
     if (style.firstLineHeadIndent != style.headIndent) {
-        css += QStringLiteral("; text-indent: %1pt")
-                   .arg(number(style.firstLineHeadIndent - style.headIndent));
+        css += QStringLiteral("; text-indent: %1px")
+                   .arg(number((style.firstLineHeadIndent - style.headIndent) * 4 / 3));
     }
     if (style.tailIndent != 0) {
-        css += QStringLiteral("; margin-right: %1pt").arg(number(style.tailIndent));
+        css += QStringLiteral("; margin-right: %1px").arg(number(style.tailIndent * 4 / 3));
     }
     return css;
 }
@@ -136,11 +137,19 @@ QString HtmlWriter::write(const AttributedString &text)
     bool paragraphOpen = false;
     bool paragraphEmpty = true;
     qsizetype position = 0;
+    const auto openParagraph = [&](const ParagraphStyle &style, bool empty) {
+        // The Qt property keeps an empty paragraph from reading back as a line break.
+        body += QStringLiteral("<p style=\"%1%2\">")
+                    .arg(empty ? QStringLiteral("-qt-paragraph-type: empty; ") : QString(),
+                         paragraphStyle(style));
+        paragraphOpen = true;
+        paragraphEmpty = empty;
+    };
     const auto closeParagraph = [&] {
         if (paragraphEmpty) {
             body += QLatin1String("<br>");
         }
-        body += QLatin1String("</p>\n");
+        body += QLatin1String("</p>");
         paragraphOpen = false;
     };
     while (position < string.size()) {
@@ -149,10 +158,7 @@ QString HtmlWriter::write(const AttributedString &text)
         }
         const AttributedString::Run &run = runs[runIndex];
         if (!paragraphOpen) {
-            body += QStringLiteral("<p style=\"%1\">")
-                        .arg(paragraphStyle(run.attributes.paragraphStyle));
-            paragraphOpen = true;
-            paragraphEmpty = true;
+            openParagraph(run.attributes.paragraphStyle, isParagraphBreak(string.at(position)));
         }
         if (isParagraphBreak(string.at(position))) {
             if (string.at(position) == QLatin1Char('\r') && position + 1 < string.size()
@@ -202,10 +208,14 @@ QString HtmlWriter::write(const AttributedString &text)
     }
     if (paragraphOpen) {
         closeParagraph();
+    } else if (!string.isEmpty()) {
+        // A text that ends with a paragraph break has an empty last paragraph.
+        openParagraph(runs.back().attributes.paragraphStyle, true);
+        closeParagraph();
     }
     return QStringLiteral(
-               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n</head>\n<body>\n")
-        + body + QStringLiteral("</body>\n</html>\n");
+               "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n</head>\n<body>")
+        + body + QStringLiteral("</body></html>");
 }
 
 } // namespace platform

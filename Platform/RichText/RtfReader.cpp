@@ -533,7 +533,8 @@ private:
                 const char32_t point = static_cast<char32_t>(code);
                 emitText(QString::fromUcs4(&point, 1));
             } else {
-                emitText(QString(QChar(static_cast<char16_t>(code & 0xFFFF))));
+                emitText(QString(
+                    QChar(code >= 0 && code <= 0xFFFF ? static_cast<char16_t>(code) : u'\uFFFD')));
             }
             m_skipFallback = state().unicodeSkip;
             return;

@@ -170,7 +170,9 @@ private:
         if (a.backgroundColor) {
             group += "\\cb" + QByteArray::number(m_colors.indexOf(a.backgroundColor->toRgb()) + 1);
         }
-        group += ' ';
+        if (group.size() > 1) {
+            group += ' ';
+        }
         const QString &string = m_text.string();
         for (qsizetype i = from; i < to; ++i) {
             const QChar c = string.at(i);
