@@ -1,0 +1,180 @@
+#include "Platform/UI/Icons.h"
+
+#include "Platform/UI/Colors.h"
+
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <functional>
+
+namespace platform {
+
+namespace {
+
+using Drawing = std::function<void(QPainterPath &)>;
+
+// Paths are written in a 24 x 24 box and scaled to the requested size.
+Drawing drawingFor(const QString &name)
+{
+    if (name == QLatin1String("xmark")) {
+        return [](QPainterPath &p) {
+            p.moveTo(6, 6);
+            p.lineTo(18, 18);
+            p.moveTo(18, 6);
+            p.lineTo(6, 18);
+        };
+    }
+    if (name == QLatin1String("plus")) {
+        return [](QPainterPath &p) {
+            p.moveTo(12, 4);
+            p.lineTo(12, 20);
+            p.moveTo(4, 12);
+            p.lineTo(20, 12);
+        };
+    }
+    if (name == QLatin1String("magnifyingglass")) {
+        return [](QPainterPath &p) {
+            p.addEllipse(QPointF(10, 10), 6, 6);
+            p.moveTo(14.5, 14.5);
+            p.lineTo(20, 20);
+        };
+    }
+    if (name == QLatin1String("square.and.arrow.up")) {
+        return [](QPainterPath &p) {
+            p.moveTo(12, 3);
+            p.lineTo(12, 15);
+            p.moveTo(8, 7);
+            p.lineTo(12, 3);
+            p.lineTo(16, 7);
+            p.moveTo(8, 10);
+            p.lineTo(5, 10);
+            p.lineTo(5, 21);
+            p.lineTo(19, 21);
+            p.lineTo(19, 10);
+            p.lineTo(16, 10);
+        };
+    }
+    if (name == QLatin1String("chevron.left")) {
+        return [](QPainterPath &p) {
+            p.moveTo(15, 4);
+            p.lineTo(8, 12);
+            p.lineTo(15, 20);
+        };
+    }
+    if (name == QLatin1String("chevron.right")) {
+        return [](QPainterPath &p) {
+            p.moveTo(9, 4);
+            p.lineTo(16, 12);
+            p.lineTo(9, 20);
+        };
+    }
+    if (name == QLatin1String("checkmark")) {
+        return [](QPainterPath &p) {
+            p.moveTo(5, 12);
+            p.lineTo(10, 17);
+            p.lineTo(19, 7);
+        };
+    }
+    if (name == QLatin1String("trash")) {
+        return [](QPainterPath &p) {
+            p.moveTo(4, 6);
+            p.lineTo(20, 6);
+            p.moveTo(9, 6);
+            p.lineTo(9, 3);
+            p.lineTo(15, 3);
+            p.lineTo(15, 6);
+            p.moveTo(6, 6);
+            p.lineTo(7, 21);
+            p.lineTo(17, 21);
+            p.lineTo(18, 6);
+        };
+    }
+    if (name == QLatin1String("ellipsis")) {
+        return [](QPainterPath &p) {
+            p.addEllipse(QPointF(5, 12), 1.2, 1.2);
+            p.addEllipse(QPointF(12, 12), 1.2, 1.2);
+            p.addEllipse(QPointF(19, 12), 1.2, 1.2);
+        };
+    }
+    if (name == QLatin1String("pencil")) {
+        return [](QPainterPath &p) {
+            p.moveTo(4, 20);
+            p.lineTo(5, 15);
+            p.lineTo(16, 4);
+            p.lineTo(20, 8);
+            p.lineTo(9, 19);
+            p.closeSubpath();
+        };
+    }
+    return {};
+}
+
+class SymbolEngine : public QIconEngine
+{
+public:
+    SymbolEngine(Drawing drawing, QColor color)
+        : m_drawing(std::move(drawing))
+        , m_color(std::move(color))
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QPainterPath path;
+        m_drawing(path);
+        const qreal side = qMin(rect.width(), rect.height());
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(rect.x() + (rect.width() - side) / 2.0,
+                           rect.y() + (rect.height() - side) / 2.0);
+        painter->scale(side / 24.0, side / 24.0);
+        QColor color = m_color;
+        if (mode == QIcon::Disabled) {
+            color.setAlphaF(color.alphaF() * 0.35);
+        }
+        QPen pen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new SymbolEngine(m_drawing, m_color); }
+
+private:
+    Drawing m_drawing;
+    QColor m_color;
+};
+
+} // namespace
+
+QIcon Icons::named(const QString &name)
+{
+    return named(name, Colors::named(Colors::Label));
+}
+
+QIcon Icons::named(const QString &name, const QColor &color)
+{
+    Drawing drawing = drawingFor(name);
+    if (drawing) {
+        return QIcon(new SymbolEngine(std::move(drawing), color));
+    }
+    return QIcon::fromTheme(name);
+}
+
+bool Icons::isDrawn(const QString &name)
+{
+    return static_cast<bool>(drawingFor(name));
+}
+
+} // namespace platform
