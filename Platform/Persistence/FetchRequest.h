@@ -16,6 +16,15 @@ namespace platform {
 // returns only propertiesToFetch (every attribute when empty).
 struct FetchRequest
 {
+    FetchRequest() = default;
+    explicit FetchRequest(QString entity, std::optional<Predicate> where = std::nullopt,
+                          std::vector<SortDescriptor> sortBy = {}, int limit = 0)
+        : entityName(std::move(entity))
+        , predicate(std::move(where))
+        , sortDescriptors(std::move(sortBy))
+        , fetchLimit(limit)
+    { }
+
     QString entityName;
     std::optional<Predicate> predicate;
     std::vector<SortDescriptor> sortDescriptors;

@@ -66,36 +66,35 @@ void PersistentContainer::loadStores()
         return;
     }
     std::weak_ptr<Observers> weakObservers = m_observers;
-    m_poller
-        = std::make_unique<RemoteChangePoller>(std::move(watched), [weakObservers](int storeIndex) {
-              const std::shared_ptr<Observers> observers = weakObservers.lock();
-              if (!observers) {
-                  return;
-              }
-              std::lock_guard dispatch(observers->dispatchMutex);
-              RemoteChange change;
-              std::vector<ObserverId> ids;
-              {
-                  std::lock_guard lock(observers->mutex);
-                  const PersistentStore &store = observers->stores[size_t(storeIndex)];
-                  change = RemoteChange {store.name(), store.identifier, store.filePath()};
-                  for (const auto &[id, observer] : observers->remote) {
-                      ids.push_back(id);
-                  }
-              }
-              for (const ObserverId id : ids) {
-                  std::function<void(const RemoteChange &)> observer;
-                  {
-                      std::lock_guard lock(observers->mutex);
-                      const auto found = observers->remote.find(id);
-                      if (found == observers->remote.end()) {
-                          continue; // removed by an earlier observer of this round
-                      }
-                      observer = found->second;
-                  }
-                  observer(change);
-              }
-          });
+    m_poller = std::make_unique<RemoteChangePoller>(watched, [weakObservers](int storeIndex) {
+        const std::shared_ptr<Observers> observers = weakObservers.lock();
+        if (!observers) {
+            return;
+        }
+        std::lock_guard dispatch(observers->dispatchMutex);
+        RemoteChange change;
+        std::vector<ObserverId> ids;
+        {
+            std::lock_guard lock(observers->mutex);
+            const PersistentStore &store = observers->stores[size_t(storeIndex)];
+            change = RemoteChange {store.name(), store.identifier, store.filePath()};
+            for (const auto &[id, observer] : observers->remote) {
+                ids.push_back(id);
+            }
+        }
+        for (const ObserverId id : ids) {
+            std::function<void(const RemoteChange &)> observer;
+            {
+                std::lock_guard lock(observers->mutex);
+                const auto found = observers->remote.find(id);
+                if (found == observers->remote.end()) {
+                    continue; // removed by an earlier observer of this round
+                }
+                observer = found->second;
+            }
+            observer(change);
+        }
+    });
     RemoteChangePoller *poller = m_poller.get();
     m_coordinator->setCommitListener([poller] { poller->wake(); });
 }

@@ -9,11 +9,23 @@
 
 namespace platform {
 
-RemoteChangePoller::RemoteChangePoller(std::vector<Watched> stores,
+RemoteChangePoller::RemoteChangePoller(const std::vector<Watched> &stores,
                                        std::function<void(int storeIndex)> onChange)
-    : m_stores(std::move(stores))
-    , m_onChange(std::move(onChange))
+    : m_onChange(std::move(onChange))
 {
+    // The first versions are read here, before the container hands out any context, so that no
+    // commit can slip in between and be taken for the starting state.
+    for (const Watched &store : stores) {
+        try {
+            Watch watch {store.storeIndex,
+                         std::make_unique<SqliteConnection>(
+                             store.filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)};
+            watch.version = readVersion(watch);
+            m_watches.push_back(std::move(watch));
+        } catch (const PersistenceError &) {
+            // The container opened this file a moment ago; if it is gone now, nothing can be told.
+        }
+    }
     m_thread = std::thread([this] { run(); });
 }
 
@@ -47,34 +59,6 @@ void RemoteChangePoller::wake()
 
 void RemoteChangePoller::run()
 {
-    struct Watch
-    {
-        int storeIndex;
-        std::unique_ptr<SqliteConnection> connection;
-        qint64 version = -1;
-    };
-    std::vector<Watch> watches;
-    for (const Watched &store : m_stores) {
-        try {
-            auto connection = std::make_unique<SqliteConnection>(
-                store.filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-            watches.push_back(Watch {store.storeIndex, std::move(connection)});
-        } catch (const PersistenceError &) {
-            // The container opened this file a moment ago; if it is gone now, nothing can be told.
-        }
-    }
-    const auto readVersion = [](Watch &watch) -> qint64 {
-        try {
-            SqliteStatement statement
-                = watch.connection->cached(QStringLiteral("PRAGMA data_version"));
-            return statement.step() ? statement.int64(0) : -1;
-        } catch (const PersistenceError &) {
-            return -1;
-        }
-    };
-    for (Watch &watch : watches) {
-        watch.version = readVersion(watch);
-    }
     std::unique_lock lock(m_mutex);
     while (!m_stop) {
         m_condition.wait_for(lock, m_interval, [this] { return m_stop || m_woken; });
@@ -83,7 +67,7 @@ void RemoteChangePoller::run()
         }
         m_woken = false;
         lock.unlock();
-        for (Watch &watch : watches) {
+        for (Watch &watch : m_watches) {
             const qint64 version = readVersion(watch);
             if (version >= 0 && version != watch.version) {
                 watch.version = version;
@@ -91,6 +75,16 @@ void RemoteChangePoller::run()
             }
         }
         lock.lock();
+    }
+}
+
+qint64 RemoteChangePoller::readVersion(Watch &watch)
+{
+    try {
+        SqliteStatement statement = watch.connection->cached(QStringLiteral("PRAGMA data_version"));
+        return statement.step() ? statement.int64(0) : -1;
+    } catch (const PersistenceError &) {
+        return -1;
     }
 }
 

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace platform {
+
+class SqliteConnection;
 
 // Watches store files for commits of any connection, in this process or another: SQLite's
 // data_version of a connection changes whenever another connection committed to the file. One
@@ -24,7 +27,8 @@ public:
         QString filePath;
     };
 
-    RemoteChangePoller(std::vector<Watched> stores, std::function<void(int storeIndex)> onChange);
+    RemoteChangePoller(const std::vector<Watched> &stores,
+                       std::function<void(int storeIndex)> onChange);
     ~RemoteChangePoller();
     RemoteChangePoller(const RemoteChangePoller &) = delete;
     RemoteChangePoller &operator=(const RemoteChangePoller &) = delete;
@@ -34,9 +38,17 @@ public:
     void wake();
 
 private:
-    void run();
+    struct Watch
+    {
+        int storeIndex;
+        std::unique_ptr<SqliteConnection> connection;
+        qint64 version = -1;
+    };
 
-    std::vector<Watched> m_stores;
+    void run();
+    static qint64 readVersion(Watch &watch);
+
+    std::vector<Watch> m_watches;
     std::function<void(int)> m_onChange;
     std::chrono::milliseconds m_interval {20};
     std::mutex m_mutex;

@@ -8,6 +8,11 @@ namespace platform {
 // the smallest value, so it comes first ascending and last descending.
 struct SortDescriptor
 {
+    SortDescriptor(QString key, bool isAscending = true)
+        : attribute(std::move(key))
+        , ascending(isAscending)
+    { }
+
     QString attribute;
     bool ascending = true;
 };

@@ -200,13 +200,16 @@ void StoreCoordinator::openStore(int index)
                 Code::NotADatabase,
                 QStringLiteral("%1 is not an SQLite database").arg(description.filePath));
         }
-        if (!file.isWritable()) {
+        // The permission bits count, not only access(): a file marked read-only stays untouched
+        // even for a user who could override the mark.
+        if (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)) {
             throw PersistenceError(
                 Code::ReadOnly,
                 QStringLiteral("the store file %1 is read-only").arg(description.filePath));
         }
     }
-    if (!QFileInfo(folder).isWritable()) {
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isWritable() || !(folderInfo.permissions() & QFileDevice::WriteOwner)) {
         // WAL mode keeps two files next to the store; without them no process could write.
         throw PersistenceError(
             Code::ReadOnly,
@@ -288,8 +291,9 @@ void StoreCoordinator::ensureSchema(int index)
             // Attributes added by a later model version become new, empty columns.
             QSet<QString> existing;
             SqliteStatement info = m_connection->prepare(
-                QStringLiteral("SELECT name FROM %1.pragma_table_info(?)").arg(s));
+                QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
             info.bindText(1, entity.name());
+            info.bindText(2, schema(index));
             while (info.step()) {
                 existing.insert(info.text(0));
             }

@@ -10,6 +10,13 @@ namespace platform {
 // whether listeners are told when it changes.
 struct StoreDescription
 {
+    StoreDescription() = default;
+    StoreDescription(QString storeName, QString path, bool notifies = false)
+        : name(std::move(storeName))
+        , filePath(std::move(path))
+        , remoteChangeNotifications(notifies)
+    { }
+
     QString name;
     QString filePath;
     bool remoteChangeNotifications = false;
