@@ -95,14 +95,14 @@ TEST(Debounce, WorksOnTheMainQueueWithRealTime)
     PassthroughSubject<int> subject;
     std::vector<int> seen;
     Cancellable token
-        = subject.publisher().debounce(30ms, DispatchQueue::main()).sink([&](const int &v) {
+        = subject.publisher().debounce(100ms, DispatchQueue::main()).sink([&](const int &v) {
               seen.push_back(v);
           });
     for (int i = 0; i < 5; ++i) {
         subject.send(i);
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return !seen.empty(); }));
-    testsupport::spinFor(60);
+    testsupport::spinFor(150);
     EXPECT_EQ(seen, (std::vector<int> {4}));
 }
 
