@@ -1,11 +1,8 @@
 #include "Platform/Text/Locale.h"
 
-#include "Platform/Text/IcuString.h"
+#include "Platform/Text/LocaleNames.h"
 
-#include <unicode/locdspnm.h>
 #include <unicode/locid.h>
-
-#include <memory>
 
 namespace platform {
 
@@ -45,18 +42,7 @@ std::optional<QString> Locale::languageCode() const
 
 std::optional<QString> Locale::displayName(const QString &identifier) const
 {
-    UDisplayContext contexts[] = {UDISPCTX_STANDARD_NAMES, UDISPCTX_NO_SUBSTITUTE};
-    const std::unique_ptr<icu::LocaleDisplayNames> names(icu::LocaleDisplayNames::createInstance(
-        icu::Locale(m_identifier.toUtf8().constData()), contexts, 2));
-    if (!names) {
-        return std::nullopt;
-    }
-    icu::UnicodeString result;
-    names->localeDisplayName(identifier.toUtf8().constData(), result);
-    if (result.isBogus() || result.isEmpty()) {
-        return std::nullopt;
-    }
-    return icustring::toQString(result);
+    return LocaleNames(*this).displayName(identifier);
 }
 
 } // namespace platform

@@ -37,7 +37,7 @@ public:
 
     // This locale's name for the locale with the given identifier, e.g. "Deutsch" for "de" in a
     // German locale. ICU is asked not to substitute: an identifier it has no name for gives
-    // nothing, never the identifier itself.
+    // nothing, never the identifier itself. For many lookups use LocaleNames.
     std::optional<QString> displayName(const QString &identifier) const;
 
     bool operator==(const Locale &) const = default;
