@@ -1,4 +1,5 @@
 #include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/AppError.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 
 #include "Platform/Analytics/RecordingAnalytics.h"
@@ -33,7 +34,7 @@ TEST_P(AppLoggerRedact, MasksPersonalData)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, AppLoggerRedact,
+    Patterns, AppLoggerRedact,
     ::testing::Values(
         RedactCase {"plain text stays", QStringLiteral("Gespeichert: 3 Snippets"),
                     QStringLiteral("Gespeichert: 3 Snippets")},
@@ -91,35 +92,21 @@ INSTANTIATE_TEST_SUITE_P(
                                    "3F2504E0-4F89-11D3-9A0C-0305E82C3301 to ~/x"),
                     QStringLiteral("user <EMAIL> at <IP> saved <UUID> to <PATH>")}));
 
-struct OrderCase
-{
-    const char *why;
-    QString input;
-    QString expected;
-};
-
-class AppLoggerRedactOrder : public ::testing::TestWithParam<OrderCase>
-{ };
-
-TEST_P(AppLoggerRedactOrder, EarlierRulesWin)
-{
-    EXPECT_EQ(AppLogger::redact(GetParam().input), GetParam().expected) << GetParam().why;
-}
-
+// The order of the rules decides which marker a text gets.
 INSTANTIATE_TEST_SUITE_P(
-    Table, AppLoggerRedactOrder,
+    Order, AppLoggerRedact,
     ::testing::Values(
-        OrderCase {"e-mail before the .com rule", QStringLiteral("from max@firma.com"),
-                   QStringLiteral("from <EMAIL>")},
-        OrderCase {"the URL rule before the .com rule",
-                   QStringLiteral("https://www.example.com/a b"), QStringLiteral("<URL> b")},
-        OrderCase {"the .com rule before the path rule",
-                   QStringLiteral("Open /srv/example.com/index"), QStringLiteral("Open <URL>")},
-        OrderCase {"a UUID inside a path goes with the path",
-                   QStringLiteral("Deleted /tmp/3f2504e0-4f89-11d3-9a0c-0305e82c3301.json"),
-                   QStringLiteral("Deleted <PATH>")},
-        OrderCase {"an address inside a path goes with the path",
-                   QStringLiteral("cache /srv/10.0.0.1/data"), QStringLiteral("cache <PATH>")}));
+        RedactCase {"e-mail before the .com rule", QStringLiteral("from max@firma.com"),
+                    QStringLiteral("from <EMAIL>")},
+        RedactCase {"the URL rule before the .com rule",
+                    QStringLiteral("https://www.example.com/a b"), QStringLiteral("<URL> b")},
+        RedactCase {"the .com rule before the path rule",
+                    QStringLiteral("Open /srv/example.com/index"), QStringLiteral("Open <URL>")},
+        RedactCase {"a UUID inside a path goes with the path",
+                    QStringLiteral("Deleted /tmp/3f2504e0-4f89-11d3-9a0c-0305e82c3301.json"),
+                    QStringLiteral("Deleted <PATH>")},
+        RedactCase {"an address inside a path goes with the path",
+                    QStringLiteral("cache /srv/10.0.0.1/data"), QStringLiteral("cache <PATH>")}));
 
 // Every sink of the logger captured: the system log writer, the crash-report SDK and the shared
 // debug log store with diagnostics on.
@@ -263,11 +250,16 @@ TEST_F(AppLoggerSinks, RecordMasksUserInfoAndDescription)
 
 TEST_F(AppLoggerSinks, RecordBridgesAnException)
 {
+    AppLogger::record(
+        quillary::AppError::unknown(QStringLiteral("Could not persist updated share")));
     AppLogger::record(std::runtime_error("failed at /tmp/x"));
     const auto errors = sdk->errors();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].error.domain, QStringLiteral("std::runtime_error"));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].error.domain, QStringLiteral("quillary::AppError"));
     EXPECT_EQ(errors[0].extraUserInfo.value(QStringLiteral("message")).toString(),
+              QStringLiteral("Unknown error: Could not persist updated share"));
+    EXPECT_EQ(errors[1].error.domain, QStringLiteral("std::runtime_error"));
+    EXPECT_EQ(errors[1].extraUserInfo.value(QStringLiteral("message")).toString(),
               QStringLiteral("failed at <PATH>"));
 }
 
