@@ -1,5 +1,7 @@
 #include "Platform/RichText/AttributedString.h"
 
+#include "tests/Platform/RichText/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 using platform::AttributedString;

@@ -1,6 +1,8 @@
 #include "Platform/RichText/AttributedString.h"
 #include "Platform/RichText/Base64.h"
 
+#include "tests/Platform/RichText/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 using platform::AttributedString;

@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include "tests/Platform/RichText/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 using platform::AttributedString;

@@ -2,6 +2,8 @@
 #include "Platform/RichText/RtfReader.h"
 #include "Platform/RichText/RtfWriter.h"
 
+#include "tests/Platform/RichText/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 using platform::AttributedString;

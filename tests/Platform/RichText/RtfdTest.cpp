@@ -3,6 +3,8 @@
 
 #include <QtEndian>
 
+#include "tests/Platform/RichText/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 using platform::AttributedString;
