@@ -33,9 +33,14 @@ bool collectionsSortPredicate(const QString &first, const QString &second)
         return false;
     }
     // The current locale is read on each call, as the user's choice may change while we run.
+    // Folding first keeps the order case-insensitive in locales whose rules rank case above
+    // letters (the POSIX locale orders all capitals before all small letters).
     const platform::Collator collator(platform::Locale::current(),
                                       platform::Collator::Strength::Secondary);
-    return collator.compare(first, second) < 0;
+    using platform::TextUtils;
+    return collator.compare(TextUtils::folded(first, TextUtils::CaseInsensitive),
+                            TextUtils::folded(second, TextUtils::CaseInsensitive))
+        < 0;
 }
 
 } // namespace quillary

@@ -2,6 +2,9 @@
 
 #include "Quillary/Foundation/AssetCatalog.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+
 namespace quillary {
 
 ColorAsset::ColorAsset(QString name)
@@ -10,12 +13,14 @@ ColorAsset::ColorAsset(QString name)
 
 QColor ColorAsset::color() const
 {
-    return color(platform::Appearance::shared().scheme());
+    const bool dark = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        && QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    return color(dark ? Scheme::dark : Scheme::light);
 }
 
-QColor ColorAsset::color(platform::ColorScheme scheme) const
+QColor ColorAsset::color(Scheme scheme) const
 {
-    return scheme == platform::ColorScheme::Dark ? dark() : light();
+    return scheme == Scheme::dark ? dark() : light();
 }
 
 const QColor &ColorAsset::light() const

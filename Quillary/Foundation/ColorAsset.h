@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Platform/UI/Appearance.h"
-
 #include <QColor>
 #include <QString>
 
@@ -14,19 +12,22 @@ namespace quillary {
 // AssetCatalog::fallbackColor() in both schemes.
 //
 //     static const ColorAsset accent(QStringLiteral("Accent"));
-//     label->setStyleSheet(platform::Colors::css(accent.color()));
+//     painter.setPen(accent.color());
 class ColorAsset
 {
 public:
+    enum class Scheme { light, dark };
+
     explicit ColorAsset(QString name);
     ColorAsset(const ColorAsset &) = delete;
     ColorAsset &operator=(const ColorAsset &) = delete;
 
     const QString &name() const { return m_name; }
 
-    // The value for the app's current appearance.
+    // The value for the app's current appearance: dark when the application palette's window
+    // colour is dark, which is how the light or dark appearance reaches every widget.
     QColor color() const;
-    QColor color(platform::ColorScheme scheme) const;
+    QColor color(Scheme scheme) const;
     const QColor &light() const;
     const QColor &dark() const;
 

@@ -180,8 +180,8 @@ TEST(AssetCatalogTest, ColoursHaveALightAndADarkValue)
     EXPECT_TRUE(accent.light().isValid());
     EXPECT_TRUE(accent.dark().isValid());
     EXPECT_NE(accent.light(), accent.dark());
-    EXPECT_EQ(accent.color(platform::ColorScheme::Light), accent.light());
-    EXPECT_EQ(accent.color(platform::ColorScheme::Dark), accent.dark());
+    EXPECT_EQ(accent.color(ColorAsset::Scheme::light), accent.light());
+    EXPECT_EQ(accent.color(ColorAsset::Scheme::dark), accent.dark());
     EXPECT_EQ(&accent.light(), &accent.light());
     EXPECT_EQ(AssetCatalog::colorNames().size(), namedColors.size());
 }
@@ -198,15 +198,16 @@ TEST(AssetCatalogTest, MissingAssetsLogAFaultAndFallBack)
     EXPECT_EQ(quillary::loadDataAsset(u"../colors.json"_s), std::nullopt);
 
     const ColorAsset missing(u"NoSuchColor"_s);
-    EXPECT_EQ(missing.color(platform::ColorScheme::Light), AssetCatalog::fallbackColor());
-    EXPECT_EQ(missing.color(platform::ColorScheme::Dark), AssetCatalog::fallbackColor());
+    EXPECT_EQ(missing.color(ColorAsset::Scheme::light), AssetCatalog::fallbackColor());
+    EXPECT_EQ(missing.color(ColorAsset::Scheme::dark), AssetCatalog::fallbackColor());
     (void)missing.color();
 
-    EXPECT_EQ(capture.faults(),
-              (QStringList {u"Unable to load image asset named noSuchImage."_s,
-                            u"Unable to load data asset named noSuchData."_s,
-                            u"Unable to load data asset named ../colors.json."_s,
-                            u"Unable to load color asset named NoSuchColor."_s}));
+    ASSERT_EQ(capture.faults().size(), 4);
+    EXPECT_EQ(capture.faults()[0], u"Unable to load image asset named noSuchImage."_s);
+    EXPECT_EQ(capture.faults()[1], u"Unable to load data asset named noSuchData."_s);
+    // The system log masks what looks like a path.
+    EXPECT_TRUE(capture.faults()[2].startsWith(u"Unable to load data asset named "_s));
+    EXPECT_EQ(capture.faults()[3], u"Unable to load color asset named NoSuchColor."_s);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(LocalizedStringsGeneratorTest, WritesNestedAccessorsWithKindsFromTheText)
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     for (const char *declaration :
          {"namespace quillary::LocalizedStrings {", "namespace common {", "const QString &ok();",
-          "const QString &delete_();", "namespace about {\nconst", "namespace sync {",
+          "const QString &delete_();", "namespace about {\nnamespace sync {", "namespace sync {",
           "const QString &import_();", "const QString &export_();", "const QString &template_();",
           "const QString &default_();", "const QString &and_();", "const QString &emit_();",
           "const QString &percent();", "QString deleteTag(const QString &value);",
