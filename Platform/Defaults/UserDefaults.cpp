@@ -30,6 +30,9 @@ constexpr int lockTimeoutMs = 10000;
 struct LoadedFile
 {
     bool ok = true;
+    // Read, but not a JSON object: it is replaced (and kept aside) at the next write. A file that
+    // cannot be read at all is never replaced.
+    bool damaged = false;
     json root = json::object();
     QString error;
 };
@@ -141,6 +144,7 @@ ReadResult readWithStat(const QString &path)
     json root = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         result.file.ok = false;
+        result.file.damaged = true;
         result.file.error = QStringLiteral("%1 is damaged and reads as empty.").arg(path);
         return result;
     }
@@ -532,7 +536,11 @@ bool UserDefaults::writeLocked(const QString &key, const std::optional<QVariant>
     }
     // Start from what is on disk now, so keys another process wrote since our last read survive.
     ReadResult read = readWithStat(m_filePath);
-    const bool damaged = !read.file.ok;
+    if (!read.file.ok && !read.file.damaged) {
+        m_lastError = read.file.error;
+        return false;
+    }
+    const bool damaged = read.file.damaged;
     QString decodeError;
     appendUnique(changedKeys, adoptLocked(decodeAll(read.file.root, &decodeError)));
     json root = read.file.root;

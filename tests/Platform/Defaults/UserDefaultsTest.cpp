@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPoint>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSize>
 #include <QThread>
+
 #include <QTimeZone>
+#include <unistd.h>
 
 using platform::UserDefaults;
 
@@ -156,6 +160,18 @@ TEST_F(UserDefaultsTest, DamagedFileReadsEmptyAndIsKeptAside)
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), QByteArray("{ not json"));
     EXPECT_TRUE(UserDefaults::atPath(path)->boolValue(QStringLiteral("k")));
+}
+
+TEST_F(UserDefaultsTest, UnreadableFileIsNeverReplaced)
+{
+    // A folder in the file's place cannot be read by anyone, root included.
+    const QString path = container.configDir() + QStringLiteral("/unreadable.json");
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    const auto defaults = UserDefaults::atPath(path);
+    EXPECT_FALSE(defaults->setValue(QStringLiteral("k"), 2));
+    EXPECT_FALSE(defaults->lastError().isEmpty());
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".broken")));
 }
 
 TEST_F(UserDefaultsTest, AnotherProcessWriteIsSeenAtOnceAndReported)
