@@ -1,7 +1,10 @@
 #include "Quillary/Foundation/StringExtensions.h"
 
+#include "Platform/RichText/Base64.h"
+
 #include <QChar>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 
 namespace quillary {
 
@@ -70,6 +73,25 @@ QString randomString(qsizetype length)
         out.append(QChar(alphabet[uniformIndex(alphabetSize)]));
     }
     return out;
+}
+
+std::optional<platform::AttributedString> decodeRichText(const QString &stored)
+{
+    using platform::AttributedString;
+    using platform::DocumentType;
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    const QByteArray utf8 = encoder.encode(stored);
+    if (!encoder.hasError()) {
+        if (const auto container = platform::Base64::decode(utf8)) {
+            if (auto text = AttributedString::fromData(DocumentType::rtfd, *container)) {
+                return text;
+            }
+        }
+        if (auto text = AttributedString::fromData(DocumentType::rtf, utf8)) {
+            return text;
+        }
+    }
+    return AttributedString(stored);
 }
 
 } // namespace quillary

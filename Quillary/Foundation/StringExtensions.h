@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/RichText/AttributedString.h"
+
 #include <QString>
 
 #include <optional>
@@ -19,5 +21,11 @@ std::optional<QString> trimmedNonEmpty(const QString &text);
 // cryptographically secure generator, for identifiers and codes that must not be guessed. A length
 // of zero or less gives the empty text.
 QString randomString(qsizetype length);
+
+// Reads the stored form of a rich-text template: the base64 text of an RTFD container, or RTF
+// source. Plain words are often valid base64 too ("Test"), so a text that does not read as RTFD is
+// tried as RTF, and a text that is neither is kept as plain text without attributes: a stored
+// template is never lost to its decoding. The result is always present.
+std::optional<platform::AttributedString> decodeRichText(const QString &stored);
 
 } // namespace quillary

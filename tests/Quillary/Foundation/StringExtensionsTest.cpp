@@ -84,3 +84,65 @@ TEST(StringExtensionsTest, RandomStringCoversTheAlphabetEvenly)
 }
 
 } // namespace
+
+namespace {
+
+using platform::AttributedString;
+using platform::DocumentType;
+
+AttributedString richSample()
+{
+    platform::TextAttributes bold;
+    bold.bold = true;
+    AttributedString text(u"Hello "_s);
+    text.append(u"wörld 😀"_s, bold);
+    return text;
+}
+
+TEST(DecodeRichTextTest, ReadsRtfSource)
+{
+    const auto rtf = richSample().data(DocumentType::rtf);
+    ASSERT_TRUE(rtf.has_value());
+    const auto decoded = quillary::decodeRichText(QString::fromUtf8(*rtf));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->string(), u"Hello wörld 😀"_s);
+    EXPECT_TRUE(decoded->attributes(7).bold);
+    EXPECT_FALSE(decoded->attributes(0).bold);
+}
+
+TEST(DecodeRichTextTest, ReadsBase64OfRtfdWithItsImages)
+{
+    platform::TextAttachment image;
+    image.contents = QByteArray("\x89PNG\r\n\x1a\n-not-really-a-png", 26);
+    image.fileType = u"public.png"_s;
+    image.fileName = u"dot.png"_s;
+    AttributedString text = richSample();
+    text.append(AttributedString::fromAttachment(image));
+    const auto rtfd = text.data(DocumentType::rtfd);
+    ASSERT_TRUE(rtfd.has_value());
+
+    const auto decoded = quillary::decodeRichText(QString::fromLatin1(rtfd->toBase64()));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->string(), text.string());
+    ASSERT_EQ(decoded->attachments().size(), 1u);
+    EXPECT_EQ(decoded->attachments().front().attachment.contents, image.contents);
+}
+
+TEST(DecodeRichTextTest, TextThatIsNeitherStaysAsPlainText)
+{
+    // "Test" and "abcd" are valid base64 but no container; the others are not base64 at all.
+    for (const QString &stored : {u"Test"_s, u"abcd"_s, u"Hello world"_s, u"{\\rtf1 broken"_s,
+                                  u"line one\nline two"_s, QString()}) {
+        const auto decoded = quillary::decodeRichText(stored);
+        ASSERT_TRUE(decoded.has_value()) << qPrintable(stored);
+        if (stored.startsWith(u"{\\rtf"_s)) {
+            // What a broken document still holds is kept by the reader.
+            EXPECT_TRUE(decoded->string().contains(u"broken"_s));
+            continue;
+        }
+        EXPECT_EQ(decoded->string(), stored);
+        EXPECT_FALSE(decoded->attributes(0).bold);
+    }
+}
+
+} // namespace
