@@ -1,5 +1,7 @@
 #include "Quillary/Placeholders/ConditionExpression.h"
 
+#include "Quillary/Foundation/StringExtensions.h"
+
 #include "Platform/Text/TextUtils.h"
 
 #include <limits>
@@ -7,6 +9,11 @@
 namespace quillary {
 
 namespace {
+
+QString trimmed(const QString &text)
+{
+    return trimmedNonEmpty(text).value_or(QString());
+}
 
 bool isWhitespaceCluster(QStringView cluster)
 {
@@ -148,20 +155,20 @@ ConditionExpression ConditionExpression::right() const
 
 std::optional<ConditionExpression> ConditionExpression::parse(const QString &markerToken)
 {
-    const QString trimmed = markerToken.trimmed();
-    const qsizetype pipe = trimmed.indexOf(QLatin1Char('|'));
+    const QString trimmedToken = trimmed(markerToken);
+    const qsizetype pipe = trimmedToken.indexOf(QLatin1Char('|'));
     if (pipe < 0) {
         return std::nullopt;
     }
     const qsizetype start = pipe + 1;
-    qsizetype end = trimmed.indexOf(QStringLiteral("@}"));
+    qsizetype end = trimmedToken.indexOf(QStringLiteral("@}"));
     if (end < 0) {
-        end = trimmed.size();
+        end = trimmedToken.size();
     }
     if (end < start) {
         return std::nullopt;
     }
-    Parser parser(tokenize(trimmed.mid(start, end - start)));
+    Parser parser(tokenize(trimmedToken.mid(start, end - start)));
     return parser.parseExpression();
 }
 
@@ -177,7 +184,7 @@ std::vector<ConditionExpression::Token> ConditionExpression::tokenize(const QStr
     std::vector<Token> tokens;
     QString buffer;
     auto flush = [&] {
-        const QString text = buffer.trimmed();
+        const QString text = trimmed(buffer);
         if (!text.isEmpty()) {
             tokens.push_back(Token {Token::Kind::comparison, text});
         }
@@ -228,14 +235,14 @@ std::vector<ConditionExpression::Token> ConditionExpression::tokenize(const QStr
 std::optional<ConditionExpression::Condition>
 ConditionExpression::parseComparison(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    const QString comparisonText = trimmed(text);
     qsizetype bestAt = -1;
     ConditionOperator best = ConditionOperator::unknown;
     for (ConditionOperator op : conditionOperator::allCases) {
         if (op == ConditionOperator::unknown) {
             continue;
         }
-        const qsizetype at = trimmed.indexOf(conditionOperator::toRaw(op));
+        const qsizetype at = comparisonText.indexOf(conditionOperator::toRaw(op));
         if (at >= 0 && (bestAt < 0 || at < bestAt)) {
             bestAt = at;
             best = op;
@@ -244,12 +251,12 @@ ConditionExpression::parseComparison(const QString &text)
     if (bestAt < 0) {
         return std::nullopt;
     }
-    const QString field = trimmed.left(bestAt).trimmed();
+    const QString field = trimmed(comparisonText.left(bestAt));
     if (field.isEmpty()) {
         return std::nullopt;
     }
     const qsizetype valueStart = bestAt + conditionOperator::toRaw(best).size();
-    return Condition {field, best, trimmed.mid(valueStart).trimmed()};
+    return Condition {field, best, trimmed(comparisonText.mid(valueStart))};
 }
 
 bool ConditionExpression::evaluateComparison(const Condition &condition,

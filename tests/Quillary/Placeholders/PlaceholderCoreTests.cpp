@@ -1,0 +1,184 @@
+#include "Quillary/Placeholders/BasePlaceholder.h"
+#include "Quillary/Placeholders/PlaceholderRegex.h"
+#include "Quillary/Placeholders/PlaceholderType.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace quillary;
+
+namespace {
+
+// A kind with two fields, the second defaulting to "1": enough to exercise the shared writer and
+// reader.
+class TwoFieldPlaceholder : public BasePlaceholder
+{
+public:
+    QString token() const override { return QStringLiteral("text"); }
+    FormFields configurationFields(const std::optional<QStringList> &) const override
+    {
+        return {{QStringLiteral("first"), FormField::textField({})},
+                {QStringLiteral("second"), FormField::textField({})}};
+    }
+    QString defaultValue(const QString &fieldId) const override
+    {
+        return fieldId == QLatin1String("second") ? QStringLiteral("1") : QString();
+    }
+    bool trimsValue(const QString &fieldId) const override
+    {
+        return fieldId != QLatin1String("untrimmed");
+    }
+};
+
+} // namespace
+
+TEST(PlaceholderTypeTest, IdentifiersIconsAndHelpPages)
+{
+    EXPECT_EQ(placeholderType::allCases().size(), 25u);
+    EXPECT_EQ(placeholderType::toRaw(PlaceholderType::selectableDate), QStringLiteral("date"));
+    EXPECT_EQ(placeholderType::fromRaw(QStringLiteral("text")), PlaceholderType::textVariable);
+    EXPECT_EQ(placeholderType::fromRaw(QStringLiteral("Text")), std::nullopt);
+    EXPECT_EQ(placeholderType::fromRaw(QString()), std::nullopt);
+    EXPECT_EQ(placeholderType::icon(PlaceholderType::selectionContent),
+              placeholderType::icon(PlaceholderType::selectedText));
+    EXPECT_FALSE(placeholderType::helpUrl(PlaceholderType::textTransform));
+    EXPECT_TRUE(placeholderType::helpUrl(PlaceholderType::conditionalElse)
+                    ->toString()
+                    .endsWith(QStringLiteral("/help/macos/conditional-blocks")));
+    EXPECT_TRUE(placeholderType::helpUrl(PlaceholderType::selectionContent)
+                    ->toString()
+                    .endsWith(QStringLiteral("/help/macos/placeholders/selected-text")));
+}
+
+TEST(PlaceholderTypeTest, LabelsLookUpInMenuOrder)
+{
+    for (PlaceholderType type : placeholderType::allCases()) {
+        EXPECT_FALSE(placeholderType::label(type).isEmpty())
+            << placeholderType::toRaw(type).toStdString();
+        if (type == PlaceholderType::selectionContent) {
+            continue;
+        }
+        EXPECT_EQ(placeholderType::fromLabel(placeholderType::label(type)), type);
+    }
+    // The selection content is not in the menu: its label finds no kind, or the kind that
+    // shares its label.
+    EXPECT_NE(placeholderType::fromLabel(placeholderType::label(PlaceholderType::selectionContent)),
+              PlaceholderType::selectionContent);
+}
+
+TEST(PlaceholderTypeTest, MasksTokensOnOneLineOnly)
+{
+    EXPECT_EQ(
+        placeholderType::maskPlaceholderTokens(QStringLiteral("Hi {@text|Name@} {@key|tab@}")),
+        QStringLiteral("Hi 🔤 ⬇️"));
+    const QString twoLines = QStringLiteral("{@text|Na\nme@}");
+    EXPECT_EQ(placeholderType::maskPlaceholderTokens(twoLines), twoLines);
+}
+
+TEST(PlaceholderRegexTest, FindsTokensWithEmojiAndNestedBraces)
+{
+    const auto regex = placeholderRegex({QStringLiteral("text")});
+    ASSERT_TRUE(regex);
+    const QString text = QStringLiteral(
+        "😀{@TEXT|Näme 👩‍👩‍👧 {x}@} and {@text|a\nb@} {@text|{@text|in@}");
+    const auto matches = regex->allMatches(text);
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].captured(), QStringLiteral("{@TEXT|Näme 👩‍👩‍👧 {x}@}"));
+    EXPECT_EQ(matches[0].range().start, 2);
+    EXPECT_EQ(matches[0].capturedText(QStringLiteral("content")),
+              QStringLiteral("TEXT|Näme 👩‍👩‍👧 {x}"));
+    // A token never spans a line; an unclosed one runs to the next "@}".
+    EXPECT_EQ(matches[1].captured(), QStringLiteral("{@text|{@text|in@}"));
+    EXPECT_FALSE(placeholderRegex({QStringLiteral("text")}, QStringLiteral("(")));
+}
+
+TEST(PlaceholderSplitTest, SplitsWithEscapes)
+{
+    struct Case
+    {
+        QString encoded;
+        QStringList pieces;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("{@TEXT|a\\|b||c|@}"), {"TEXT", "a|b", "", "c", ""}},
+        // Mended: a value holding the old internal marker text comes back unchanged.
+        {QStringLiteral("{@text|#PIPE#@}"), {"text", "#PIPE#"}},
+        {QStringLiteral("{@text|a\\|b\\@}"), {"text", "a|b\\"}},
+        // A value ending in a backslash runs into the next one.
+        {QStringLiteral("{@text|a\\|b@}"), {"text", "a|b"}},
+        {QStringLiteral("{@text|C:\\path|x@}"), {"text", "C:\\path", "x"}},
+        {QStringLiteral("plain|words"), {"plain", "words"}},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(splitPlaceholderComponents(c.encoded, QStringLiteral("text")), c.pieces)
+            << c.encoded.toStdString();
+    }
+}
+
+TEST(BasePlaceholderTest, EncodesAndReadsBack)
+{
+    TwoFieldPlaceholder placeholder;
+    EXPECT_EQ(placeholder.encode({{"", "first", "a|b"}, {"", "second", ""}}),
+              QStringLiteral("{@text|a\\|b|1@}"));
+    EXPECT_EQ(placeholder.encode({{"", "first", "  x  "}, {"", "second", "   "}}),
+              QStringLiteral("{@text|x|1@}"));
+    EXPECT_EQ(placeholder.encode({{"", "untrimmed", "  x  "}}), QStringLiteral("{@text|  x  @}"));
+
+    const QString encoded = placeholder.encode({{"", "first", "a|b"}, {"", "second", "2"}});
+    EXPECT_TRUE(placeholder.matches(encoded));
+    EXPECT_TRUE(placeholder.matches(QStringLiteral("{@TEXT|x@}")));
+    EXPECT_FALSE(placeholder.matches(QStringLiteral("{@text-transform|x@}")));
+    const PlaceholderParameters parameters = placeholder.parameters(encoded);
+    EXPECT_EQ(parameters.value(QStringLiteral("first")), QStringLiteral("a|b"));
+    EXPECT_EQ(parameters.value(QStringLiteral("second")), QStringLiteral("2"));
+    EXPECT_TRUE(placeholder.parameters(QStringLiteral("{@text@}")).isEmpty());
+    EXPECT_TRUE(placeholder.parameters(QStringLiteral("{@text|a|b|c@}")).isEmpty());
+}
+
+TEST(BasePlaceholderTest, ResolveWithoutInputLeavesTheTokenAndCompletesOnce)
+{
+    TwoFieldPlaceholder placeholder;
+    int calls = 0;
+    QString value;
+    placeholder.resolve(QStringLiteral("{@text|a@}"), [&](const QString &v) {
+        ++calls;
+        value = v;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(value, QStringLiteral("{@text|a@}"));
+}
+
+TEST(BasePlaceholderTest, ParameterLookUp)
+{
+    const PlaceholderParameters parameters {{"a", "  x "}, {"blank", "   "}, {"empty", ""}};
+    EXPECT_EQ(parameterValue(parameters, "a", true), QStringLiteral("x"));
+    EXPECT_EQ(parameterValue(parameters, "a", false), QStringLiteral("  x "));
+    EXPECT_EQ(parameterValue(parameters, "blank", true), std::nullopt);
+    EXPECT_EQ(parameterValue(parameters, "blank", false), QStringLiteral("   "));
+    EXPECT_EQ(parameterValue(parameters, "empty", false), std::nullopt);
+    EXPECT_EQ(parameterValue(parameters, "missing", false), std::nullopt);
+    const PlaceholderValues values {{"", "k", "first"}, {"", "k", "second"}};
+    EXPECT_EQ(parameterValue(values, "k", true), QStringLiteral("first"));
+}
+
+TEST(PlaceholderSplitTest, RandomTextNeverHangsOrCrashes)
+{
+    QRandomGenerator random(7);
+    const QString alphabet = QStringLiteral("{@}|\\ab\n😀");
+    const auto regex = placeholderRegex(placeholderType::allIdentifiers());
+    ASSERT_TRUE(regex);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = static_cast<int>(random.bounded(0, 60));
+        for (int i = 0; i < length; ++i) {
+            text += alphabet.at(static_cast<int>(random.bounded(alphabet.size())));
+        }
+        const QStringList pieces = splitPlaceholderComponents(text, QStringLiteral("text"));
+        ASSERT_FALSE(pieces.isEmpty());
+        for (const auto &match : regex->allMatches(text)) {
+            ASSERT_TRUE(match.captured().startsWith(QStringLiteral("{@")));
+            ASSERT_FALSE(match.captured().contains(QLatin1Char('\n')));
+        }
+    }
+}
