@@ -1,5 +1,6 @@
 #include "Quillary/Placeholders/ConditionalEngine.h"
 
+#include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Placeholders/PlaceholderRegex.h"
 
 #include <algorithm>
@@ -184,26 +185,27 @@ std::vector<TextRange> merged(std::vector<TextRange> ranges)
 
 QString ConditionalEngine::ConditionError::title()
 {
-    return QStringLiteral("Invalid Conditional Block");
+    return LocalizedStrings::addSnippet::conditionError::title();
 }
 
 QString ConditionalEngine::ConditionError::message() const
 {
+    namespace s = LocalizedStrings::addSnippet::conditionError;
     switch (kind) {
     case Kind::unclosedIf:
-        return QStringLiteral("\"%1\" has no matching {@endif@}.").arg(tokenText);
+        return s::unclosedIf(tokenText);
     case Kind::unexpectedEndif:
-        return QStringLiteral("\"%1\" has no opening {@if@}.").arg(tokenText);
+        return s::unexpectedEndif(tokenText);
     case Kind::elseOutsideIf:
-        return QStringLiteral("\"%1\" stands outside a conditional block.").arg(tokenText);
+        return s::elseOutsideIf(tokenText);
     case Kind::elseIfOutsideIf:
-        return QStringLiteral("\"%1\" stands outside a conditional block.").arg(tokenText);
+        return s::elseIfOutsideIf(tokenText);
     case Kind::duplicateElse:
-        return QStringLiteral("\"%1\": a block can have only one {@else@}.").arg(tokenText);
+        return s::duplicateElse(tokenText);
     case Kind::elseIfAfterElse:
-        return QStringLiteral("\"%1\" comes after the {@else@} of its block.").arg(tokenText);
+        return s::elseIfAfterElse(tokenText);
     case Kind::unparsableCondition:
-        return QStringLiteral("The condition of \"%1\" cannot be read.").arg(tokenText);
+        return s::unparsableCondition(tokenText);
     }
     return tokenText;
 }
