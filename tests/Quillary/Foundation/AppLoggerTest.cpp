@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using platform::SystemLog;
@@ -118,7 +120,10 @@ protected:
         qunsetenv("QUILLARY_LOG_UNMASKED");
         qputenv("QUILLARY_LOG_DEBUG", "1");
         AppLogger::configure(AppLogger::Variant::app, AppLogger::subsystem());
-        SystemLog::setWriter([this](const SystemLog::Entry &entry) { systemLog.push_back(entry); });
+        SystemLog::setWriter([this](const SystemLog::Entry &entry) {
+            std::lock_guard lock(systemLogMutex);
+            systemLog.push_back(entry);
+        });
         platform::Analytics::setShared(sdk);
         store().setDiagnoseStorage({}, {});
         store().setDiagnose(true);
@@ -136,6 +141,7 @@ protected:
 
     static DebugLogStore &store() { return DebugLogStore::shared(); }
 
+    std::mutex systemLogMutex;
     std::vector<SystemLog::Entry> systemLog;
     std::shared_ptr<platform::RecordingAnalytics> sdk
         = std::make_shared<platform::RecordingAnalytics>();
@@ -274,6 +280,25 @@ TEST_F(AppLoggerSinks, ShareEntryWritesTheSystemLogOnly)
     EXPECT_EQ(store().count(), 0u);
     EXPECT_TRUE(sdk->logLines().empty());
     EXPECT_TRUE(sdk->errors().empty());
+}
+
+TEST_F(AppLoggerSinks, AnyThreadMayLog)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 100; ++i) {
+                AppLogger::placeholders().info(QStringLiteral("resolved 10.0.0.%1").arg(i), true);
+            }
+        });
+    }
+    for (auto &thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(systemLog.size(), 400u);
+    EXPECT_EQ(sdk->logLines().size(), 400u);
+    EXPECT_EQ(store().count(), 400u);
+    EXPECT_EQ(systemLog.front().message, QStringLiteral("resolved <IP>"));
 }
 
 TEST(AppLoggerLevel, RawValues)
