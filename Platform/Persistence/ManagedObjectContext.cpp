@@ -192,7 +192,7 @@ void ManagedObjectContext::save()
         if (!object->m_assignedStore.isEmpty()) {
             store = m_coordinator->storeIndexByIdentifier(object->m_assignedStore);
         }
-        inserts.push_back({&object->entity(), store, object->m_values});
+        inserts.push_back({&object->entity(), store, &object->m_values});
     }
     std::vector<StoreCoordinator::Update> updates;
     std::vector<ManagedObjectPtr> updated;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QStringList>
 #include <QUuid>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace platform {
 
@@ -25,7 +28,6 @@ namespace {
 using Code = PersistenceError::Code;
 
 const QString kTransactions = QStringLiteral("_history_transaction");
-const QString kChanges = QStringLiteral("_history_change");
 const QString kMetadata = QStringLiteral("_metadata");
 constexpr qint64 kTimestampStep = 1000; // one millisecond, in microseconds
 constexpr qsizetype kStatementCacheLimit = 256;
@@ -268,17 +270,13 @@ void StoreCoordinator::ensureSchema(int index)
         m_connection->execute(
             QStringLiteral(
                 "CREATE TABLE IF NOT EXISTS %1.%2 (key TEXT PRIMARY KEY, value TEXT);"
+                // One row per transaction; its changes, in order, as a JSON array of
+                // [type, entity, row] triples, so a save of many objects adds one history row.
                 "CREATE TABLE IF NOT EXISTS %1.%3 (_pk INTEGER PRIMARY KEY AUTOINCREMENT, "
-                "timestamp INTEGER NOT NULL, author TEXT);"
+                "timestamp INTEGER NOT NULL, author TEXT, changes TEXT NOT NULL);"
                 "CREATE INDEX IF NOT EXISTS %1.\"_history_transaction_timestamp\" ON %3 "
-                "(timestamp);"
-                "CREATE TABLE IF NOT EXISTS %1.%4 (_pk INTEGER PRIMARY KEY AUTOINCREMENT, "
-                "transaction_id INTEGER NOT NULL, change_type INTEGER NOT NULL, entity TEXT NOT "
-                "NULL, "
-                "row_id INTEGER NOT NULL);"
-                "CREATE INDEX IF NOT EXISTS %1.\"_history_change_transaction\" ON %4 "
-                "(transaction_id);")
-                .arg(s, quoted(kMetadata), quoted(kTransactions), quoted(kChanges)));
+                "(timestamp);")
+                .arg(s, quoted(kMetadata), quoted(kTransactions)));
         for (const EntityDescription &entity : m_model.entities()) {
             QStringList columns {QStringLiteral("_pk INTEGER PRIMARY KEY AUTOINCREMENT")};
             for (const AttributeDescription &attribute : entity.attributes()) {
@@ -290,8 +288,8 @@ void StoreCoordinator::ensureSchema(int index)
                     .arg(table(index, entity.name()), columns.join(QStringLiteral(", "))));
             // Attributes added by a later model version become new, empty columns.
             QSet<QString> existing;
-            SqliteStatement info = m_connection->prepare(
-                QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+            SqliteStatement info
+                = m_connection->prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
             info.bindText(1, entity.name());
             info.bindText(2, schema(index));
             while (info.step()) {
@@ -601,8 +599,21 @@ void StoreCoordinator::writeHistory(const PendingHistory &pending,
         if (changes.empty()) {
             continue;
         }
+        // Entity names are plain identifiers, so they need no escaping inside the JSON text.
+        QString json;
+        json.reserve(qsizetype(changes.size()) * 24);
+        json += QLatin1Char('[');
+        for (size_t i = 0; i < changes.size(); ++i) {
+            if (i > 0) {
+                json += QLatin1Char(',');
+            }
+            json += QLatin1Char('[') + QString::number(changes[i].type) + QStringLiteral(",\"")
+                + changes[i].entity + QStringLiteral("\",") + QString::number(changes[i].rowId)
+                + QLatin1Char(']');
+        }
+        json += QLatin1Char(']');
         SqliteStatement transaction = m_connection->cached(
-            QStringLiteral("INSERT INTO %1 (timestamp, author) VALUES (?, ?)")
+            QStringLiteral("INSERT INTO %1 (timestamp, author, changes) VALUES (?, ?, ?)")
                 .arg(table(store, kTransactions)));
         transaction.bindInt64(1, timestamp);
         if (author) {
@@ -610,20 +621,8 @@ void StoreCoordinator::writeHistory(const PendingHistory &pending,
         } else {
             transaction.bindNull(2);
         }
+        transaction.bindText(3, json);
         transaction.run();
-        const qint64 transactionId = m_connection->lastInsertRowId();
-        SqliteStatement change = m_connection->cached(
-            QStringLiteral(
-                "INSERT INTO %1 (transaction_id, change_type, entity, row_id) VALUES (?, ?, ?, ?)")
-                .arg(table(store, kChanges)));
-        for (const PendingChange &pendingChange : changes) {
-            change.reset();
-            change.bindInt64(1, transactionId);
-            change.bindInt64(2, pendingChange.type);
-            change.bindText(3, pendingChange.entity);
-            change.bindInt64(4, pendingChange.rowId);
-            change.run();
-        }
         timestamp += kTimestampStep;
     }
 }
@@ -642,19 +641,33 @@ StoreCoordinator::SaveResult StoreCoordinator::save(const std::vector<Insert> &i
     writeTransaction(
         [&](PendingHistory &pending) {
             result = SaveResult();
+            // One prepared statement per store and entity, reused for every row.
+            std::map<std::pair<int, const EntityDescription *>, SqliteStatement> statements;
             for (const Insert &insert : inserts) {
                 const auto &attributes = insert.entity->attributes();
-                QStringList marks;
-                for (size_t i = 0; i < attributes.size(); ++i) {
-                    marks.append(QStringLiteral("?"));
+                const auto key = std::make_pair(insert.storeIndex, insert.entity);
+                auto found = statements.find(key);
+                if (found == statements.end()) {
+                    QStringList marks;
+                    for (size_t i = 0; i < attributes.size(); ++i) {
+                        marks.append(QStringLiteral("?"));
+                    }
+                    found
+                        = statements
+                              .emplace(key,
+                                       m_connection->cached(
+                                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(table(insert.storeIndex, insert.entity->name()),
+                                                    columnList(*insert.entity),
+                                                    marks.join(QLatin1Char(',')))))
+                              .first;
                 }
-                SqliteStatement statement = m_connection->cached(
-                    QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                        .arg(table(insert.storeIndex, insert.entity->name()),
-                             columnList(*insert.entity), marks.join(QLatin1Char(','))));
+                SqliteStatement &statement = found->second;
+                statement.reset();
+                const std::vector<QVariant> &values = *insert.values;
                 for (size_t i = 0; i < attributes.size(); ++i) {
                     statement.bind(int(i) + 1,
-                                   ValueCodec::toStorage(attributes[i].type, insert.values[i]));
+                                   ValueCodec::toStorage(attributes[i].type, values[i]));
                 }
                 statement.run();
                 const qint64 rowId = m_connection->lastInsertRowId();
@@ -781,35 +794,31 @@ std::vector<HistoryTransaction> StoreCoordinator::history(qint64 afterMicrosecon
     std::vector<HistoryTransaction> transactions;
     for (int store = 0; store < int(m_stores.size()); ++store) {
         SqliteStatement statement = m_connection->cached(
-            QStringLiteral(
-                "SELECT t._pk, t.timestamp, t.author, c.change_type, c.entity, c.row_id FROM %1 t "
-                "LEFT JOIN %2 c ON c.transaction_id = t._pk WHERE t.timestamp > ? "
-                "ORDER BY t.timestamp, t._pk, c._pk")
-                .arg(table(store, kTransactions), table(store, kChanges)));
+            QStringLiteral("SELECT timestamp, author, changes FROM %1 WHERE timestamp > ? "
+                           "ORDER BY timestamp, _pk")
+                .arg(table(store, kTransactions)));
         statement.bindInt64(1, afterMicroseconds);
-        qint64 current = -1;
         while (statement.step()) {
-            const qint64 transactionId = statement.int64(0);
-            if (transactionId != current) {
-                current = transactionId;
-                HistoryTransaction transaction;
-                transaction.timestampMicroseconds = statement.int64(1);
-                transaction.storeName = m_stores[size_t(store)].name();
-                transaction.storeIdentifier = m_stores[size_t(store)].identifier;
-                if (!statement.isNull(2)) {
-                    transaction.author = statement.text(2);
-                }
-                transactions.push_back(std::move(transaction));
+            HistoryTransaction transaction;
+            transaction.timestampMicroseconds = statement.int64(0);
+            transaction.storeName = m_stores[size_t(store)].name();
+            transaction.storeIdentifier = m_stores[size_t(store)].identifier;
+            if (!statement.isNull(1)) {
+                transaction.author = statement.text(1);
             }
-            if (statement.isNull(3)) {
-                continue;
+            const QJsonArray changes = QJsonDocument::fromJson(statement.text(2).toUtf8()).array();
+            transaction.changes.reserve(size_t(changes.size()));
+            for (const QJsonValue &value : changes) {
+                const QJsonArray triple = value.toArray();
+                HistoryChange change;
+                change.type = HistoryChange::Type(triple.at(0).toInt());
+                change.entityName = triple.at(1).toString();
+                change.objectId
+                    = ObjectId::permanent(m_stores[size_t(store)].identifier, change.entityName,
+                                          qint64(triple.at(2).toDouble()));
+                transaction.changes.push_back(std::move(change));
             }
-            HistoryChange change;
-            change.type = HistoryChange::Type(statement.int64(3));
-            change.entityName = statement.text(4);
-            change.objectId = ObjectId::permanent(m_stores[size_t(store)].identifier,
-                                                  change.entityName, statement.int64(5));
-            transactions.back().changes.push_back(std::move(change));
+            transactions.push_back(std::move(transaction));
         }
     }
     std::stable_sort(transactions.begin(), transactions.end(), [](const auto &a, const auto &b) {
@@ -821,12 +830,6 @@ std::vector<HistoryTransaction> StoreCoordinator::history(qint64 afterMicrosecon
 void StoreCoordinator::purgeStore(int store, qint64 beforeMicroseconds)
 {
     // The newest transaction of a store always stays: it carries the store's clock.
-    SqliteStatement changes = m_connection->prepare(
-        QStringLiteral("DELETE FROM %1 WHERE transaction_id IN (SELECT _pk FROM %2 WHERE "
-                       "timestamp < ?1 AND _pk < (SELECT max(_pk) FROM %2))")
-            .arg(table(store, kChanges), table(store, kTransactions)));
-    changes.bindInt64(1, beforeMicroseconds);
-    changes.run();
     SqliteStatement transactions = m_connection->prepare(
         QStringLiteral("DELETE FROM %1 WHERE timestamp < ?1 AND _pk < (SELECT max(_pk) FROM %1)")
             .arg(table(store, kTransactions)));

@@ -39,7 +39,7 @@ public:
     {
         const EntityDescription *entity = nullptr;
         int storeIndex = 0;
-        std::vector<QVariant> values; // normalized, one per attribute
+        const std::vector<QVariant> *values = nullptr; // normalized, one per attribute
     };
     struct Update
     {
