@@ -69,6 +69,17 @@ QStringList differences(const QVariantMap &before, const QVariantMap &after)
     return keys;
 }
 
+// The value when it is of exactly that type; typed reads other than the numeric ones convert
+// nothing.
+template<typename T>
+std::optional<T> storedAs(const QVariant &stored, QMetaType::Type type)
+{
+    if (stored.typeId() != type) {
+        return std::nullopt;
+    }
+    return stored.value<T>();
+}
+
 void appendUnique(QStringList &keys, const QStringList &more)
 {
     for (const QString &key : more) {
@@ -446,38 +457,22 @@ std::optional<QString> UserDefaults::string(const QString &key) const
 
 std::optional<QDateTime> UserDefaults::date(const QString &key) const
 {
-    const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QDateTime) {
-        return std::nullopt;
-    }
-    return stored.toDateTime();
+    return storedAs<QDateTime>(value(key), QMetaType::QDateTime);
 }
 
 std::optional<QByteArray> UserDefaults::data(const QString &key) const
 {
-    const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QByteArray) {
-        return std::nullopt;
-    }
-    return stored.toByteArray();
+    return storedAs<QByteArray>(value(key), QMetaType::QByteArray);
 }
 
 std::optional<QVariantList> UserDefaults::array(const QString &key) const
 {
-    const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QVariantList) {
-        return std::nullopt;
-    }
-    return stored.toList();
+    return storedAs<QVariantList>(value(key), QMetaType::QVariantList);
 }
 
 std::optional<QVariantMap> UserDefaults::dictionary(const QString &key) const
 {
-    const QVariant stored = value(key);
-    if (stored.typeId() != QMetaType::QVariantMap) {
-        return std::nullopt;
-    }
-    return stored.toMap();
+    return storedAs<QVariantMap>(value(key), QMetaType::QVariantMap);
 }
 
 bool UserDefaults::setValue(const QString &key, const QVariant &value)

@@ -13,6 +13,13 @@ namespace platform {
 
 struct DateFormat::Impl
 {
+    Impl(std::unique_ptr<icu::DateFormat> made, std::unique_ptr<icu::TimeZone> zone)
+        : formatter(std::move(made))
+    {
+        formatter->adoptTimeZone(zone.release());
+        formatter->setLenient(false);
+    }
+
     // ICU formatters keep a working calendar that format and parse both change.
     mutable std::mutex mutex;
     std::unique_ptr<icu::DateFormat> formatter;
@@ -95,11 +102,7 @@ std::optional<DateFormat> DateFormat::create(const QString &pattern, const Local
                      .arg(pattern, QString::fromLatin1(u_errorName(status))));
         return std::nullopt;
     }
-    formatter->adoptTimeZone(zone.release());
-    formatter->setLenient(false);
-    auto impl = std::make_shared<Impl>();
-    impl->formatter = std::move(formatter);
-    return DateFormat(std::move(impl));
+    return DateFormat(std::make_shared<Impl>(std::move(formatter), std::move(zone)));
 }
 
 std::optional<DateFormat> DateFormat::posix(const QString &pattern, const QTimeZone &timeZone,
@@ -122,11 +125,7 @@ std::optional<DateFormat> DateFormat::styled(Style dateStyle, Style timeStyle, c
                  QStringLiteral("No date format for the locale \"%1\".").arg(locale.identifier()));
         return std::nullopt;
     }
-    formatter->adoptTimeZone(zone.release());
-    formatter->setLenient(false);
-    auto impl = std::make_shared<Impl>();
-    impl->formatter = std::move(formatter);
-    return DateFormat(std::move(impl));
+    return DateFormat(std::make_shared<Impl>(std::move(formatter), std::move(zone)));
 }
 
 QString DateFormat::pattern() const

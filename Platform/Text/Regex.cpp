@@ -6,35 +6,30 @@
 #include <unicode/parseerr.h>
 #include <unicode/utypes.h>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
 
 uint32_t icuFlags(Regex::Options options)
 {
-    uint32_t flags = 0;
-    if (options & Regex::CaseInsensitive) {
-        flags |= UREGEX_CASE_INSENSITIVE;
+    static constexpr std::pair<Regex::Option, uint32_t> flags[] = {
+        {Regex::CaseInsensitive, UREGEX_CASE_INSENSITIVE},
+        {Regex::Comments, UREGEX_COMMENTS},
+        {Regex::Literal, UREGEX_LITERAL},
+        {Regex::DotAll, UREGEX_DOTALL},
+        {Regex::Multiline, UREGEX_MULTILINE},
+        {Regex::UnixLines, UREGEX_UNIX_LINES},
+        {Regex::UnicodeWordBoundaries, UREGEX_UWORD},
+    };
+    uint32_t result = 0;
+    for (const auto &[option, flag] : flags) {
+        if (options & option) {
+            result |= flag;
+        }
     }
-    if (options & Regex::Comments) {
-        flags |= UREGEX_COMMENTS;
-    }
-    if (options & Regex::Literal) {
-        flags |= UREGEX_LITERAL;
-    }
-    if (options & Regex::DotAll) {
-        flags |= UREGEX_DOTALL;
-    }
-    if (options & Regex::Multiline) {
-        flags |= UREGEX_MULTILINE;
-    }
-    if (options & Regex::UnixLines) {
-        flags |= UREGEX_UNIX_LINES;
-    }
-    if (options & Regex::UnicodeWordBoundaries) {
-        flags |= UREGEX_UWORD;
-    }
-    return flags;
+    return result;
 }
 
 void setError(QString *errorMessage, const QString &text)
