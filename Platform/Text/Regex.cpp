@@ -140,16 +140,7 @@ int Regex::captureCount() const
 
 std::optional<int> Regex::groupNumber(const QString &name) const
 {
-    if (!icustring::fits(name)) {
-        return std::nullopt;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t number
-        = m_compiled->icuPattern->groupNumberFromName(icustring::view(name), status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    return number;
+    return m_compiled->groupNumber(name);
 }
 
 std::optional<RegexMatch> Regex::firstMatch(const QString &subject, qsizetype from) const
@@ -158,9 +149,9 @@ std::optional<RegexMatch> Regex::firstMatch(const QString &subject, qsizetype fr
         return std::nullopt;
     }
     const icu::UnicodeString input = icustring::view(subject);
+    const auto matcher = m_compiled->matcher(input);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
-    if (U_FAILURE(status) || !matcher->find(from, status) || U_FAILURE(status)) {
+    if (!matcher || !matcher->find(from, status) || U_FAILURE(status)) {
         return std::nullopt;
     }
     return currentMatch(subject, *matcher, m_compiled);
@@ -173,11 +164,11 @@ std::vector<RegexMatch> Regex::allMatches(const QString &subject) const
         return matches;
     }
     const icu::UnicodeString input = icustring::view(subject);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
-    if (U_FAILURE(status)) {
+    const auto matcher = m_compiled->matcher(input);
+    if (!matcher) {
         return matches;
     }
+    UErrorCode status = U_ZERO_ERROR;
     // find() steps past an empty match by itself, so the loop always ends.
     while (matcher->find(status) && U_SUCCESS(status)) {
         matches.push_back(currentMatch(subject, *matcher, m_compiled));
@@ -196,11 +187,11 @@ bool Regex::matchesEntirely(const QString &subject) const
         return false;
     }
     const icu::UnicodeString input = icustring::view(subject);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
-    if (U_FAILURE(status)) {
+    const auto matcher = m_compiled->matcher(input);
+    if (!matcher) {
         return false;
     }
+    UErrorCode status = U_ZERO_ERROR;
     const bool matched = matcher->matches(status);
     return U_SUCCESS(status) && matched;
 }
@@ -213,12 +204,12 @@ std::optional<QString> Regex::replaceAll(const QString &subject, const QString &
         return std::nullopt;
     }
     const icu::UnicodeString input = icustring::view(subject);
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::RegexMatcher> matcher(m_compiled->icuPattern->matcher(input, status));
-    if (U_FAILURE(status)) {
-        setError(errorMessage, QString::fromLatin1(u_errorName(status)));
+    const auto matcher = m_compiled->matcher(input);
+    if (!matcher) {
+        setError(errorMessage, QStringLiteral("The regular expression cannot be run."));
         return std::nullopt;
     }
+    UErrorCode status = U_ZERO_ERROR;
     const icu::UnicodeString result
         = matcher->replaceAll(icustring::view(replacementTemplate), status);
     if (U_FAILURE(status)) {

@@ -28,16 +28,8 @@ QString RegexMatch::capturedText(int group) const
 
 std::optional<RegexMatch::Range> RegexMatch::range(const QString &name) const
 {
-    if (!m_pattern || !icustring::fits(name)) {
-        return std::nullopt;
-    }
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t number
-        = m_pattern->icuPattern->groupNumberFromName(icustring::view(name), status);
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    return range(number);
+    const auto number = m_pattern ? m_pattern->groupNumber(name) : std::nullopt;
+    return number ? range(*number) : std::nullopt;
 }
 
 QString RegexMatch::capturedText(const QString &name) const
