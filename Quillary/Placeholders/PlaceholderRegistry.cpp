@@ -10,14 +10,19 @@ std::vector<PlaceholderPrototype> buildPrototypes()
 {
     const PlaceholderMarkers markers;
     std::vector<PlaceholderPrototype> prototypes;
-    // One line per kind, in the registry's order; the kinds that are still missing here come
-    // with their own files.
+    // In the registry's order; each kind adds its line in its slot.
+    // 0 clipboard content, 1 clipboard history, 2 calculated date, 3 calculated time,
+    // 4 selection content, 5 selected text, 6 auto-incrementing number, 7 text transform,
+    // 8 selectable date, 9 selectable value, 10 multiselect, 11 text, 12 multi-line text,
+    // 13 random value, 14 AI, 15 hyperlink, 16 variable reference, 17 snippet reference,
+    // 18 script, 19 file content
     prototypes.push_back(std::make_shared<IfPlaceholder>(markers));
     prototypes.push_back(std::make_shared<ElseIfPlaceholder>(markers));
     prototypes.push_back(
         std::make_shared<ConditionalMarkerPlaceholder>(QStringLiteral("else"), markers));
     prototypes.push_back(
         std::make_shared<ConditionalMarkerPlaceholder>(QStringLiteral("endif"), markers));
+    // 24 note
     return prototypes;
 }
 
