@@ -4,6 +4,7 @@
 #include "Platform/Text/IcuString.h"
 
 #include <unicode/parseerr.h>
+#include <unicode/uchar.h>
 #include <unicode/utypes.h>
 
 #include <utility>
@@ -100,9 +101,11 @@ QString Regex::escapedPattern(const QString &text)
     QString result;
     result.reserve(text.size() * 2);
     for (const QChar c : text) {
-        if (c.unicode() < 0x80 && !c.isLetterOrNumber()) {
-            // A backslash before any non-alphanumeric character makes it literal in ICU patterns,
-            // also in comments mode where an unescaped blank would be dropped.
+        // A backslash before any non-alphanumeric character makes it literal in ICU patterns,
+        // also in comments mode, where unescaped pattern white space (some of it beyond ASCII,
+        // such as U+2028) would be dropped.
+        if ((c.unicode() < 0x80 && !c.isLetterOrNumber())
+            || u_hasBinaryProperty(c.unicode(), UCHAR_PATTERN_WHITE_SPACE)) {
             result.append(QLatin1Char('\\'));
         }
         result.append(c);

@@ -109,7 +109,7 @@ TEST(RegexTest, ReplaceAllWithTemplates)
 
 TEST(RegexTest, EscapedPatternMatchesLiterally)
 {
-    const QString text = QStringLiteral("a+b (c) [d] {e} $^.*?|\\ # f");
+    const QString text = QStringLiteral("a+b (c) [d] {e} $^.*?|\\ # f\u2028g\u00a0é");
     const Regex regex = compiled(Regex::escapedPattern(text), Regex::Comments);
     EXPECT_TRUE(regex.matchesEntirely(text));
     EXPECT_EQ(regex.captureCount(), 0);
