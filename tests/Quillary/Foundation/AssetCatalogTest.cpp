@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -93,7 +95,7 @@ TEST(AssetCatalogTest, EveryAssetTheScreensNameExists)
 // so a misspelt or forgotten asset fails here instead of showing the fallback to a user.
 TEST(AssetCatalogTest, EveryAssetNameInTheCodeExists)
 {
-    const QString root = qEnvironmentVariable("QUILLARY_SOURCE_DIR");
+    const QString root = testSourceDir();
     ASSERT_FALSE(root.isEmpty());
     const QString literal = uR"re((?:QStringLiteral\(\s*|u)?"([^"\\]*)"(?:_s|_qs)?)re"_s;
     const QRegularExpression image(u"\\bloadImageAsset\\(\\s*"_s + literal);

@@ -2,6 +2,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -23,8 +25,7 @@ protected:
 
     Run generate(const QByteArray &table, const QByteArray &subsetKeys = {})
     {
-        const QString tool = qEnvironmentVariable("QUILLARY_BINARY_DIR")
-            + u"/Quillary/Foundation/quillary_strings_generator"_s;
+        const QString tool = testBinaryDir() + u"/Quillary/Foundation/quillary_strings_generator"_s;
         if (!QFile::exists(tool)) {
             ADD_FAILURE() << "generator not built: " << qPrintable(tool);
             return {};

@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -24,7 +26,7 @@ namespace {
 
 QStringList readKeyList(const QString &relativePath)
 {
-    QFile file(qEnvironmentVariable("QUILLARY_SOURCE_DIR") + u'/' + relativePath);
+    QFile file(testSourceDir() + u'/' + relativePath);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
     QStringList keys;
     for (const QByteArray &line : file.readAll().split('\n')) {
