@@ -551,7 +551,7 @@ bool UserDefaults::writeLocked(const QString &key, const std::optional<QVariant>
         QFile::rename(m_filePath, aside);
     }
     QSaveFile file(m_filePath);
-    const std::string text = root.dump(2);
+    const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), static_cast<qint64>(text.size()))
             != static_cast<qint64>(text.size())
