@@ -1,6 +1,7 @@
 // A second process for the reliability tests: it opens the same stores as the test and writes.
 //   persistence_writer write <folder> <store> <count> <prefix>
-//       one save per object, author "writer"; then prints "seen <objects it can see>"
+//       prints "ready", one save per object, author "writer"; then prints "seen <objects it can
+//       see>"
 //   persistence_writer batch <folder> <committed> <batch size>
 //       <committed> saves of one object each into "cloud", prints "committed", then one save of
 //       <batch size> objects (the test kills the process during that save)
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
         platform::ManagedObjectContext &context = container->mainContext();
         context.setTransactionAuthor(QStringLiteral("writer"));
         if (args.at(1) == QStringLiteral("write") && args.size() == 6) {
+            say("ready");
             const int count = args.at(4).toInt();
             for (int i = 0; i < count; ++i) {
                 insertNote(context, args.at(3), args.at(5) + QString::number(i));

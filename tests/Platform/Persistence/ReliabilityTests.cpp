@@ -100,6 +100,8 @@ TEST(PersistenceReliability, ConcurrentWriterProcessLosesNothingAndHistoryOrders
                  {QStringLiteral("write"), dir.path(), QStringLiteral("cloud"),
                   QString::number(kEach), QStringLiteral("w")});
     ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(writer.waitForReadyRead(20000));
+    ASSERT_TRUE(writer.readLine().startsWith("ready"));
     for (int i = 0; i < kEach; ++i) {
         auto note = context.insertObject(QStringLiteral("Note"));
         note->setValue(QStringLiteral("id"), QStringLiteral("m%1").arg(i));
