@@ -1,3 +1,5 @@
+#include "Quillary/Foundation/AppLogger.h"
+
 #include <QApplication>
 #include <QLabel>
 
@@ -11,6 +13,10 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+
+    // The share entry logs to the system log only: no crash log, no debug log, no analytics.
+    quillary::AppLogger::configure(quillary::AppLogger::Variant::shareEntry,
+                                   QStringLiteral("renvaldor.Quillary.Actionpane"));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("actionpane"));
