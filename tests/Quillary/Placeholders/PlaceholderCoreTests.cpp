@@ -182,3 +182,40 @@ TEST(PlaceholderSplitTest, RandomTextNeverHangsOrCrashes)
         }
     }
 }
+
+#include "Quillary/Placeholders/PlaceholderRecords.h"
+#include "Quillary/Placeholders/PlaceholderRegistry.h"
+
+TEST(PlaceholderRecordsTest, FillFormDataStartsWithInitialValues)
+{
+    MultiselectFieldConfiguration multi {{}, {}, {"a", "b", "c"}, {0, 2}};
+    TextFieldConfiguration text {
+        QStringLiteral("Name"), {}, QStringLiteral("stored"), std::nullopt, false};
+    const DecodedPlaceholderInputs decoded {
+        QStringLiteral("id-1"),
+        QStringLiteral("multiselect"),
+        QStringLiteral("{@multiselect|x@}"),
+        {{QStringLiteral("selectedValues"), FormField::multiselect(multi)},
+         {QStringLiteral("value"), FormField::textField(text)}}};
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
+    const PlaceholderData data = PlaceholderData::fromDecoded(decoded, now);
+    ASSERT_EQ(data.inputs.size(), 2u);
+    EXPECT_EQ(data.inputs[0].value, QStringLiteral("0,2"));
+    EXPECT_EQ(data.inputs[0].placeholderId, QStringLiteral("id-1"));
+    EXPECT_EQ(data.inputs[0].encoded, QStringLiteral("{@multiselect|x@}"));
+    EXPECT_EQ(data.inputs[1].value, QString());
+    EXPECT_EQ(data.inputs[1].date, now);
+}
+
+TEST(PlaceholderRegistryTest, PrototypesAreSharedAndFoundByToken)
+{
+    const auto &first = placeholderPrototypes();
+    EXPECT_EQ(&first, &placeholderPrototypes());
+    ASSERT_TRUE(placeholderPrototype(QStringLiteral("if")));
+    EXPECT_EQ(placeholderPrototype(QStringLiteral("if"))->token(), QStringLiteral("if"));
+    EXPECT_FALSE(placeholderPrototype(QStringLiteral("no-such-kind")));
+    for (const auto &prototype : first) {
+        EXPECT_TRUE(placeholderType::fromRaw(prototype->token()))
+            << prototype->token().toStdString();
+    }
+}
