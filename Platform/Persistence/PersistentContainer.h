@@ -68,7 +68,8 @@ public:
     // Removes the history transactions before the date from every store.
     void purgeHistory(const QDateTime &before);
 
-    // The cloud layer's answers; DefaultCloudHooks until one is installed.
+    // The cloud layer's answers; DefaultCloudHooks until one is installed. Install them once, at
+    // start, before other threads ask.
     CloudHooks &cloudHooks() const;
     void setCloudHooks(std::shared_ptr<CloudHooks> hooks);
     // Mirroring events, posted by the cloud layer from any thread, reach observers on the main

@@ -708,18 +708,24 @@ StoreCoordinator::SaveResult StoreCoordinator::save(const std::vector<Insert> &i
                 if (store < 0 || id.isTemporary() || !m_model.entity(id.entityName())) {
                     continue;
                 }
-                SqliteStatement statement
-                    = m_connection->cached(QStringLiteral("DELETE FROM %1 WHERE _pk = ?")
-                                               .arg(table(store, id.entityName())));
-                statement.bindInt64(1, id.rowId());
-                statement.run();
-                if (m_connection->changes() > 0) {
-                    pending[size_t(store)].push_back({2, id.entityName(), id.rowId()});
-                }
+                deleteRow(store, id, pending);
             }
         },
         author);
     return result;
+}
+
+bool StoreCoordinator::deleteRow(int store, const ObjectId &id, PendingHistory &pending)
+{
+    SqliteStatement statement = m_connection->cached(
+        QStringLiteral("DELETE FROM %1 WHERE _pk = ?").arg(table(store, id.entityName())));
+    statement.bindInt64(1, id.rowId());
+    statement.run();
+    if (m_connection->changes() == 0) {
+        return false; // already gone: nothing to record
+    }
+    pending[size_t(store)].push_back({2, id.entityName(), id.rowId()});
+    return true;
 }
 
 std::vector<ObjectId> StoreCoordinator::batchDelete(const BatchDeleteRequest &request,
@@ -749,13 +755,7 @@ std::vector<ObjectId> StoreCoordinator::batchDelete(const BatchDeleteRequest &re
             if (request.objectIds) {
                 for (const ObjectId &id : *request.objectIds) {
                     const int store = storeIndexByIdentifier(id.storeIdentifier());
-                    SqliteStatement statement
-                        = m_connection->cached(QStringLiteral("DELETE FROM %1 WHERE _pk = ?")
-                                                   .arg(table(store, id.entityName())));
-                    statement.bindInt64(1, id.rowId());
-                    statement.run();
-                    if (m_connection->changes() > 0) {
-                        pending[size_t(store)].push_back({2, id.entityName(), id.rowId()});
+                    if (deleteRow(store, id, pending)) {
                         deleted.push_back(id);
                     }
                 }

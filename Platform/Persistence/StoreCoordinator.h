@@ -97,6 +97,7 @@ private:
     void ensureSchema(int index);
     void writeTransaction(const std::function<void(PendingHistory &)> &work,
                           const std::optional<QString> &author);
+    bool deleteRow(int store, const ObjectId &id, PendingHistory &pending);
     void purgeStore(int store, qint64 beforeMicroseconds);
     void writeHistory(const PendingHistory &pending, const std::optional<QString> &author);
     void close();
