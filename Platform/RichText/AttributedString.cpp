@@ -155,7 +155,15 @@ void AttributedString::insert(qsizetype index, const AttributedString &text)
 
 void AttributedString::append(const AttributedString &text)
 {
-    replace(TextRange {m_text.size(), 0}, text);
+    // Readers build long texts piece by piece; only the seam needs merging.
+    m_text += text.m_text;
+    for (const StoredRun &run : text.m_runs) {
+        if (!m_runs.empty() && m_runs.back().attributes == run.attributes) {
+            m_runs.back().length += run.length;
+        } else {
+            m_runs.push_back(run);
+        }
+    }
 }
 
 void AttributedString::append(const QString &text, const TextAttributes &attributes)

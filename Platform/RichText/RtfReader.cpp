@@ -4,6 +4,7 @@
 #include "Platform/RichText/RtfWriter.h"
 
 #include <QColor>
+#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -573,7 +574,7 @@ private:
 
     bool destinationWord(const QByteArray &word, bool ignorable)
     {
-        static const QByteArrayList skipped = {
+        static const QSet<QByteArray> skipped = {
             "stylesheet",
             "info",
             "header",
