@@ -164,6 +164,25 @@ TEST(LocalizedStringsTest, FormattedAccessorsPutTheirArgumentIn)
               u"Something went wrong: 100%% %@ %lld"_s);
 }
 
+TEST(LocalizedStringsTest, HostileTranslationsOfTheFormattedKeysStayInTheirArguments)
+{
+    // A translation that adds conversions, positions and stray signs: what has no argument of its
+    // kind is printed as written, and the one argument is used where the translation asks for it.
+    const QString hostile = u" %@ %lld %2$@ %1$lld %n %s %99$@ %"_s;
+    for (const auto &[key, kind] : formattedKeys()) {
+        const FormatArgument argument
+            = kind == FormatArgument::Kind::integer ? FormatArgument(10) : FormatArgument(u"X"_s);
+        const QString text = appTable().text(key);
+        const QString expected = StringFormatter::format(text, {argument})
+            + (kind == FormatArgument::Kind::integer ? u" %@ %lld %2$@ 10 %n %s %99$@ %"_s
+                                                     : u" %@ %lld %2$@ %1$lld %n %s %99$@ %"_s);
+        EXPECT_EQ(StringFormatter::format(text + hostile, {argument}), expected) << qPrintable(key);
+        // Only a leading positional conversion: the argument comes first, the rest is literal.
+        EXPECT_EQ(StringFormatter::format(u"%1$@%1$lld%%"_s, {argument}),
+                  kind == FormatArgument::Kind::integer ? u"%1$@10%"_s : u"X%1$lld%"_s);
+    }
+}
+
 TEST(LocalizedStringsTest, KeywordSegmentsGetATrailingUnderscore)
 {
     EXPECT_EQ(strings::common::delete_(), u"Delete"_s);
