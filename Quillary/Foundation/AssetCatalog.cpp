@@ -16,10 +16,24 @@ namespace quillary {
 
 namespace {
 
-const QString imagesFolder = QStringLiteral(":/quillary/assets/images");
-const QString dataFolder = QStringLiteral(":/quillary/assets/data");
-const QString colorsFile = QStringLiteral(":/quillary/assets/colors.json");
-const QStringList imageSuffixes {QStringLiteral(".svg"), QStringLiteral(".png")};
+// Functions rather than global objects, so an asset read during another file's static
+// initialisation finds them constructed.
+QString imagesFolder()
+{
+    return QStringLiteral(":/quillary/assets/images");
+}
+
+QString dataFolder()
+{
+    return QStringLiteral(":/quillary/assets/data");
+}
+
+QString colorsFile()
+{
+    return QStringLiteral(":/quillary/assets/colors.json");
+}
+
+constexpr const char16_t *imageSuffixes[] = {u".svg", u".png"};
 
 std::optional<QColor> parseColor(const nlohmann::json &value)
 {
@@ -36,7 +50,7 @@ const QHash<QString, AssetCatalog::ColorValues> &colorTable()
 {
     static const QHash<QString, AssetCatalog::ColorValues> table = [] {
         QHash<QString, AssetCatalog::ColorValues> out;
-        QFile file(colorsFile);
+        QFile file(colorsFile());
         if (!file.open(QIODevice::ReadOnly)) {
             return out;
         }
@@ -72,8 +86,8 @@ std::optional<QString> AssetCatalog::imagePath(const QString &name)
     if (name.isEmpty() || name.contains(u'/')) {
         return std::nullopt;
     }
-    for (const QString &suffix : imageSuffixes) {
-        const QString path = imagesFolder + u'/' + name + suffix;
+    for (const char16_t *suffix : imageSuffixes) {
+        const QString path = imagesFolder() + u'/' + name + QString::fromUtf16(suffix);
         if (QFile::exists(path)) {
             return path;
         }
@@ -88,7 +102,7 @@ bool AssetCatalog::hasImage(const QString &name)
 
 bool AssetCatalog::hasData(const QString &name)
 {
-    return !name.isEmpty() && !name.contains(u'/') && QFile::exists(dataFolder + u'/' + name);
+    return !name.isEmpty() && !name.contains(u'/') && QFile::exists(dataFolder() + u'/' + name);
 }
 
 bool AssetCatalog::hasColor(const QString &name)
@@ -99,7 +113,7 @@ bool AssetCatalog::hasColor(const QString &name)
 QStringList AssetCatalog::imageNames()
 {
     QStringList names;
-    const QFileInfoList files = QDir(imagesFolder).entryInfoList(QDir::Files, QDir::Name);
+    const QFileInfoList files = QDir(imagesFolder()).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo &file : files) {
         names << file.completeBaseName();
     }
@@ -109,7 +123,7 @@ QStringList AssetCatalog::imageNames()
 
 QStringList AssetCatalog::dataNames()
 {
-    return QDir(dataFolder).entryList(QDir::Files, QDir::Name);
+    return QDir(dataFolder()).entryList(QDir::Files, QDir::Name);
 }
 
 QStringList AssetCatalog::colorNames()
@@ -182,7 +196,7 @@ std::optional<QByteArray> loadDataAsset(const QString &name)
         AssetCatalog::reportMissingData(name);
         return std::nullopt;
     }
-    QFile file(dataFolder + u'/' + name);
+    QFile file(dataFolder() + u'/' + name);
     if (!file.open(QIODevice::ReadOnly)) {
         AssetCatalog::reportMissingData(name);
         return std::nullopt;

@@ -13,7 +13,12 @@ namespace quillary {
 
 namespace {
 
-const QString developmentLanguage = QStringLiteral("en");
+// Plain functions rather than global objects, so a lookup during another file's static
+// initialisation finds them constructed.
+QString developmentLanguage()
+{
+    return QStringLiteral("en");
+}
 
 std::atomic<StringsBundle::Program> selectedProgram {StringsBundle::Program::app};
 std::atomic<bool> mainChosen {false};
@@ -41,7 +46,7 @@ QStringList candidates(const QStringList &languages)
             out << language.left(dash);
         }
     }
-    out << developmentLanguage;
+    out << developmentLanguage();
     out.removeDuplicates();
     return out;
 }
