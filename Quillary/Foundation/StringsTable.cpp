@@ -174,6 +174,7 @@ std::optional<StringsTable> StringsTable::parse(const QByteArray &utf8, QString 
         return std::nullopt;
     };
 
+    // Editors may write a byte-order mark; the decoder drops it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(utf8);
     if (decoder.hasError()) {

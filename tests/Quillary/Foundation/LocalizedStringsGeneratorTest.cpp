@@ -102,6 +102,14 @@ TEST_F(LocalizedStringsGeneratorTest, WritesNestedAccessorsWithKindsFromTheText)
         u"return StringsBundle::localizedString(QStringLiteral(\"tags.deleteTag\"), {value});"_s));
 }
 
+TEST_F(LocalizedStringsGeneratorTest, AcceptsAByteOrderMarkAndEscapes)
+{
+    const Run run = generate("\xEF\xBB\xBF\"a.b\" = \"tab\\there \\U00E9\";\n", "a.b\n");
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(run.header.contains(u"const QString &b();"_s));
+    EXPECT_EQ(run.subset, u"\"a.b\" = \"tab\\there \u00E9\";\n"_s);
+}
+
 TEST_F(LocalizedStringsGeneratorTest, RefusesTablesThatMakeNoAccessors)
 {
     const struct
