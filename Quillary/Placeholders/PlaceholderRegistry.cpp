@@ -1,5 +1,6 @@
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 
+#include "Quillary/Placeholders/AIPlaceholder.h"
 #include "Quillary/Placeholders/ConditionalMarkerPlaceholder.h"
 
 namespace quillary {
@@ -10,12 +11,27 @@ std::vector<PlaceholderPrototype> buildPrototypes()
 {
     const PlaceholderMarkers markers;
     std::vector<PlaceholderPrototype> prototypes;
-    // In the registry's order; each kind adds its line in its slot.
-    // 0 clipboard content, 1 clipboard history, 2 calculated date, 3 calculated time,
-    // 4 selection content, 5 selected text, 6 auto-incrementing number, 7 text transform,
-    // 8 selectable date, 9 selectable value, 10 multiselect, 11 text, 12 multi-line text,
-    // 13 random value, 14 AI, 15 hyperlink, 16 variable reference, 17 snippet reference,
-    // 18 script, 19 file content
+    // In the registry's order: each kind replaces the comment of its slot with its line.
+    // 0 clipboard content
+    // 1 clipboard history
+    // 2 calculated date
+    // 3 calculated time
+    // 4 selection content
+    // 5 selected text
+    // 6 auto-incrementing number
+    // 7 text transform
+    // 8 selectable date
+    // 9 selectable value
+    // 10 multiselect
+    // 11 text
+    // 12 multi-line text
+    // 13 random value
+    prototypes.push_back(std::make_shared<AIPlaceholder>());
+    // 15 hyperlink
+    // 16 variable reference
+    // 17 snippet reference
+    // 18 script
+    // 19 file content
     prototypes.push_back(std::make_shared<IfPlaceholder>(markers));
     prototypes.push_back(std::make_shared<ElseIfPlaceholder>(markers));
     prototypes.push_back(
