@@ -75,6 +75,23 @@ QByteArray cppString(const QString &text)
     return out;
 }
 
+// The text as one quoted comment line: line breaks shown as "\n", cut short after 90 characters.
+// The closing quote keeps a trailing backslash from continuing the comment onto the declaration.
+QByteArray commentLine(const QString &text)
+{
+    constexpr qsizetype maximum = 90;
+    QString line = text;
+    line.replace(u'\n', u"\\n"_s).replace(u'\r', u"\\r"_s);
+    if (line.size() > maximum) {
+        qsizetype cut = maximum - 3;
+        if (line.at(cut - 1).isHighSurrogate()) {
+            --cut;
+        }
+        line = line.left(cut) + u"..."_s;
+    }
+    return "// \"" + line.toUtf8() + "\"\n";
+}
+
 QByteArray parameterList(const LocalizedStringsGenerator::Accessor &accessor)
 {
     QByteArrayList parameters;
@@ -113,6 +130,7 @@ void write(const Node &node, QByteArray &header, QByteArray &source)
         }
         const auto &accessor = *child->accessor;
         const QByteArray key = cppString(accessor.key);
+        header += commentLine(accessor.text);
         if (accessor.arguments.isEmpty()) {
             header += "const QString &" + name + "();\n";
             source += "const QString &" + name + "()\n{\n"
@@ -152,6 +170,7 @@ LocalizedStringsGenerator::accessors(const StringsTable &table, QString *error)
     for (const StringsTable::Entry &entry : table.entries()) {
         Accessor accessor;
         accessor.key = entry.key;
+        accessor.text = entry.value;
         const QStringList segments = entry.key.split(u'.');
         QString prefix;
         for (qsizetype i = 0; i < segments.size(); ++i) {

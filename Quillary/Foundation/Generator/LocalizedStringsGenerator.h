@@ -30,6 +30,7 @@ public:
         QString key;
         QStringList path; // the key's segments as C++ names
         QList<FormatArgument::Kind> arguments;
+        QString text; // the development-language text, shown beside the declaration
     };
 
     // A segment that is a C++ keyword or alternative token (`delete`, `default`, `and`), a

@@ -84,6 +84,7 @@ TEST_F(LocalizedStringsGeneratorTest, WritesNestedAccessorsWithKindsFromTheText)
 "tags.deleteTag" = "Delete \"%@\"?";
 "ai.seconds" = "%lld s";
 "two.args" = "%2$lld of %1$@";
+"a.slash" = "ends in a backslash \\";
 )");
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
     for (const char *declaration :
@@ -96,6 +97,8 @@ TEST_F(LocalizedStringsGeneratorTest, WritesNestedAccessorsWithKindsFromTheText)
           "QString args(const QString &argument1, qint64 argument2);"}) {
         EXPECT_TRUE(run.header.contains(QString::fromLatin1(declaration))) << declaration;
     }
+    EXPECT_TRUE(run.header.contains(u"// \"Delete \"%@\"?\"\nQString deleteTag("_s));
+    EXPECT_TRUE(run.header.contains(u"// \"ends in a backslash \\\"\nconst QString &slash();"_s));
     EXPECT_TRUE(run.source.contains(u"static const QString text = StringsBundle::localizedString("
                                     "QStringLiteral(\"common.delete\"), {});"_s));
     EXPECT_TRUE(run.source.contains(
