@@ -1,7 +1,18 @@
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 
+#include "Quillary/Foundation/DateProvider.h"
+#include "Quillary/Foundation/LanguagesProvider.h"
 #include "Quillary/Placeholders/AIPlaceholder.h"
+#include "Quillary/Placeholders/CalculatedDatePlaceholder.h"
+#include "Quillary/Placeholders/CalculatedTimePlaceholder.h"
 #include "Quillary/Placeholders/ConditionalMarkerPlaceholder.h"
+#include "Quillary/Placeholders/HyperlinkPlaceholder.h"
+#include "Quillary/Placeholders/MultilineTextPlaceholder.h"
+#include "Quillary/Placeholders/MultiselectPlaceholder.h"
+#include "Quillary/Placeholders/RandomValuePlaceholder.h"
+#include "Quillary/Placeholders/SelectableDatePlaceholder.h"
+#include "Quillary/Placeholders/SelectableValuePlaceholder.h"
+#include "Quillary/Placeholders/TextPlaceholder.h"
 
 namespace quillary {
 
@@ -14,20 +25,23 @@ std::vector<PlaceholderPrototype> buildPrototypes()
     // In the registry's order: each kind replaces the comment of its slot with its line.
     // 0 clipboard content
     // 1 clipboard history
-    // 2 calculated date
-    // 3 calculated time
+    prototypes.push_back(std::make_shared<CalculatedDatePlaceholder>(
+        std::make_shared<DateProvider>(), std::make_shared<LanguagesProvider>(), markers));
+    prototypes.push_back(
+        std::make_shared<CalculatedTimePlaceholder>(std::make_shared<DateProvider>(), markers));
     // 4 selection content
     // 5 selected text
     // 6 auto-incrementing number
     // 7 text transform
-    // 8 selectable date
-    // 9 selectable value
-    // 10 multiselect
-    // 11 text
-    // 12 multi-line text
-    // 13 random value
+    prototypes.push_back(std::make_shared<SelectableDatePlaceholder>(
+        std::make_shared<LanguagesProvider>(), markers));
+    prototypes.push_back(std::make_shared<SelectableValuePlaceholder>(markers));
+    prototypes.push_back(std::make_shared<MultiselectPlaceholder>(markers));
+    prototypes.push_back(std::make_shared<TextPlaceholder>(markers));
+    prototypes.push_back(std::make_shared<MultilineTextPlaceholder>(markers));
+    prototypes.push_back(std::make_shared<RandomValuePlaceholder>(markers));
     prototypes.push_back(std::make_shared<AIPlaceholder>());
-    // 15 hyperlink
+    prototypes.push_back(std::make_shared<HyperlinkPlaceholder>(markers));
     // 16 variable reference
     // 17 snippet reference
     // 18 script

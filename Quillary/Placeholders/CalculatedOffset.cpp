@@ -1,0 +1,62 @@
+#include "Quillary/Placeholders/CalculatedOffset.h"
+
+#include "Platform/Text/Regex.h"
+
+namespace quillary {
+
+namespace {
+
+QString withoutSpaces(const QString &text)
+{
+    return QString(text).remove(QLatin1Char(' '));
+}
+
+} // namespace
+
+CalculatedOffset::CalculatedOffset(QString units)
+    : m_units(std::move(units))
+{ }
+
+bool CalculatedOffset::isValid(const QString &text) const
+{
+    const QString compact = withoutSpaces(text);
+    if (compact == QLatin1String("0")) {
+        return true;
+    }
+    const QString lower = compact.toLower();
+    for (const QChar unit : m_units) {
+        if (lower.count(unit) > 1) {
+            return false;
+        }
+    }
+    const std::optional<platform::Regex> grammar = platform::Regex::compile(
+        QStringLiteral("^([\\-\\+]?\\d+[") + m_units + QStringLiteral("]{1}){1,3}$"),
+        platform::Regex::CaseInsensitive);
+    return grammar && grammar->contains(compact);
+}
+
+std::optional<qint64> CalculatedOffset::amount(const QString &text, QChar unit)
+{
+    const std::optional<platform::Regex> term = platform::Regex::compile(
+        QStringLiteral("([\\-\\+]?\\d+)") + platform::Regex::escapedPattern(QString(unit)),
+        platform::Regex::CaseInsensitive);
+    if (!term) {
+        return std::nullopt;
+    }
+    const std::optional<platform::RegexMatch> match = term->firstMatch(withoutSpaces(text));
+    if (!match) {
+        return std::nullopt;
+    }
+    // \d also matches digits of other scripts; only ASCII digits make a number.
+    const QString number = match->capturedText(1);
+    for (const QChar c : number) {
+        if (c.unicode() > 0x7F) {
+            return std::nullopt;
+        }
+    }
+    bool ok = false;
+    const qint64 value = number.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+} // namespace quillary
