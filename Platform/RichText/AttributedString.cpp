@@ -284,24 +284,6 @@ std::optional<QString> AttributedString::htmlString() const
     return HtmlWriter::write(*this);
 }
 
-namespace {
-
-QString mimeType(const QString &fileType)
-{
-    if (fileType == TextAttachment::pngType) {
-        return QStringLiteral("image/png");
-    }
-    if (fileType == TextAttachment::gifType) {
-        return QStringLiteral("image/gif");
-    }
-    if (fileType == TextAttachment::tiffType) {
-        return QStringLiteral("image/tiff");
-    }
-    return QStringLiteral("image/jpeg");
-}
-
-} // namespace
-
 std::optional<QString> AttributedString::htmlWithInlineImages() const
 {
     const std::optional<Regex> pattern
@@ -331,7 +313,7 @@ std::optional<QString> AttributedString::htmlWithInlineImages() const
             continue;
         }
         html->replace(source->start, source->length,
-                      QStringLiteral("data:") + mimeType((*image)->fileType)
+                      QStringLiteral("data:") + TextAttachment::mimeTypeFor((*image)->fileType)
                           + QStringLiteral(";base64,") + Base64::encode((*image)->contents));
     }
     return html;

@@ -14,25 +14,6 @@ namespace platform {
 
 namespace {
 
-// The MIME types of data: URLs and the file types they give attachments.
-QString fileTypeForMime(const QString &mime)
-{
-    const QString lower = mime.toLower();
-    if (lower == QLatin1String("image/png")) {
-        return TextAttachment::pngType;
-    }
-    if (lower == QLatin1String("image/jpeg") || lower == QLatin1String("image/jpg")) {
-        return TextAttachment::jpegType;
-    }
-    if (lower == QLatin1String("image/gif")) {
-        return TextAttachment::gifType;
-    }
-    if (lower == QLatin1String("image/tiff")) {
-        return TextAttachment::tiffType;
-    }
-    return {};
-}
-
 std::optional<TextAttachment> attachmentFromDataUrl(const QString &source)
 {
     if (!source.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
@@ -45,7 +26,7 @@ std::optional<TextAttachment> attachmentFromDataUrl(const QString &source)
     const QStringList header = source.mid(5, comma - 5).split(QLatin1Char(';'));
     const QString payload = source.mid(comma + 1);
     TextAttachment attachment;
-    attachment.fileType = fileTypeForMime(header.value(0).trimmed());
+    attachment.fileType = TextAttachment::fileTypeForMimeType(header.value(0));
     if (header.contains(QLatin1String("base64"), Qt::CaseInsensitive)) {
         QString compact = payload;
         compact.remove(QLatin1Char(' '));

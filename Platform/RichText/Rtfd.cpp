@@ -28,23 +28,6 @@ bool isUsableName(const QString &name)
     return true;
 }
 
-QString extensionFor(const QString &fileType)
-{
-    if (fileType == TextAttachment::pngType) {
-        return QStringLiteral("png");
-    }
-    if (fileType == TextAttachment::gifType) {
-        return QStringLiteral("gif");
-    }
-    if (fileType == TextAttachment::tiffType) {
-        return QStringLiteral("tiff");
-    }
-    if (fileType == TextAttachment::jpegType) {
-        return QStringLiteral("jpeg");
-    }
-    return QStringLiteral("dat");
-}
-
 void appendUInt16(QByteArray &out, quint16 value)
 {
     char bytes[2];
@@ -123,7 +106,7 @@ std::vector<QString> Rtfd::attachmentFileNames(const AttributedString &text)
                 ++counter;
                 name = QStringLiteral("Attachment%1.%2")
                            .arg(counter == 1 ? QString() : QString::number(counter),
-                                extensionFor(entry.attachment.fileType));
+                                TextAttachment::fileExtensionFor(entry.attachment.fileType));
             } while (used.contains(name));
         }
         used.insert(name);

@@ -30,6 +30,14 @@ struct TextAttachment
     static inline const QString gifType = QStringLiteral("com.compuserve.gif");
     static inline const QString tiffType = QStringLiteral("public.tiff");
 
+    // The MIME type of a file type; "image/jpeg" for every type that is not one of the four
+    // image types above, the empty one included.
+    static QString mimeTypeFor(const QString &fileType);
+    // The file type of a MIME type; empty when it is not one of the four image types.
+    static QString fileTypeForMimeType(const QString &mimeType);
+    // A file-name extension for a file type; "dat" when the type is unknown.
+    static QString fileExtensionFor(const QString &fileType);
+
     // The object replacement character that stands for an attachment in the text.
     static constexpr char16_t character = u'\uFFFC';
 };

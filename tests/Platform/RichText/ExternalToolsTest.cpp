@@ -148,6 +148,19 @@ QString withoutTrailingBreaks(QString text)
     return text;
 }
 
+// What the foreign writers are given: "Hello **bold** *italic* [link](target)" and the sample line.
+void expectSampleDocument(const std::optional<AttributedString> &text, const QString &target)
+{
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(withoutTrailingBreaks(text->string()),
+              QStringLiteral("Hello bold italic link\n") + sampleLine);
+    const QString &s = text->string();
+    EXPECT_FALSE(text->attributes(0).bold);
+    EXPECT_TRUE(text->attributes(s.indexOf(QLatin1String("bold"))).bold);
+    EXPECT_TRUE(text->attributes(s.indexOf(QLatin1String("italic"))).italic);
+    EXPECT_EQ(text->attributes(s.indexOf(QLatin1String("link"))).link, target);
+}
+
 } // namespace
 
 TEST(ExternalToolsTest, LibreOfficeRtfIsRead)
@@ -168,17 +181,7 @@ TEST(ExternalToolsTest, LibreOfficeRtfIsRead)
         = office.convert(input, QStringLiteral("rtf"), QStringLiteral("HTML (StarWriter)"));
     ASSERT_FALSE(rtf.isEmpty());
 
-    const std::optional<AttributedString> text = RtfReader::read(rtf);
-    ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(withoutTrailingBreaks(text->string()),
-              QStringLiteral("Hello bold italic link\n") + sampleLine)
-        << text->string().toStdString();
-    const QString &s = text->string();
-    EXPECT_TRUE(text->attributes(s.indexOf(QLatin1String("bold"))).bold);
-    EXPECT_FALSE(text->attributes(0).bold);
-    EXPECT_TRUE(text->attributes(s.indexOf(QLatin1String("italic"))).italic);
-    EXPECT_EQ(text->attributes(s.indexOf(QLatin1String("link"))).link,
-              QStringLiteral("https://example.com/"));
+    expectSampleDocument(RtfReader::read(rtf), QStringLiteral("https://example.com/"));
 }
 
 TEST(ExternalToolsTest, PandocRtfIsRead)
@@ -203,14 +206,7 @@ TEST(ExternalToolsTest, PandocRtfIsRead)
 
     const std::optional<AttributedString> text = RtfReader::read(result.output);
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(withoutTrailingBreaks(text->string()),
-              QStringLiteral("Hello bold italic link\n") + sampleLine)
-        << text->string().toStdString();
-    const QString &s = text->string();
-    EXPECT_TRUE(text->attributes(s.indexOf(QLatin1String("bold"))).bold);
-    EXPECT_TRUE(text->attributes(s.indexOf(QLatin1String("italic"))).italic);
-    EXPECT_EQ(text->attributes(s.indexOf(QLatin1String("link"))).link,
-              QStringLiteral("https://example.com"));
+    expectSampleDocument(text, QStringLiteral("https://example.com"));
     EXPECT_EQ(text->attributes(0).fontFamily, QStringLiteral("Helvetica"));
 }
 
