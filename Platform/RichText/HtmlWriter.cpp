@@ -1,6 +1,7 @@
 #include "Platform/RichText/HtmlWriter.h"
 
 #include "Platform/RichText/Rtfd.h"
+#include "Platform/RichText/TextParagraph.h"
 
 #include <QColor>
 
@@ -118,100 +119,64 @@ QString escapedText(QStringView text)
     return out;
 }
 
-bool isParagraphBreak(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0x2029;
-}
-
 } // namespace
 
 QString HtmlWriter::write(const AttributedString &text)
 {
     const QString &string = text.string();
-    const std::vector<AttributedString::Run> runs = text.runs();
     const std::vector<QString> names = Rtfd::attachmentFileNames(text);
     std::size_t attachmentIndex = 0;
 
     QString body;
-    std::size_t runIndex = 0;
-    bool paragraphOpen = false;
-    bool paragraphEmpty = true;
-    qsizetype position = 0;
-    const auto openParagraph = [&](const ParagraphStyle &style, bool empty) {
+    const auto paragraph = [&body](const ParagraphStyle &style, const QString &content) {
         // The Qt property keeps an empty paragraph from reading back as a line break.
-        body += QStringLiteral("<p style=\"%1%2\">")
-                    .arg(empty ? QStringLiteral("-qt-paragraph-type: empty; ") : QString(),
-                         paragraphStyle(style));
-        paragraphOpen = true;
-        paragraphEmpty = empty;
+        body += QStringLiteral("<p style=\"%1%2\">%3</p>")
+                    .arg(content.isEmpty() ? QStringLiteral("-qt-paragraph-type: empty; ")
+                                           : QString(),
+                         paragraphStyle(style),
+                         content.isEmpty() ? QStringLiteral("<br>") : content);
     };
-    const auto closeParagraph = [&] {
-        if (paragraphEmpty) {
-            body += QLatin1String("<br>");
-        }
-        body += QLatin1String("</p>");
-        paragraphOpen = false;
-    };
-    while (position < string.size()) {
-        while (runs[runIndex].range.end() <= position) {
-            ++runIndex;
-        }
-        const AttributedString::Run &run = runs[runIndex];
-        if (!paragraphOpen) {
-            openParagraph(run.attributes.paragraphStyle, isParagraphBreak(string.at(position)));
-        }
-        if (isParagraphBreak(string.at(position))) {
-            if (string.at(position) == QLatin1Char('\r') && position + 1 < string.size()
-                && string.at(position + 1) == QLatin1Char('\n')) {
-                ++position;
+    const std::vector<TextParagraph> paragraphs = TextParagraph::split(text);
+    for (const TextParagraph &p : paragraphs) {
+        QString paragraphContent;
+        for (const AttributedString::Run &piece : p.pieces) {
+            const TextAttributes &a = piece.attributes;
+            QString content;
+            for (qsizetype i = piece.range.start; i < piece.range.end(); ++i) {
+                if (string.at(i) == QChar(TextAttachment::character) && a.attachment) {
+                    content += QStringLiteral("<img src=\"%1\"")
+                                   .arg(escapedText(names[attachmentIndex++]));
+                    const QSizeF size = a.attachment->displaySize;
+                    if (!size.isEmpty()) {
+                        content += QStringLiteral(" width=\"%1\" height=\"%2\"")
+                                       .arg(number(size.width()), number(size.height()));
+                    }
+                    content += QLatin1Char('>');
+                } else {
+                    const qsizetype from = i;
+                    while (i < piece.range.end()
+                           && !(string.at(i) == QChar(TextAttachment::character) && a.attachment)) {
+                        ++i;
+                    }
+                    content += escapedText(QStringView(string).mid(from, i - from));
+                    --i;
+                }
             }
-            closeParagraph();
-            ++position;
-            continue;
-        }
-        qsizetype end = position;
-        while (end < run.range.end() && !isParagraphBreak(string.at(end))) {
-            ++end;
-        }
-        QString content;
-        const TextAttributes &a = run.attributes;
-        for (qsizetype i = position; i < end; ++i) {
-            if (string.at(i) == QChar(TextAttachment::character) && a.attachment) {
+            const QString style = characterStyle(a);
+            if (!style.isEmpty()) {
+                content = QStringLiteral("<span style=\"%1\">%2</span>").arg(style, content);
+            }
+            if (a.link) {
                 content
-                    += QStringLiteral("<img src=\"%1\"").arg(escapedText(names[attachmentIndex++]));
-                const QSizeF size = a.attachment->displaySize;
-                if (!size.isEmpty()) {
-                    content += QStringLiteral(" width=\"%1\" height=\"%2\"")
-                                   .arg(number(size.width()), number(size.height()));
-                }
-                content += QLatin1Char('>');
-            } else {
-                const qsizetype from = i;
-                while (i < end
-                       && !(string.at(i) == QChar(TextAttachment::character) && a.attachment)) {
-                    ++i;
-                }
-                content += escapedText(QStringView(string).mid(from, i - from));
-                --i;
+                    = QStringLiteral("<a href=\"%1\">%2</a>").arg(escapedText(*a.link), content);
             }
+            paragraphContent += content;
         }
-        const QString style = characterStyle(a);
-        if (!style.isEmpty()) {
-            content = QStringLiteral("<span style=\"%1\">%2</span>").arg(style, content);
-        }
-        if (a.link) {
-            content = QStringLiteral("<a href=\"%1\">%2</a>").arg(escapedText(*a.link), content);
-        }
-        body += content;
-        paragraphEmpty = false;
-        position = end;
+        paragraph(p.style, paragraphContent);
     }
-    if (paragraphOpen) {
-        closeParagraph();
-    } else if (!string.isEmpty()) {
+    if (!paragraphs.empty() && paragraphs.back().endsWithBreak) {
         // A text that ends with a paragraph break has an empty last paragraph.
-        openParagraph(runs.back().attributes.paragraphStyle, true);
-        closeParagraph();
+        paragraph(text.attributes(text.length() - 1).paragraphStyle, QString());
     }
     return QStringLiteral(
                "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"UTF-8\">\n</head>\n<body>")

@@ -1,6 +1,7 @@
 #include "Platform/RichText/RtfWriter.h"
 
 #include "Platform/RichText/RtfCodePage.h"
+#include "Platform/RichText/TextParagraph.h"
 
 #include <QColor>
 
@@ -69,43 +70,15 @@ private:
 
     void writeBody()
     {
-        const QString &string = m_text.string();
-        const std::vector<AttributedString::Run> runs = m_text.runs();
-        std::size_t runIndex = 0;
-        bool paragraphOpen = false;
-        qsizetype position = 0;
-        while (position < string.size()) {
-            while (runs[runIndex].range.end() <= position) {
-                ++runIndex;
+        for (const TextParagraph &paragraph : TextParagraph::split(m_text)) {
+            openParagraph(paragraph.style);
+            for (const AttributedString::Run &piece : paragraph.pieces) {
+                writeRun(piece.attributes, piece.range.start, piece.range.end());
             }
-            const AttributedString::Run &run = runs[runIndex];
-            if (!paragraphOpen) {
-                openParagraph(run.attributes.paragraphStyle);
-                paragraphOpen = true;
-            }
-            if (isParagraphBreak(string.at(position))) {
-                // "\r\n" is one paragraph end, like a lone "\r" or "\n".
-                if (string.at(position) == QLatin1Char('\r') && position + 1 < string.size()
-                    && string.at(position + 1) == QLatin1Char('\n')) {
-                    ++position;
-                }
+            if (paragraph.endsWithBreak) {
                 m_body += "\\par\n";
-                paragraphOpen = false;
-                ++position;
-                continue;
             }
-            qsizetype end = position;
-            while (end < run.range.end() && !isParagraphBreak(string.at(end))) {
-                ++end;
-            }
-            writeRun(run.attributes, position, end);
-            position = end;
         }
-    }
-
-    static bool isParagraphBreak(QChar c)
-    {
-        return c == QLatin1Char('\n') || c == QLatin1Char('\r');
     }
 
     void openParagraph(const ParagraphStyle &style)
