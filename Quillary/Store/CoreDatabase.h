@@ -1,0 +1,169 @@
+#pragma once
+
+#include "Quillary/Store/DatabaseChanges.h"
+#include "Quillary/Store/DbSnippet.h"
+
+#include "Platform/Persistence/CloudMirroringEvent.h"
+#include "Platform/Persistence/HistoryTransaction.h"
+#include "Platform/Persistence/PersistentContainer.h"
+#include "Platform/Persistence/PersistentStore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class CloudHooks;
+class ManagedObjectContext;
+class NotificationCenter;
+class UserDefaults;
+struct Notification;
+} // namespace platform
+
+namespace quillary {
+
+class DispatchQueueProtocol;
+
+// The snippet library's store: the model "QuillaryCoreModel" with its three stores in the folder
+// "storage" of the app-group container, the main (view) context, the change feed and the
+// bookkeeping it needs. Each process makes one and keeps it until it ends; the app and the share
+// entry open the same files.
+//
+// The change feed: every commit to the cloud or shared store (by this process or another) starts a
+// pass that reads the history after this process role's position, classifies it and hands one
+// DatabaseChanges batch to the main queue, where duplicate records left by sync are removed
+// before onSnippetsChanged receives the batch. Saves through this process's main context come back
+// with source `app`; everything else (the other program, background contexts, mirroring) is
+// `remote`.
+class CoreDatabase
+{
+public:
+    // Which program opened the store. Each keeps its own position in the history, and their main
+    // contexts write under different authors, so each sees the other's saves as remote.
+    enum class Role { app, shareEntry };
+
+    struct Environment
+    {
+        Role role = Role::app;
+        // The app-group suite that holds the two dates; the suite "group.renvaldor.Quillary"
+        // when empty, or the program's standard defaults when that suite cannot be opened.
+        std::shared_ptr<platform::UserDefaults> sharedDefaults;
+        // Publication hops to queue->main(); the system main queue when null.
+        DispatchQueueProtocol *queue = nullptr;
+        // Whether the application is active; Qt's application state when empty.
+        std::function<bool()> isApplicationActive;
+        std::chrono::milliseconds activityPulseInterval {20000};
+        // The default notification centre when null.
+        platform::NotificationCenter *notificationCenter = nullptr;
+        // The cloud layer's answers; the container's defaults when empty.
+        std::shared_ptr<platform::CloudHooks> cloudHooks;
+    };
+
+    static const QString &appGroupIdentifier(); // "group.renvaldor.Quillary"
+    static const QString &modelName(); // "QuillaryCoreModel"
+    static const QString &cloudStoreName(); // "cloud"
+    static const QString &sharedStoreName(); // "shared"
+    static const QString &localStoreName(); // "local"
+    // The transaction author of the role's main context: "app" or "actionpane".
+    static QString transactionAuthor(Role role);
+    static const QString &lastRemoteSyncDateKey(); // "core-data-last-remote-sync-date"
+    // "core-data-last-fetch-date" for the app, "core-data-last-fetch-date-actionpane" for the
+    // share entry.
+    static QString lastHistoryFetchDateKey(Role role);
+    // <app-group container>/storage. Stops the process when the app group has no container.
+    static QString storeDirectory();
+
+    // The notification the activity pulse posts while the application is active. Notifications of
+    // the pulse carry activityPulseSender() as their sender, so that observers of real
+    // activations can leave them out (isActivityPulse()).
+    static const QString &didBecomeActiveNotification();
+    static const void *activityPulseSender();
+    static bool isActivityPulse(const platform::Notification &notification);
+
+    // Opens the three stores and starts the observers. A store that cannot be opened stops the
+    // process (fault log line, crash record, a message on stderr) before anything can use a
+    // partly opened stack.
+    explicit CoreDatabase(Environment environment = {});
+    ~CoreDatabase();
+    CoreDatabase(const CoreDatabase &) = delete;
+    CoreDatabase &operator=(const CoreDatabase &) = delete;
+
+    Role role() const { return m_environment.role; }
+
+    // The receiver of the change feed, called on the main queue; set by the snippets repository.
+    std::function<void(const DatabaseChanges &)> onSnippetsChanged;
+
+    platform::PersistentContainer &persistentContainer() { return *m_container; }
+    // The main context; used on the main thread only.
+    platform::ManagedObjectContext &viewContext();
+    const std::optional<platform::PersistentStore> &cloudStore() const { return m_cloudStore; }
+    const std::optional<platform::PersistentStore> &localStore() const { return m_localStore; }
+    const std::optional<platform::PersistentStore> &sharedStore() const { return m_sharedStore; }
+
+    // Notes the id of each fetched record under its object ID, so that later deletions can be
+    // named; a record without an id drops its entry. Called after every full fetch.
+    void rememberSnippetIds(const std::vector<DbSnippet> &snippets);
+
+    // One pass of the change feed; returns once the history is read and classified. Publication
+    // follows on the main queue. Passes are serialised.
+    void processRemoteChanges();
+
+    // End of the last successful mirroring event; absent until the first one.
+    std::optional<QDateTime> lastRemoteSyncDate() const;
+    void setLastRemoteSyncDate(const std::optional<QDateTime> &date);
+    // Timestamp of the newest history transaction this role has processed; an invalid date (the
+    // distant past) before the first pass.
+    QDateTime lastHistoryFetchDate() const;
+    void setLastHistoryFetchDate(const QDateTime &date);
+
+    // The steps of a pass and of publication, public so that tests can drive them.
+    void fetchHistory(platform::ManagedObjectContext &context);
+    void collectChanges(const std::vector<platform::HistoryTransaction> &transactions,
+                        platform::ManagedObjectContext &context);
+    void publishChanges(const DatabaseChanges &changes);
+    // Deletes in the context every record whose id an earlier record of the sort order (highest
+    // version, newest cloudTimestamp, greatest cloudHash) already has, unless it is shared, and
+    // saves. Records without an id take part only after they got one. Returns the cloud hashes of
+    // the deleted records. Throws PersistenceError.
+    QSet<QUuid> deduplicateSnippets(platform::ManagedObjectContext &context);
+    // Gives every record without an id a new random one and saves; returns how many. Throws
+    // PersistenceError.
+    int assignMissingSnippetIds(platform::ManagedObjectContext &context);
+    // True for a record of the shared store, or one with a share; also true when the cloud layer
+    // cannot answer, so that a shared record is never deleted.
+    bool isShared(const DbSnippet &snippet) const;
+    void handleCloudKitEvent(const platform::CloudMirroringEvent &event);
+
+private:
+    void setupPersistentContainer();
+    void startObserving();
+    void scheduleActivityPulse();
+    void repairMissingIds();
+    platform::UserDefaults &defaults() const;
+
+    Environment m_environment;
+    std::shared_ptr<platform::UserDefaults> m_defaults;
+    DispatchQueueProtocol *m_queue = nullptr;
+    std::unique_ptr<platform::PersistentContainer> m_container;
+    std::optional<platform::PersistentStore> m_cloudStore;
+    std::optional<platform::PersistentStore> m_localStore;
+    std::optional<platform::PersistentStore> m_sharedStore;
+    std::optional<platform::PersistentContainer::ObserverId> m_remoteChangeObserver;
+    std::optional<platform::PersistentContainer::ObserverId> m_mirroringObserver;
+    QHash<QString, QString> m_objectIdToSnippetId;
+    std::mutex m_objectIdToSnippetIdLock;
+    std::mutex m_passLock;
+    // Work queued for later holds this weakly and does nothing once the database is gone.
+    std::shared_ptr<int> m_lifetime;
+};
+
+} // namespace quillary
