@@ -1,4 +1,5 @@
 #include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/StringsBundle.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     // The share entry logs to the system log only: no crash log, no debug log, no analytics.
     quillary::AppLogger::configure(quillary::AppLogger::Variant::shareEntry,
                                    QStringLiteral("renvaldor.Quillary.Actionpane"));
+    // The share entry reads its own, smaller strings table.
+    quillary::StringsBundle::selectProgram(quillary::StringsBundle::Program::actionpane);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("actionpane"));

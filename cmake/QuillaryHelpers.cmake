@@ -28,9 +28,9 @@ function(quillary_add_test name)
     target_link_libraries(${name} PRIVATE quillary_test_support ${ARG_LINKS} GTest::gmock)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     quillary_warnings(${name})
-    gtest_discover_tests(${name}
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLARY_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLARY_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    # The shared test main sets the environment (offscreen platform, source and build folders),
+    # so a test binary behaves the same under ctest and when run by hand.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Adds each listed sub-folder that has a CMakeLists.txt. The list is explicit; a folder that does

@@ -8,6 +8,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // Tests find fixtures and helper programs through these.
+    if (qEnvironmentVariableIsEmpty("QUILLARY_SOURCE_DIR")) {
+        qputenv("QUILLARY_SOURCE_DIR", QUILLARY_TEST_SOURCE_DIR);
+    }
+    if (qEnvironmentVariableIsEmpty("QUILLARY_BINARY_DIR")) {
+        qputenv("QUILLARY_BINARY_DIR", QUILLARY_TEST_BINARY_DIR);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillary-tests"));
     ::testing::InitGoogleTest(&argc, argv);
