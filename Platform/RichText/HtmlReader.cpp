@@ -2,6 +2,7 @@
 
 #include "Platform/RichText/Base64.h"
 
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -102,8 +103,11 @@ ParagraphStyle paragraphStyle(const QTextBlockFormat &format)
 
 } // namespace
 
-AttributedString HtmlReader::read(const QString &html)
+std::optional<AttributedString> HtmlReader::read(const QString &html)
 {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        return std::nullopt;
+    }
     QTextDocument document;
     document.setHtml(html);
     AttributedString result;

@@ -105,6 +105,15 @@ TEST(RtfTest, WriterEscapesAndFallsBack)
     EXPECT_TRUE(rtf.contains("{\\colortbl;"));
 }
 
+TEST(RtfTest, EveryLineEndIsOneParagraph)
+{
+    const AttributedString text(QStringLiteral("a\r\nb\rc\u2029d\ne\r\n"));
+    EXPECT_EQ(readPlain(RtfWriter::write(text)), QStringLiteral("a\nb\nc\nd\ne\n"));
+    const auto html = AttributedString::attributedStringFromHTML(*text.htmlString());
+    ASSERT_TRUE(html.has_value());
+    EXPECT_EQ(html->string(), QStringLiteral("a\nb\nc\nd\ne\n"));
+}
+
 TEST(RtfTest, AttachmentsOtherThanPngAndJpegAreLeftOutOfPlainRtf)
 {
     TextAttachment gif;
