@@ -1,0 +1,152 @@
+#include "Quillary/Store/SharedSettingsRepository.h"
+#include "Quillary/Store/SharedSettingsKeys.h"
+
+#include "Platform/Defaults/UserDefaults.h"
+
+#include "tests/support/TempContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <limits>
+
+using namespace quillary;
+
+namespace {
+
+struct Unencodable
+{ };
+
+} // namespace
+
+namespace quillary {
+template<>
+struct JSONCoding<Unencodable>
+{
+    static nlohmann::ordered_json encode(const Unencodable &)
+    {
+        throw JSONCodingError::encoding(QStringLiteral("not encodable"));
+    }
+};
+} // namespace quillary
+
+namespace {
+
+const QString key = QStringLiteral("local-expansion-count");
+
+class SharedSettingsRepositoryTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<platform::UserDefaults> suite = platform::UserDefaults::inMemory();
+    SharedSettingsRepository repository {suite};
+};
+
+TEST_F(SharedSettingsRepositoryTest, IntegersAreStrictlyDecimal)
+{
+    const std::vector<std::pair<QString, std::optional<qint64>>> cases {
+        {QStringLiteral("41"), 41},
+        {QStringLiteral("+7"), 7},
+        {QStringLiteral("-3"), -3},
+        {QStringLiteral("0"), 0},
+        {QStringLiteral("-0"), 0},
+        {QStringLiteral("9223372036854775807"), std::numeric_limits<qint64>::max()},
+        {QStringLiteral("-9223372036854775808"), std::numeric_limits<qint64>::min()},
+        {QStringLiteral("9223372036854775808"), std::nullopt},
+        {QStringLiteral("-9223372036854775809"), std::nullopt},
+        {QStringLiteral(" 41"), std::nullopt},
+        {QStringLiteral("41 "), std::nullopt},
+        {QStringLiteral("41.0"), std::nullopt},
+        {QStringLiteral("1,000"), std::nullopt},
+        {QStringLiteral("1e3"), std::nullopt},
+        {QStringLiteral("0x10"), std::nullopt},
+        {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral("-"), std::nullopt},
+        {QStringLiteral("+"), std::nullopt},
+        {QStringLiteral("+-1"), std::nullopt},
+        {QStringLiteral(""), std::nullopt},
+        {QString::fromUtf8("\u0664\u0661"), std::nullopt}, // Arabic-Indic digits
+        {QString::fromUtf8("\uFF14\uFF11"), std::nullopt}, // full-width digits
+    };
+    for (const auto &[text, expected] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        repository.setString(text, key);
+        EXPECT_EQ(repository.integer(key), expected);
+    }
+    repository.setString(std::nullopt, key);
+    EXPECT_EQ(repository.integer(key), std::nullopt);
+}
+
+TEST_F(SharedSettingsRepositoryTest, IntegersAndBooleansAreWrittenAsText)
+{
+    repository.setInteger(-12, key);
+    EXPECT_EQ(suite->value(key), QVariant(QStringLiteral("-12")));
+    repository.setBoolean(true, QStringLiteral("flag"));
+    EXPECT_EQ(suite->value(QStringLiteral("flag")), QVariant(QStringLiteral("YES")));
+    EXPECT_TRUE(repository.boolean(QStringLiteral("flag")));
+    repository.setBoolean(false, QStringLiteral("flag"));
+    EXPECT_EQ(suite->value(QStringLiteral("flag")), QVariant(QStringLiteral("NO")));
+    EXPECT_FALSE(repository.boolean(QStringLiteral("flag")));
+}
+
+TEST_F(SharedSettingsRepositoryTest, OnlyExactYesIsTrue)
+{
+    const QString usage = SharedSettingsKeys::trackUsageOfSharedSnippets();
+    EXPECT_FALSE(repository.trackUsageOfSharedSnippets());
+    for (const char *text : {"yes", "Yes", "true", "1", "YES ", ""}) {
+        SCOPED_TRACE(text);
+        repository.setString(QString::fromUtf8(text), usage);
+        EXPECT_FALSE(repository.trackUsageOfSharedSnippets());
+    }
+    repository.setString(QStringLiteral("YES"), usage);
+    EXPECT_TRUE(repository.trackUsageOfSharedSnippets());
+}
+
+TEST_F(SharedSettingsRepositoryTest, SelectedTagsReadOnlyFromAJSONArrayOfStrings)
+{
+    const QString tagsKey = SharedSettingsKeys::selectedSnippetTags();
+    EXPECT_TRUE(repository.selectedSnippetTags().isEmpty());
+    for (const char *text : {"work", "{\"a\": \"b\"}", "[\"a\", 1]", "[\"a\"", "null", ""}) {
+        SCOPED_TRACE(text);
+        repository.setString(QString::fromUtf8(text), tagsKey);
+        EXPECT_TRUE(repository.selectedSnippetTags().isEmpty());
+    }
+    repository.setJSON(QStringList {QStringLiteral("Work"), QStringLiteral("home")}, tagsKey);
+    EXPECT_EQ(repository.selectedSnippetTags(),
+              (QStringList {QStringLiteral("Work"), QStringLiteral("home")}));
+    EXPECT_EQ(repository.string(tagsKey), QStringLiteral("[\n  \"Work\",\n  \"home\"\n]"));
+}
+
+TEST_F(SharedSettingsRepositoryTest, FailedEncodingThrowsAndKeepsTheOldValue)
+{
+    repository.setString(QStringLiteral("[\"kept\"]"), QStringLiteral("snippet-tags"));
+    EXPECT_THROW(repository.setJSON(Unencodable {}, QStringLiteral("snippet-tags")),
+                 JSONCodingError);
+    EXPECT_EQ(repository.string(QStringLiteral("snippet-tags")), QStringLiteral("[\"kept\"]"));
+}
+
+TEST(SharedSettingsRepositoryWithoutSuite, ReadsNothingAndDropsWrites)
+{
+    SharedSettingsRepository repository(nullptr);
+    EXPECT_NO_THROW(repository.setBoolean(true, QStringLiteral("flag")));
+    EXPECT_NO_THROW(repository.setJSON(QStringList {QStringLiteral("a")}, QStringLiteral("tags")));
+    EXPECT_FALSE(repository.boolean(QStringLiteral("flag")));
+    EXPECT_FALSE(repository.string(QStringLiteral("tags")).has_value());
+    EXPECT_FALSE(repository.integer(QStringLiteral("count")).has_value());
+    EXPECT_TRUE(repository.selectedSnippetTags().isEmpty());
+}
+
+TEST(SharedSettingsRepositoryOnDisk, UsesTheAppGroupSuiteFile)
+{
+    testsupport::TempContainer container;
+    SharedSettingsRepository repository;
+    ASSERT_TRUE(repository.sharedUserDefaults());
+    repository.setInteger(41, key);
+    const QString path = repository.sharedUserDefaults()->filePath();
+    EXPECT_TRUE(path.startsWith(container.groupDir())) << path.toStdString();
+    EXPECT_TRUE(path.endsWith(QStringLiteral("group.renvaldor.Quillary.json")));
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(SharedSettingsRepository().integer(key), 41);
+}
+
+} // namespace
