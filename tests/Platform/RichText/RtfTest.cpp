@@ -232,6 +232,8 @@ TEST(RtfTest, ReadsGroupsDestinationsAndSymbols)
          "{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result r}}b}",
          QStringLiteral("arb")},
         {"list text is kept", "{\\rtf1{\\listtext\\'95\\tab}item}", QStringLiteral("\u2022\titem")},
+        {"container references are skipped in plain RTF",
+         "{\\rtf1 a{\\*\\rtfdattachment\\picwgoal20 x.png}b}", QStringLiteral("ab")},
         {"binary data is skipped", "{\\rtf1 a{\\*\\blob\\bin3 }}{b}c}", QStringLiteral("ac")},
     };
     for (const Case &c : cases) {
