@@ -11,8 +11,8 @@ TempContainer::TempContainer()
     for (const char *sub : {"group", "config", "cloud", "runtime"}) {
         root.mkpath(QString::fromLatin1(sub));
     }
-    QFile::setPermissions(runtimeDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                            | QFileDevice::ExeOwner);
+    QFile::setPermissions(runtimeDir(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     set("QUILLARY_GROUP_DIR", groupDir());
     set("QUILLARY_CONFIG_DIR", configDir());
     set("QUILLARY_CLOUD_DIR", cloudDir());
@@ -60,7 +60,8 @@ void TempContainer::set(const char *name, const QString &value)
 {
     const QByteArray key(name);
     if (!m_saved.count(key)) {
-        m_saved[key] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
+        m_saved[key]
+            = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
     }
     qputenv(name, value.toUtf8());
 }
