@@ -70,6 +70,8 @@ public:
 
     static const QString &appGroupIdentifier(); // "group.renvaldor.Quillary"
     static const QString &modelName(); // "QuillaryCoreModel"
+    // The model of the library, made once per process: the entities DbSnippet and DbSetting.
+    static const platform::ManagedObjectModel &managedObjectModel();
     static const QString &cloudStoreName(); // "cloud"
     static const QString &sharedStoreName(); // "shared"
     static const QString &localStoreName(); // "local"
@@ -92,7 +94,8 @@ public:
     // Opens the three stores and starts the observers. A store that cannot be opened stops the
     // process (fault log line, crash record, a message on stderr) before anything can use a
     // partly opened stack.
-    explicit CoreDatabase(Environment environment = {});
+    CoreDatabase();
+    explicit CoreDatabase(Environment environment);
     ~CoreDatabase();
     CoreDatabase(const CoreDatabase &) = delete;
     CoreDatabase &operator=(const CoreDatabase &) = delete;

@@ -1,0 +1,374 @@
+#include "Quillary/Store/SnippetEntity.h"
+
+#include "Quillary/Foundation/StringExtensions.h"
+#include "Quillary/Store/DecodingError.h"
+#include "Quillary/Store/ReferenceDate.h"
+
+#include "Platform/Persistence/ManagedObjectContext.h"
+#include "Platform/Text/TextUtils.h"
+
+#include <cmath>
+#include <limits>
+
+namespace quillary {
+
+namespace {
+
+// The first `count` user-perceived characters of the text.
+QString prefixOfCharacters(const QString &text, qsizetype count)
+{
+    const std::vector<platform::TextRange> ranges = platform::TextUtils::graphemeRanges(text);
+    if (qsizetype(ranges.size()) <= count) {
+        return text;
+    }
+    return text.left(ranges[size_t(count)].start);
+}
+
+QString trimmed(const QString &text)
+{
+    return trimmedNonEmpty(text).value_or(QString());
+}
+
+// Reads the members of one JSON object by the rules of the snippet record: required members must
+// be present and not null, and every present member must have the expected JSON type.
+template<typename BasicJson>
+class JsonReader
+{
+public:
+    explicit JsonReader(const BasicJson &json)
+        : m_json(json)
+    {
+        if (!json.is_object()) {
+            throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
+                                QStringLiteral("Expected a JSON object"));
+        }
+    }
+
+    QString requiredString(const char *key) const { return toString(key, required(key)); }
+
+    std::optional<QString> optionalString(const char *key) const
+    {
+        const BasicJson *value = optional(key);
+        return value ? std::optional<QString>(toString(key, *value)) : std::nullopt;
+    }
+
+    std::optional<QStringList> optionalStringArray(const char *key) const
+    {
+        const BasicJson *value = optional(key);
+        if (!value) {
+            return std::nullopt;
+        }
+        if (!value->is_array()) {
+            mismatch(key, "an array of strings");
+        }
+        QStringList list;
+        for (const BasicJson &element : *value) {
+            if (!element.is_string()) {
+                mismatch(key, "an array of strings");
+            }
+            list.append(QString::fromStdString(element.template get<std::string>()));
+        }
+        return list;
+    }
+
+    QDateTime requiredDate(const char *key) const { return toDate(key, required(key)); }
+
+    std::optional<QDateTime> optionalDate(const char *key) const
+    {
+        const BasicJson *value = optional(key);
+        return value ? std::optional<QDateTime>(toDate(key, *value)) : std::nullopt;
+    }
+
+    std::optional<bool> optionalBool(const char *key) const
+    {
+        const BasicJson *value = optional(key);
+        if (!value) {
+            return std::nullopt;
+        }
+        if (!value->is_boolean()) {
+            mismatch(key, "a boolean");
+        }
+        return value->template get<bool>();
+    }
+
+    std::optional<qint64> optionalInteger(const char *key) const
+    {
+        const BasicJson *value = optional(key);
+        if (!value) {
+            return std::nullopt;
+        }
+        if (value->is_number_integer() && !value->is_number_unsigned()) {
+            return value->template get<qint64>();
+        }
+        if (value->is_number_unsigned()) {
+            const auto number = value->template get<std::uint64_t>();
+            if (number <= std::uint64_t(std::numeric_limits<qint64>::max())) {
+                return qint64(number);
+            }
+        } else if (value->is_number_float()) {
+            // An integral number written with a fraction part (3.0) is still that integer.
+            const double number = value->template get<double>();
+            if (std::isfinite(number) && std::trunc(number) == number
+                && number >= -9.2233720368547758e18 && number < 9.2233720368547758e18) {
+                return qint64(number);
+            }
+        }
+        mismatch(key, "a 64-bit integer");
+    }
+
+private:
+    const BasicJson *optional(const char *key) const
+    {
+        const auto found = m_json.find(key);
+        if (found == m_json.end() || found->is_null()) {
+            return nullptr;
+        }
+        return &*found;
+    }
+
+    const BasicJson &required(const char *key) const
+    {
+        const auto found = m_json.find(key);
+        if (found == m_json.end()) {
+            throw DecodingError(DecodingError::Kind::keyNotFound, QString::fromLatin1(key), {});
+        }
+        if (found->is_null()) {
+            throw DecodingError(DecodingError::Kind::valueNotFound, QString::fromLatin1(key), {});
+        }
+        return *found;
+    }
+
+    [[noreturn]] static void mismatch(const char *key, const char *expected)
+    {
+        throw DecodingError(DecodingError::Kind::typeMismatch, QString::fromLatin1(key),
+                            QStringLiteral("Expected %1").arg(QLatin1String(expected)));
+    }
+
+    static QString toString(const char *key, const BasicJson &value)
+    {
+        if (!value.is_string()) {
+            mismatch(key, "a string");
+        }
+        return QString::fromStdString(value.template get<std::string>());
+    }
+
+    static QDateTime toDate(const char *key, const BasicJson &value)
+    {
+        if (!value.is_number()) {
+            mismatch(key, "a date as seconds since 2001-01-01");
+        }
+        const double seconds = value.template get<double>();
+        if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e13) {
+            throw DecodingError(DecodingError::Kind::dataCorrupted, QString::fromLatin1(key),
+                                QStringLiteral("The date is out of range"));
+        }
+        return referenceDate::dateFromSecondsSinceReferenceDate(seconds);
+    }
+
+    const BasicJson &m_json;
+};
+
+template<typename BasicJson>
+SnippetEntity decode(const BasicJson &json)
+{
+    const JsonReader<BasicJson> reader(json);
+    SnippetEntity entity;
+    entity.storedTemplate = reader.requiredString("template");
+    if (const std::optional<QString> raw = reader.optionalString("syntax")) {
+        const std::optional<HighlighterSyntax> syntax = highlighterSyntax::fromRaw(*raw);
+        if (!syntax) {
+            throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("syntax"),
+                                QStringLiteral("No format is named ") + *raw);
+        }
+        entity.syntax = *syntax;
+    }
+    entity.id = reader.requiredString("id");
+    entity.name = reader.requiredString("name");
+    entity.lowercasedName = reader.requiredString("lowercasedName");
+    entity.snippetDescription = reader.optionalString("snippetDescription");
+    entity.keyword = reader.optionalString("keyword");
+    entity.collection = reader.optionalString("collection");
+    entity.tags = reader.optionalStringArray("tags");
+    entity.createdAt = reader.requiredDate("createdAt");
+    entity.lastUpdateAt = reader.requiredDate("lastUpdateAt");
+    entity.lastUsedAt = reader.optionalDate("lastUsedAt");
+    entity.quickAccessMenu = reader.optionalBool("quickAccessMenu").value_or(false);
+    entity.resolveCounter = reader.optionalInteger("resolveCounter").value_or(0);
+    entity.version = reader.optionalInteger("version").value_or(1);
+    entity.storedTemplatePlainText
+        = SnippetEntity::derivePlainText(*entity.storedTemplate, entity.syntax);
+    return entity;
+}
+
+nlohmann::ordered_json optionalJson(const std::optional<QString> &value)
+{
+    return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json();
+}
+
+// An id of no characters names no record, just as a missing one.
+std::optional<QString> nonEmpty(const std::optional<QString> &value)
+{
+    return value && !value->isEmpty() ? value : std::nullopt;
+}
+
+} // namespace
+
+QString SnippetEntity::templateText() const
+{
+    if (storedTemplate) {
+        return *storedTemplate;
+    }
+    if (templateLoader) {
+        return templateLoader->loadTemplate(id).value_or(QString());
+    }
+    return QString();
+}
+
+QString SnippetEntity::templatePlainText() const
+{
+    if (storedTemplatePlainText) {
+        return *storedTemplatePlainText;
+    }
+    if (templateLoader) {
+        return templateLoader->loadPlainTextTemplate(id).value_or(QString());
+    }
+    return QString();
+}
+
+QString SnippetEntity::plainContent() const
+{
+    const QString text = templateText();
+    return syntax == HighlighterSyntax::richText ? derivePlainText(text, syntax) : text;
+}
+
+QString SnippetEntity::excerpt() const
+{
+    QString text = prefixOfCharacters(templatePlainText(), 150);
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return trimmed(prefixOfCharacters(trimmed(text), 100));
+}
+
+QString SnippetEntity::derivePlainText(const QString &templateText, HighlighterSyntax syntax)
+{
+    if (syntax != HighlighterSyntax::richText) {
+        return templateText;
+    }
+    const std::optional<platform::AttributedString> decoded = decodeRichText(templateText);
+    return decoded ? decoded->string() : templateText;
+}
+
+const QStringList &SnippetEntity::codingKeys()
+{
+    static const QStringList keys {
+        "id",           "name",       "keyword",           "template",       "createdAt",
+        "lastUpdateAt", "lastUsedAt", "syntaxDisplayName", "lowercasedName", "snippetDescription",
+        "collection",   "syntax",     "quickAccessMenu",   "resolveCounter", "version",
+        "tags",
+    };
+    return keys;
+}
+
+SnippetEntity SnippetEntity::fromJson(const nlohmann::ordered_json &json)
+{
+    return decode(json);
+}
+
+SnippetEntity SnippetEntity::fromJson(const nlohmann::json &json)
+{
+    return decode(json);
+}
+
+nlohmann::ordered_json SnippetEntity::toJson() const
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["id"] = id.toStdString();
+    json["name"] = name.toStdString();
+    json["lowercasedName"] = lowercasedName.toStdString();
+    json["snippetDescription"] = optionalJson(snippetDescription);
+    json["keyword"] = optionalJson(keyword);
+    json["template"] = templateText().toStdString();
+    json["syntax"] = syntax;
+    json["syntaxDisplayName"] = highlighterSyntax::displayName(syntax).toStdString();
+    json["collection"] = optionalJson(collection);
+    if (tags) {
+        nlohmann::ordered_json list = nlohmann::ordered_json::array();
+        for (const QString &tag : *tags) {
+            list.push_back(tag.toStdString());
+        }
+        json["tags"] = std::move(list);
+    } else {
+        json["tags"] = nullptr;
+    }
+    json["createdAt"] = referenceDate::secondsSinceReferenceDate(createdAt);
+    json["lastUpdateAt"] = referenceDate::secondsSinceReferenceDate(lastUpdateAt);
+    json["lastUsedAt"] = lastUsedAt
+        ? nlohmann::ordered_json(referenceDate::secondsSinceReferenceDate(*lastUsedAt))
+        : nlohmann::ordered_json();
+    json["quickAccessMenu"] = quickAccessMenu;
+    json["resolveCounter"] = resolveCounter;
+    json["version"] = version;
+    return json;
+}
+
+SnippetEntity SnippetEntity::fromDbSnippet(const DbSnippet &record)
+{
+    SnippetEntity entity;
+    const std::optional<QString> storedId = nonEmpty(record.id());
+    entity.id = storedId ? *storedId : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    entity.name = record.name().value_or(QString());
+    entity.lowercasedName = platform::TextUtils::lowercased(entity.name);
+    entity.snippetDescription = record.snippetDescription();
+    entity.keyword = record.keyword();
+    entity.collection = record.collection();
+    const std::optional<QString> raw = record.syntaxRaw();
+    entity.syntax = raw ? highlighterSyntax::fromRaw(*raw).value_or(HighlighterSyntax::plaintext)
+                        : HighlighterSyntax::plaintext;
+    entity.storedTemplate = record.templateText().value_or(QString());
+    const std::optional<QString> plain = record.templatePlainText();
+    entity.storedTemplatePlainText
+        = plain ? *plain : derivePlainText(*entity.storedTemplate, entity.syntax);
+    if (const std::optional<QString> tags = record.tags()) {
+        entity.tags = tags->split(QLatin1Char(','));
+    }
+    entity.createdAt = record.createdAt().value_or(QDateTime::currentDateTimeUtc());
+    entity.lastUpdateAt = record.lastUpdateAt().value_or(QDateTime::currentDateTimeUtc());
+    entity.lastUsedAt = record.lastUsedAt();
+    entity.quickAccessMenu = record.quickAccessMenu();
+    entity.resolveCounter = record.resolveCounter();
+    entity.version = record.version();
+    return entity;
+}
+
+void SnippetEntity::apply(DbSnippet &record) const
+{
+    record.setId(id);
+    record.setName(name);
+    record.setSnippetDescription(snippetDescription);
+    record.setLowercasedName(lowercasedName);
+    record.setKeyword(keyword);
+    record.setTemplateText(templateText());
+    record.setTemplatePlainText(templatePlainText());
+    record.setSyntaxRaw(highlighterSyntax::toRaw(syntax));
+    record.setSyntaxDisplayName(highlighterSyntax::displayName(syntax));
+    record.setCollection(collection);
+    record.setTags(tags ? std::optional<QString>(tags->join(QLatin1Char(','))) : std::nullopt);
+    record.setCreatedAt(createdAt);
+    record.setLastUpdateAt(lastUpdateAt);
+    record.setLastUsedAt(lastUsedAt);
+    record.setQuickAccessMenu(quickAccessMenu);
+    record.setResolveCounter(resolveCounter);
+    record.setVersion(version);
+    record.setCloudTimestamp(QDateTime::currentDateTimeUtc());
+    record.setCloudHash(QUuid::createUuid());
+    record.setModelVersion(1);
+}
+
+DbSnippet SnippetEntity::makeDbSnippet(platform::ManagedObjectContext &context) const
+{
+    DbSnippet record = DbSnippet::insert(context);
+    apply(record);
+    return record;
+}
+
+} // namespace quillary
