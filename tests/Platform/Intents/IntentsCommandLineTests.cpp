@@ -1,0 +1,248 @@
+#include "FakeIntents.h"
+
+#include "Platform/Intents/IntentsCommandLine.h"
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using namespace platform;
+using intentstest::FakeApp;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class IntentsCommandLineTest : public ::testing::Test
+{
+protected:
+    struct Outcome
+    {
+        int code = -1;
+        QString out;
+        QString err;
+        Json json() const { return Json::parse(out.toStdString()); }
+    };
+
+    Outcome run(const QStringList &arguments)
+    {
+        Outcome outcome;
+        QTextStream out(&outcome.out);
+        QTextStream err(&outcome.err);
+        IntentsCommandLine commandLine(app.package);
+        outcome.code = QCoro::waitFor(commandLine.run(arguments, &out, &err));
+        return outcome;
+    }
+
+    FakeApp app;
+};
+
+TEST_F(IntentsCommandLineTest, ListsEveryActionWithItsParameters)
+{
+    const auto outcome = run({QStringLiteral("list")});
+    ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+    const auto json = outcome.json();
+    ASSERT_EQ(json.size(), 4u);
+    EXPECT_EQ(json[0]["type"], "EchoIntent");
+    EXPECT_EQ(json[0]["title"], "Echo Text");
+    EXPECT_EQ(json[0]["parameters"][2]["name"], "loud");
+    EXPECT_EQ(json[0]["parameters"][2]["default"], true);
+    EXPECT_EQ(json[0]["parameters"][0]["required"], true);
+}
+
+TEST_F(IntentsCommandLineTest, DescribesAnActionByTitleOrTypeName)
+{
+    for (const auto &name : {QStringLiteral("echo text"), QStringLiteral("EchoIntent")}) {
+        const auto outcome = run({QStringLiteral("describe"), name});
+        ASSERT_EQ(outcome.code, IntentsCommandLine::success);
+        const auto json = outcome.json();
+        EXPECT_EQ(json["description"], "Says it back.");
+        EXPECT_EQ(json["summary"][0]["when"]["colour"], "blue");
+        EXPECT_EQ(json["summary"][1]["listed"][0], "loud");
+        EXPECT_EQ(json["parameters"][3]["cases"][1]["title"], "Deep Blue");
+        EXPECT_EQ(json["parameters"][4]["hasOptions"], true);
+    }
+}
+
+TEST_F(IntentsCommandLineTest, RunsWithTypedValuesAndDefaults)
+{
+    const auto outcome = run(
+        {QStringLiteral("run"), QStringLiteral("Echo Text"), QStringLiteral("--text"),
+         QStringLiteral("hi there"), QStringLiteral("--words"), QStringLiteral("a"),
+         QStringLiteral("--words=b"), QStringLiteral("--colour"), QStringLiteral("Deep Blue")});
+    ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.json(), Json::parse(R"({"value":"hi there","dialog":"Echoed"})"));
+    ASSERT_EQ(FakeApp::runs().size(), 1u);
+    const auto &parameters = FakeApp::runs().front();
+    EXPECT_EQ(parameters.texts(QStringLiteral("words")),
+              QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_TRUE(parameters.flag(QStringLiteral("loud")));
+    EXPECT_EQ(parameters.text(QStringLiteral("colour")), QStringLiteral("blue"));
+    EXPECT_FALSE(parameters.has(QStringLiteral("folder")));
+}
+
+TEST_F(IntentsCommandLineTest, BooleanTakesAWordOrStandsAlone)
+{
+    struct Case
+    {
+        QStringList arguments;
+        bool loud;
+    };
+    const std::vector<Case> cases = {
+        {{QStringLiteral("--loud"), QStringLiteral("false")}, false},
+        {{QStringLiteral("--loud=no")}, false},
+        {{QStringLiteral("--loud")}, true},
+        {{QStringLiteral("--loud"), QStringLiteral("--text"), QStringLiteral("x")}, true},
+    };
+    for (const auto &testCase : cases) {
+        FakeApp::runs().clear();
+        auto arguments = QStringList {QStringLiteral("run"), QStringLiteral("EchoIntent")}
+            + testCase.arguments;
+        if (!testCase.arguments.contains(QStringLiteral("--text"))) {
+            arguments << QStringLiteral("--text") << QStringLiteral("x");
+        }
+        const auto outcome = run(arguments);
+        ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+        EXPECT_EQ(FakeApp::runs().front().flag(QStringLiteral("loud")), testCase.loud)
+            << arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(IntentsCommandLineTest, UsageErrorsHaveTheirOwnCodeAndRunNothing)
+{
+    const std::vector<QStringList> cases = {
+        {},
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("run"), QStringLiteral("No Such Action")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent"), QStringLiteral("--text")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent"), QStringLiteral("--text"),
+         QStringLiteral("a"), QStringLiteral("--text"), QStringLiteral("b")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent"), QStringLiteral("--text"),
+         QStringLiteral("a"), QStringLiteral("--shout"), QStringLiteral("b")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent"), QStringLiteral("--text=a"),
+         QStringLiteral("--colour"), QStringLiteral("green")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent"), QStringLiteral("--text=a"),
+         QStringLiteral("stray")},
+        {QStringLiteral("run"), QStringLiteral("PickNoteIntent"), QStringLiteral("--note"),
+         QStringLiteral("n9")},
+        {QStringLiteral("run"), QStringLiteral("PickNoteIntent"), QStringLiteral("--note"),
+         QStringLiteral("{oops")},
+        {QStringLiteral("run"), QStringLiteral("PickNoteIntent"), QStringLiteral("--note"),
+         QStringLiteral(R"({"name":"no id"})")},
+        {QStringLiteral("run"), QStringLiteral("PickNoteIntent"), QStringLiteral("--note"),
+         QStringLiteral(R"({"id":"n1","count":"three"})")},
+        {QStringLiteral("run"), QStringLiteral("PickNoteIntent"), QStringLiteral("--note"),
+         QStringLiteral(R"({"id":"n1","colour":"red"})")},
+        {QStringLiteral("options"), QStringLiteral("EchoIntent"), QStringLiteral("text")},
+        {QStringLiteral("entities"), QStringLiteral("Planet")},
+        {QStringLiteral("phrase"), QStringLiteral("Sing in Notary")},
+    };
+    for (const auto &arguments : cases) {
+        FakeApp::runs().clear();
+        const auto outcome = run(arguments);
+        EXPECT_EQ(outcome.code, IntentsCommandLine::usage) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(outcome.err.isEmpty());
+        EXPECT_TRUE(outcome.out.isEmpty());
+        EXPECT_TRUE(FakeApp::runs().empty());
+    }
+}
+
+TEST_F(IntentsCommandLineTest, AFailingIntentPrintsItsDescription)
+{
+    const auto outcome = run({QStringLiteral("run"), QStringLiteral("Fail")});
+    EXPECT_EQ(outcome.code, IntentsCommandLine::failure);
+    EXPECT_EQ(outcome.err, QStringLiteral("Note not found\n"));
+    EXPECT_TRUE(outcome.out.isEmpty());
+}
+
+TEST_F(IntentsCommandLineTest, EntityParameterTakesAnIdOrASnapshot)
+{
+    auto outcome = run({QStringLiteral("run"), QStringLiteral("Pick Note"),
+                        QStringLiteral("--note"), QStringLiteral("n2")});
+    ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.json()["value"],
+              Json::parse(R"({"id":"n2","name":"Beta","folder":"Home","tags":null,"count":3,)"
+                          R"("created":"2026-01-05T10:00:00.123Z"})"));
+
+    // A snapshot is passed on as given, even for an id the query does not know.
+    outcome = run(
+        {QStringLiteral("run"), QStringLiteral("Pick Note"), QStringLiteral("--note"),
+         QStringLiteral(
+             R"({"id":"gone","name":"Old","tags":["a"],"created":"2025-03-01T08:00:00+02:00"})")});
+    ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+    const auto picked = FakeApp::runs().back().entity(QStringLiteral("note"));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->id(), QStringLiteral("gone"));
+    EXPECT_EQ(picked->displayRepresentation().title, QStringLiteral("Old"));
+    EXPECT_EQ(outcome.json()["value"]["created"], "2025-03-01T06:00:00.000Z");
+    EXPECT_EQ(outcome.json()["value"]["folder"], nullptr);
+}
+
+TEST_F(IntentsCommandLineTest, EntityListTakesIdsAndJsonArrays)
+{
+    const auto outcome
+        = run({QStringLiteral("run"), QStringLiteral("List Notes"), QStringLiteral("--notes"),
+               QStringLiteral("n3"), QStringLiteral("--notes"),
+               QStringLiteral(R"([{"id":"x1"},{"id":"x2"}])")});
+    ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+    const auto value = outcome.json()["value"];
+    ASSERT_EQ(value.size(), 3u);
+    EXPECT_EQ(value[0]["name"], "Gamma");
+    EXPECT_EQ(value[2]["id"], "x2");
+}
+
+TEST_F(IntentsCommandLineTest, OptionsOfEveryKindOfParameter)
+{
+    EXPECT_EQ(
+        run({QStringLiteral("options"), QStringLiteral("EchoIntent"), QStringLiteral("folder")})
+            .json(),
+        Json::parse(R"(["Home","Work"])"));
+    EXPECT_EQ(
+        run({QStringLiteral("options"), QStringLiteral("EchoIntent"), QStringLiteral("--colour")})
+            .json()[1],
+        Json::parse(R"({"value":"blue","title":"Deep Blue"})"));
+    EXPECT_EQ(run({QStringLiteral("options"), QStringLiteral("EchoIntent"), QStringLiteral("loud")})
+                  .json(),
+              Json::parse("[true,false]"));
+    const auto notes
+        = run({QStringLiteral("options"), QStringLiteral("PickNoteIntent"), QStringLiteral("note")})
+              .json();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]["title"], "Work");
+    EXPECT_EQ(notes[0]["items"][1],
+              Json::parse(R"({"id":"n3","title":"Gamma","subtitle":"Work"})"));
+}
+
+TEST_F(IntentsCommandLineTest, EntitiesByTypeSearchAndIds)
+{
+    const auto types = run({QStringLiteral("entities")}).json();
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0]["searchable"], true);
+    EXPECT_EQ(types[0]["properties"][5]["type"], "date");
+
+    const auto matching = run({QStringLiteral("entities"), QStringLiteral("Note"),
+                               QStringLiteral("--matching"), QStringLiteral("ETA")})
+                              .json();
+    ASSERT_EQ(matching.size(), 1u);
+    EXPECT_EQ(matching[0]["items"][0]["id"], "n2");
+
+    const auto byId
+        = run({QStringLiteral("entities"), QStringLiteral("Note"), QStringLiteral("--id"),
+               QStringLiteral("n3"), QStringLiteral("--id"), QStringLiteral("zz")})
+              .json();
+    ASSERT_EQ(byId.size(), 1u);
+    EXPECT_EQ(byId[0]["name"], "Gamma");
+}
+
+TEST_F(IntentsCommandLineTest, PhraseRunsTheShortcutWithItsPresetValues)
+{
+    for (const auto &phrase :
+         {QStringLiteral("Echo hello in Notary"), QStringLiteral("  echo HELLO in notary. ")}) {
+        const auto outcome = run({QStringLiteral("phrase"), phrase});
+        ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+        EXPECT_EQ(outcome.json()["value"], "hello");
+    }
+}
+
+} // namespace
