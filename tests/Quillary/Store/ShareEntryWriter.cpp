@@ -1,0 +1,43 @@
+// Runs as the share entry would: opens the app group's store in the share-entry role and saves
+// one new snippet through its main context.
+//
+//     store_share_entry_writer <snippet id> <name>
+
+#include "StoreTestSupport.h"
+
+#include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Store/CoreDatabase.h"
+
+#include "Platform/Persistence/ManagedObjectContext.h"
+#include "Platform/Persistence/PersistenceError.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    if (arguments.size() != 3) {
+        std::fprintf(stderr, "usage: store_share_entry_writer <snippet id> <name>\n");
+        return 2;
+    }
+    quillary::AppLogger::configure(quillary::AppLogger::Variant::shareEntry,
+                                   QStringLiteral("renvaldor.Quillary.Actionpane"));
+    quillary::CoreDatabase::Environment environment;
+    environment.role = quillary::CoreDatabase::Role::shareEntry;
+    quillary::CoreDatabase database(environment);
+    try {
+        platform::ManagedObjectContext &context = database.viewContext();
+        const quillary::DbSnippet record
+            = storetest::makeSnippet(arguments.at(1), arguments.at(2)).makeDbSnippet(context);
+        context.assign(record.object(), database.cloudStore()->name());
+        context.save();
+    } catch (const platform::PersistenceError &error) {
+        std::fprintf(stderr, "could not save: %s\n", error.what());
+        return 1;
+    }
+    std::printf("saved\n");
+    return 0;
+}
