@@ -61,11 +61,15 @@ AlertController::Result AlertController::resultFor(int index) const
 
 void AlertController::trigger(int index)
 {
-    if (index < 0 || index >= m_actions.size() || m_completion.isCompleted()) {
+    if (index < 0 || index >= m_actions.size() || m_answered) {
         return;
     }
-    m_completion.complete(resultFor(index));
-    dismiss(true);
+    m_answered = true;
+    // The answer is delivered once the alert is gone, so that the caller can present the next
+    // alert on the same presenter at once.
+    const Result result = resultFor(index);
+    Completion<Result> completion = m_completion;
+    dismiss(true, [completion, result]() { completion.complete(result); });
 }
 
 QWidget *AlertController::makeButton(int index, QWidget *parent)

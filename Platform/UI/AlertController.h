@@ -58,7 +58,8 @@ public:
     ActionStyle actionStyle(int index) const { return m_actions.value(index).style; }
     QLineEdit *textField(int index) const { return m_fields.value(index); }
 
-    // Fires a button as a tap does. Ignored after the first answer.
+    // Fires a button as a tap does. Ignored after the first answer, which completes once the
+    // alert has been dismissed.
     void trigger(int index);
     Completion<Result> completion() const { return m_completion; }
 
@@ -84,6 +85,7 @@ private:
     QList<TextField> m_fieldSpecs;
     QList<QLineEdit *> m_fields;
     Completion<Result> m_completion;
+    bool m_answered = false;
 };
 
 } // namespace platform

@@ -8,6 +8,12 @@ namespace platform {
 
 void Fade::run(QWidget *widget, qreal from, qreal to, int milliseconds, std::function<void()> done)
 {
+    // Opacity effects cannot nest: a fade takes over any fade still running inside the widget.
+    for (QWidget *child : widget->findChildren<QWidget *>()) {
+        if (qobject_cast<QGraphicsOpacityEffect *>(child->graphicsEffect())) {
+            child->setGraphicsEffect(nullptr);
+        }
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
     if (!effect) {
         effect = new QGraphicsOpacityEffect(widget);
@@ -36,8 +42,24 @@ void Fade::run(QWidget *widget, qreal from, qreal to, int milliseconds, std::fun
 
 qreal Fade::opacity(const QWidget *widget)
 {
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(widget->graphicsEffect());
-    return effect ? effect->opacity() : 1.0;
+    qreal opacity = 1.0;
+    for (const QWidget *current = widget; current; current = current->parentWidget()) {
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(current->graphicsEffect())) {
+            opacity *= effect->opacity();
+        }
+    }
+    return opacity;
+}
+
+qreal Fade::innerOpacity(const QWidget *widget)
+{
+    qreal opacity = 1.0;
+    for (const QWidget *child : widget->findChildren<QWidget *>()) {
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(child->graphicsEffect())) {
+            opacity = qMin(opacity, effect->opacity());
+        }
+    }
+    return opacity;
 }
 
 } // namespace platform

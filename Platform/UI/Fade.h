@@ -13,8 +13,11 @@ class Fade
 public:
     static void run(QWidget *widget, qreal from, qreal to, int milliseconds,
                     std::function<void()> done = {});
-    // The opacity a fade left on the widget (1 without an effect).
+    // The opacity fades give the widget, its own and its parents' (1 without any).
     static qreal opacity(const QWidget *widget);
+    // The lowest opacity of a fade running inside the widget (1 without any), where a fade of
+    // the widget itself should start.
+    static qreal innerOpacity(const QWidget *widget);
 };
 
 } // namespace platform
