@@ -14,14 +14,22 @@ namespace quillary {
 
 namespace {
 
-// The first `count` user-perceived characters of the text.
+// The first `count` user-perceived characters of the text. Templates can be long and list rows
+// ask for their excerpt often, so only a growing window of the start is segmented: once the
+// window holds more than count + 1 characters, the first `count` cannot change any more.
 QString prefixOfCharacters(const QString &text, qsizetype count)
 {
-    const std::vector<platform::TextRange> ranges = platform::TextUtils::graphemeRanges(text);
-    if (qsizetype(ranges.size()) <= count) {
-        return text;
+    for (qsizetype window = (count + 2) * 4;; window *= 2) {
+        const bool whole = window >= text.size();
+        const std::vector<platform::TextRange> ranges
+            = platform::TextUtils::graphemeRanges(whole ? text : text.left(window));
+        if (qsizetype(ranges.size()) > count + 1 || (whole && qsizetype(ranges.size()) > count)) {
+            return text.left(ranges[size_t(count)].start);
+        }
+        if (whole) {
+            return text;
+        }
     }
-    return text.left(ranges[size_t(count)].start);
 }
 
 QString trimmed(const QString &text)

@@ -51,7 +51,8 @@ TEST_F(CoreDatabaseTest, UnreadableStoreStopsTheProcess)
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
     EXPECT_EXIT(CoreDatabase database(environment()), ::testing::ExitedWithCode(EXIT_FAILURE),
-                "Failed to load persistent stores: .*shared-database.sqlite");
+                "Could not load Core Data store .*Failed to load persistent stores: "
+                ".*shared-database.sqlite");
     // The file is left as it was: nothing is overwritten on the way out.
     EXPECT_EQ(QFileInfo(garbage.fileName()).size(), 4096);
 }
@@ -63,7 +64,8 @@ TEST_F(CoreDatabaseTest, MissingAppGroupContainerStopsTheProcess)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("QUILLARY_GROUP_DIR", QDir(blocker.fileName()).filePath("group").toUtf8());
-    EXPECT_EXIT(static_cast<void>(CoreDatabase::storeDirectory()), ::testing::ExitedWithCode(EXIT_FAILURE),
+    EXPECT_EXIT(static_cast<void>(CoreDatabase::storeDirectory()),
+                ::testing::ExitedWithCode(EXIT_FAILURE),
                 "app group container group.renvaldor.Quillary is not available");
 }
 

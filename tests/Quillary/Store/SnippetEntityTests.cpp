@@ -239,7 +239,14 @@ TEST(SnippetEntityTest, Excerpt)
          QString(100, 'x').replace(QRegularExpression("x"),
                                    QStringLiteral("\U0001F1E9\U0001F1EA"))},
     };
-    for (const auto &[plain, expected] : cases) {
+    // Long characters made of a letter and many combining marks.
+    const QString heavy = QStringLiteral("a") + QString(50, QChar(0x0301));
+    std::vector<std::pair<QString, QString>> more {
+        {heavy.repeated(120), heavy.repeated(100)},
+        {QStringLiteral("e\u0301").repeated(1000), QStringLiteral("e\u0301").repeated(100)},
+    };
+    more.insert(more.end(), std::begin(cases), std::end(cases));
+    for (const auto &[plain, expected] : more) {
         entity.storedTemplatePlainText = plain;
         EXPECT_EQ(entity.excerpt(), expected) << plain.toStdString();
     }
