@@ -1,5 +1,6 @@
 #include "Platform/UI/Toast.h"
 
+#include "Platform/UI/Colors.h"
 #include "Platform/UI/Fade.h"
 
 #include <QEvent>
@@ -81,8 +82,12 @@ void Toast::paintEvent(QPaintEvent *)
     QColor background = m_look.background;
     background.setAlphaF(m_look.opacity);
     QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), m_look.cornerRadius, m_look.cornerRadius);
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_look.cornerRadius,
+                        m_look.cornerRadius);
     painter.fillPath(path, background);
+    // A light toast over a light window needs an edge to be seen at all.
+    painter.setPen(QPen(Colors::named(Colors::Separator), 1));
+    painter.drawPath(path);
 }
 
 } // namespace platform

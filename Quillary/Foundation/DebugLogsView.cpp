@@ -112,6 +112,7 @@ void DebugLogsView::viewDidLoad()
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setUniformItemSizes(false);
+    m_list->setSpacing(4);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_list, 1);
@@ -160,7 +161,8 @@ void DebugLogsView::shareFile(const QString &path)
     if (!top) {
         return;
     }
-    auto *dialog = new QFileDialog(top->window(), screenText("Save Logs"), QFileInfo(path).fileName());
+    auto *dialog
+        = new QFileDialog(top->window(), screenText("Save Logs"), QFileInfo(path).fileName());
     dialog->setObjectName(QStringLiteral("shareLogsDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

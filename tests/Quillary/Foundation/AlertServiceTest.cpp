@@ -3,6 +3,7 @@
 #include "Quillary/Foundation/LocalizedStrings.h"
 
 #include "Platform/UI/AlertController.h"
+#include "Platform/UI/Screenshot.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/UI/Flush.h"
 
@@ -85,6 +86,8 @@ TEST_F(AlertServiceTest, ShowAlertReturnsTheTappedTitleAndUsesTheDefaultStyle)
     EXPECT_EQ(alert->message(), "Details");
     EXPECT_EQ(alert->actionStyle(0), platform::AlertController::ActionStyle::Default);
     EXPECT_EQ(alert->actionStyle(1), platform::AlertController::ActionStyle::Default);
+    testsupport::spinFor(300);
+    EXPECT_TRUE(platform::Screenshot::save(&window, "/tmp/quillary-alert.png"));
     tap(1);
     EXPECT_EQ(finish(task), "B");
 }
@@ -156,13 +159,15 @@ TEST_F(AlertServiceTest, PromptThatCannotBeShownReturnsTheCancelValue)
 
 TEST_F(AlertServiceTest, NumberPadTakesDigitsOnly)
 {
-    auto task = service.askForTextInput(root, "Size", "Set", "", "",
+    auto task = service.askForTextInput(root, "Font size", "Set", "", "",
                                         AlertService::KeyboardType::numberPad,
                                         AlertService::AutocapitalizationType::none);
     auto *field = window.findChild<QLineEdit *>("alertTextField0");
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, "1x4");
     EXPECT_EQ(field->text(), "14");
+    testsupport::spinFor(300);
+    EXPECT_TRUE(platform::Screenshot::save(&window, "/tmp/quillary-prompt.png"));
     tap(0);
     EXPECT_EQ(finish(task), "14");
 }
