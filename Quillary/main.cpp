@@ -1,7 +1,12 @@
+#include "Platform/UI/Appearance.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QLabel>
-#include <QMainWindow>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -19,10 +24,19 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quillary"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
 
-    QMainWindow window;
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
+
+    platform::Window window;
     window.setWindowTitle(QStringLiteral("Quillary"));
-    window.setCentralWidget(new QLabel(QStringLiteral("Quillary")));
+    auto *home = new platform::ViewController;
+    home->setObjectName(QStringLiteral("homeController"));
+    home->setTitle(QStringLiteral("Quillary"));
+    auto *layout = new QVBoxLayout(home);
+    auto *label = new QLabel(QStringLiteral("Quillary"), home);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    window.setRootViewController(new platform::NavigationController(home));
     window.resize(900, 600);
-    window.show();
+    window.makeKeyAndVisible();
     return app.exec();
 }
