@@ -9,29 +9,9 @@ namespace quillary {
 
 ClipboardContentPlaceholder::ClipboardContentPlaceholder(PasteboardSource pasteboard,
                                                          PlaceholderMarkers markers)
-    : BasePlaceholder(std::move(markers))
+    : TransformablePlaceholder(std::move(markers))
     , m_pasteboard(std::move(pasteboard))
 { }
-
-FormFields
-ClipboardContentPlaceholder::configurationFields(const std::optional<QStringList> &values) const
-{
-    if (values && values->size() != 1) {
-        return {};
-    }
-    return {TransformationField::field()};
-}
-
-QString ClipboardContentPlaceholder::defaultValue(const QString &) const
-{
-    return textTransformation::title(TextTransformation::none);
-}
-
-bool ClipboardContentPlaceholder::shouldEncode(const QString &fieldId, const QString &value,
-                                               const PlaceholderValues &) const
-{
-    return TransformationField::shouldEncode(fieldId, value);
-}
 
 void ClipboardContentPlaceholder::resolve(const QString &encoded,
                                           PlaceholderCompletion completion) const

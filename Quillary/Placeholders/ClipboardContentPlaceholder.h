@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Quillary/Placeholders/BasePlaceholder.h"
 #include "Quillary/Placeholders/TextTransformation.h"
+#include "Quillary/Placeholders/TransformablePlaceholder.h"
 
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -12,7 +12,7 @@
 namespace quillary {
 
 // "clipboard": the text on the general pasteboard, optionally transformed.
-class ClipboardContentPlaceholder : public BasePlaceholder
+class ClipboardContentPlaceholder : public TransformablePlaceholder
 {
 public:
     // Asked at each use, so the board is only reached when a token is resolved (the system board
@@ -23,10 +23,6 @@ public:
                                          PlaceholderMarkers markers = {});
 
     QString token() const override { return QStringLiteral("clipboard"); }
-    FormFields configurationFields(const std::optional<QStringList> &values) const override;
-    QString defaultValue(const QString &fieldId) const override;
-    bool shouldEncode(const QString &fieldId, const QString &value,
-                      const PlaceholderValues &values) const override;
     void resolve(const QString &encoded, PlaceholderCompletion completion) const override;
 
     // The pasteboard's image as PNG bytes; none when it holds no PNG image. The resolver puts it

@@ -9,29 +9,9 @@ SelectionContentPlaceholder::SelectionContentPlaceholder(PlaceholderMarkers mark
 { }
 
 SelectionContentPlaceholder::SelectionContentPlaceholder(QString token, PlaceholderMarkers markers)
-    : BasePlaceholder(std::move(markers))
+    : TransformablePlaceholder(std::move(markers))
     , m_token(std::move(token))
 { }
-
-FormFields
-SelectionContentPlaceholder::configurationFields(const std::optional<QStringList> &values) const
-{
-    if (values && values->size() != 1) {
-        return {};
-    }
-    return {TransformationField::field()};
-}
-
-QString SelectionContentPlaceholder::defaultValue(const QString &) const
-{
-    return textTransformation::title(TextTransformation::none);
-}
-
-bool SelectionContentPlaceholder::shouldEncode(const QString &fieldId, const QString &value,
-                                               const PlaceholderValues &) const
-{
-    return TransformationField::shouldEncode(fieldId, value);
-}
 
 QString SelectionContentPlaceholder::title(const QString &encoded) const
 {

@@ -1,5 +1,6 @@
 #include "Quillary/Placeholders/ClipboardContentPlaceholder.h"
 #include "Quillary/Placeholders/ClipboardHistoryPlaceholder.h"
+#include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/SelectedTextPlaceholder.h"
 #include "Quillary/Placeholders/SelectionContentPlaceholder.h"
 #include "Quillary/Placeholders/TextTransformPlaceholder.h"
@@ -203,4 +204,45 @@ TEST(SelectionPlaceholderTest, TitlesAndFields)
     EXPECT_FALSE(combo.values.contains(title(TextTransformation::none)));
     EXPECT_EQ(combo.defaultValue, upper);
     EXPECT_FALSE(combo.isEditable);
+}
+
+TEST(AutomaticKindsRegistryTest, AllKindsInTheRegistrysOrder)
+{
+    const QStringList expected {"clipboard",
+                                "clipboard-history",
+                                "calculated-date",
+                                "calculated-time",
+                                "selection-content",
+                                "selected-text",
+                                "auto-inc-number",
+                                "text-transform",
+                                "date",
+                                "selectable",
+                                "multiselect",
+                                "text",
+                                "multiline-text",
+                                "random-value",
+                                "ai",
+                                "hyperlink",
+                                "variable-reference",
+                                "snippet",
+                                "script",
+                                "file-content",
+                                "if",
+                                "elseif",
+                                "else",
+                                "endif",
+                                "note"};
+    QStringList tokens;
+    QStringList selectionDependent;
+    for (const PlaceholderPrototype &prototype : placeholderPrototypes()) {
+        tokens.append(prototype->token());
+        EXPECT_TRUE(prototype->iconName().has_value()) << prototype->token().toStdString();
+        if (dynamic_cast<SelectedTextDependent *>(prototype.get())) {
+            selectionDependent.append(prototype->token());
+        }
+    }
+    EXPECT_EQ(tokens, expected);
+    EXPECT_EQ(selectionDependent,
+              (QStringList {"selection-content", "selected-text", "text-transform", "ai"}));
 }
