@@ -1,6 +1,7 @@
 #include "Quillary/Placeholders/CalculatedOffset.h"
 
 #include "Platform/Text/Regex.h"
+#include "Quillary/Placeholders/DecimalInteger.h"
 
 namespace quillary {
 
@@ -48,15 +49,7 @@ std::optional<qint64> CalculatedOffset::amount(const QString &text, QChar unit)
         return std::nullopt;
     }
     // \d also matches digits of other scripts; only ASCII digits make a number.
-    const QString number = match->capturedText(1);
-    for (const QChar c : number) {
-        if (c.unicode() > 0x7F) {
-            return std::nullopt;
-        }
-    }
-    bool ok = false;
-    const qint64 value = number.toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    return parseDecimalInteger(match->capturedText(1));
 }
 
 } // namespace quillary

@@ -61,8 +61,10 @@ QString CalculatedTimePlaceholder::defaultValue(const QString &fieldId) const
 std::optional<platform::DateFormat>
 CalculatedTimePlaceholder::formatter(const PlaceholderParameters &, const QString &pattern) const
 {
+    // Gregorian like the dates, so a year in the pattern reads the same in every kind.
     return platform::DateFormat::create(pattern, platform::Locale::current(),
-                                        QTimeZone::systemTimeZone());
+                                        QTimeZone::systemTimeZone(),
+                                        platform::DateFormat::Calendar::Gregorian);
 }
 
 std::optional<QDateTime> CalculatedTimePlaceholder::shifted(const QDateTime &now,

@@ -3,6 +3,7 @@
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Placeholders/ChoiceValues.h"
+#include "Quillary/Placeholders/DecimalInteger.h"
 #include "Quillary/Placeholders/PlaceholderValidationError.h"
 
 #include <set>
@@ -21,25 +22,6 @@ const QString selectedValuesKey = QStringLiteral("selectedValues");
 const QString fallbackCustomSeparator = QStringLiteral(", ");
 constexpr qsizetype defaultValuesPosition = 4;
 
-// A whole number as the token and the form write them: an optional sign and decimal digits,
-// nothing else (no blanks), within 64 bits.
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    qsizetype start
-        = text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-')) ? 1 : 0;
-    if (start >= text.size()) {
-        return std::nullopt;
-    }
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9')) {
-            return std::nullopt;
-        }
-    }
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
-}
-
 std::vector<qint64> wholeNumbers(const std::optional<QString> &text, QChar separator)
 {
     std::vector<qint64> numbers;
@@ -47,7 +29,7 @@ std::vector<qint64> wholeNumbers(const std::optional<QString> &text, QChar separ
         return numbers;
     }
     for (const QString &piece : text->split(separator, Qt::SkipEmptyParts)) {
-        if (const std::optional<qint64> number = wholeNumber(piece)) {
+        if (const std::optional<qint64> number = parseDecimalInteger(piece)) {
             numbers.push_back(*number);
         }
     }
@@ -196,8 +178,9 @@ void MultiselectPlaceholder::validate(const PlaceholderValues &values) const
     }
     if (const std::optional<QString> positions = parameterValue(values, defaultValuesKey, true)) {
         const QStringList pieces = positions->split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        if (!std::all_of(pieces.begin(), pieces.end(),
-                         [](const QString &piece) { return wholeNumber(piece).has_value(); })) {
+        if (!std::all_of(pieces.begin(), pieces.end(), [](const QString &piece) {
+                return parseDecimalInteger(piece).has_value();
+            })) {
             throw PlaceholderValidationError(s::params::defaultValues::wrongValue());
         }
         const QStringList items = choiceItems(parameterValue(values, valuesKey, true));

@@ -5,6 +5,11 @@
 #include "Quillary/Placeholders/HyperlinkResolvedData.h"
 #include "Quillary/Placeholders/SelectableDatePlaceholder.h"
 
+#include "Platform/Text/DateFormat.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 using namespace quillary;
@@ -92,6 +97,42 @@ TEST(SelectableDatePlaceholderTest, AsksForADay)
         EXPECT_EQ(fields[0].configuration.kind(), FormField::Kind::datePicker);
         EXPECT_EQ(fields[0].configuration.title(), c.title);
     }
+}
+
+// The day the fill form hands over is a machine value: a user whose own calendar is not the
+// Gregorian one still gets the day that was picked. The user's locale is fixed when the process
+// starts, so the check runs in a child process of this test program under a Thai locale, whose
+// calendar is the Buddhist one.
+TEST(SelectableDateUserLocaleTest, ReadsTheDayAsAGregorianDay)
+{
+    const char *child = "QUILLARY_THAI_LOCALE_CHILD";
+    if (!qEnvironmentVariableIsSet(child)) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(child, "1");
+        environment.insert("LC_ALL", "th_TH.UTF-8");
+        environment.insert("LANG", "th_TH.UTF-8");
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationFilePath(),
+                      {"--gtest_filter=SelectableDateUserLocaleTest.*"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        EXPECT_EQ(process.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    const platform::Locale user = platform::Locale::current();
+    ASSERT_EQ(user.identifier(), QStringLiteral("th_TH"));
+    const QDateTime day(QDate(2024, 3, 5), QTime(0, 0), QTimeZone::utc());
+    // The user's own calendar counts years from another era ...
+    EXPECT_EQ(platform::DateFormat::create("yyyy", user, QTimeZone::utc())->format(day),
+              QStringLiteral("2567"));
+    // ... yet the picked day reads and prints as the day that was picked.
+    const SelectableDatePlaceholder date(fixedLanguages());
+    EXPECT_EQ(date.formattedDate("{@date|Due|dd.MM.yyyy@}", {{"date", "2024-03-05"}}),
+              QStringLiteral("05.03.2024"));
+    EXPECT_EQ(date.formattedDate("{@date|Due|yyyy-MM-dd|th_TH@}", {{"date", "2024-03-05"}}),
+              QStringLiteral("2024-03-05"));
 }
 
 TEST(HyperlinkPlaceholderTest, AddressWithoutSchemeBecomesAWebAddress)
