@@ -18,7 +18,8 @@ class RefusingCloudHooks : public platform::CloudHooks
 {
 public:
     bool isCloudContainer() const override { return true; }
-    std::map<platform::ObjectId, QString> fetchShares(const std::vector<platform::ObjectId> &) override
+    std::map<platform::ObjectId, QString>
+    fetchShares(const std::vector<platform::ObjectId> &) override
     {
         return {};
     }

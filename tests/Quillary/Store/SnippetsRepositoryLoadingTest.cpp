@@ -59,7 +59,8 @@ TEST_F(SnippetsRepositoryLoadingTest, TagFilterKeepsSnippetsSharingOneTagIgnorin
 TEST_F(SnippetsRepositoryLoadingTest, CollectionFilterIgnoresCaseAndAllIsAValueNotAName)
 {
     const QString allText = LocalizedStrings::snippets::collections::all();
-    openRepository({snippet("w1", "a", QStringLiteral("work")), snippet("w2", "b", QStringLiteral("Work")),
+    openRepository({snippet("w1", "a", QStringLiteral("work")),
+                    snippet("w2", "b", QStringLiteral("Work")),
                     snippet("h", "c", QStringLiteral("home")), snippet("none", "d"),
                     snippet("named-all", "e", allText)});
     struct Case
@@ -142,7 +143,8 @@ TEST_F(SnippetsRepositoryLoadingTest, LookUpsReadTheStore)
 TEST_F(SnippetsRepositoryLoadingTest, CollectionsKeepOneSpellingAndTheAllEntryFirst)
 {
     const QString allText = LocalizedStrings::collections::all();
-    openRepository({snippet("1", "b", QStringLiteral("Zeta")), snippet("2", "a", QStringLiteral("zeta")),
+    openRepository({snippet("1", "b", QStringLiteral("Zeta")),
+                    snippet("2", "a", QStringLiteral("zeta")),
                     snippet("3", "c", QStringLiteral("alpha")), snippet("4", "d"),
                     snippet("5", "e", allText)});
     // "zeta" wins over "Zeta": its snippet comes first by name.

@@ -1,0 +1,79 @@
+#include "Quillary/Store/DbSnippetTags.h"
+
+#include "Quillary/Foundation/StringExtensions.h"
+#include "Quillary/Store/DbSnippet.h"
+
+#include "Platform/Text/TextUtils.h"
+
+#include <algorithm>
+
+namespace quillary::DbSnippetTags {
+
+namespace {
+
+QString lowered(const QString &text)
+{
+    return platform::TextUtils::lowercased(text);
+}
+
+} // namespace
+
+QStringList split(const std::optional<QString> &joined)
+{
+    if (!joined) {
+        return {};
+    }
+    return joined->split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+QString sortedJoined(QStringList tags)
+{
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(tags.size());
+    for (QString &tag : tags) {
+        keyed.emplace_back(lowered(tag), std::move(tag));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList sorted;
+    sorted.reserve(static_cast<qsizetype>(keyed.size()));
+    for (auto &[key, tag] : keyed) {
+        sorted.append(std::move(tag));
+    }
+    return sorted.join(QLatin1Char(','));
+}
+
+void addTag(DbSnippet &record, const QString &tag)
+{
+    QStringList tags = split(record.tags());
+    tags.append(tag);
+    tags.removeDuplicates();
+    record.setTags(sortedJoined(tags));
+}
+
+void removeTag(DbSnippet &record, const QString &tag)
+{
+    const QString removed = lowered(tag);
+    QStringList tags = split(record.tags());
+    tags.removeIf([&removed](const QString &entry) { return lowered(entry) == removed; });
+    const QString joined = sortedJoined(tags);
+    if (!trimmedNonEmpty(joined)) {
+        record.setTags(std::nullopt);
+    } else {
+        record.setTags(joined);
+    }
+}
+
+void renameTag(DbSnippet &record, const QString &tag, const QString &newName)
+{
+    const QString renamed = lowered(tag);
+    QStringList tags = split(record.tags());
+    for (QString &entry : tags) {
+        if (lowered(entry) == renamed) {
+            entry = newName;
+        }
+    }
+    record.setTags(sortedJoined(tags));
+}
+
+} // namespace quillary::DbSnippetTags

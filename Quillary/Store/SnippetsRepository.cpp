@@ -1,0 +1,560 @@
+#include "Quillary/Store/SnippetsRepository.h"
+
+#include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/CollectionExtensions.h"
+#include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/QuillaryError.h"
+#include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/SharedSettingsKeys.h"
+#include "Quillary/Store/SharedSettingsRepositoryProtocol.h"
+#include "Quillary/Store/SnippetTemplateLoader.h"
+#include "Quillary/Store/SnippetsRepositoryError.h"
+
+#include "Platform/Persistence/ManagedObjectContext.h"
+#include "Platform/Persistence/PersistenceError.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace {
+
+using Kind = SnippetsRepositoryError::Kind;
+
+const std::vector<platform::SortDescriptor> &sortByLowercasedName()
+{
+    static const std::vector<platform::SortDescriptor> sort {
+        platform::SortDescriptor(DbSnippet::Keys::lowercasedName(), true)};
+    return sort;
+}
+
+platform::FetchRequest snippetRequest(std::optional<platform::Predicate> predicate = std::nullopt,
+                                      bool sorted = true)
+{
+    platform::FetchRequest request = DbSnippet::fetchRequest();
+    request.predicate = std::move(predicate);
+    if (sorted) {
+        request.sortDescriptors = sortByLowercasedName();
+    }
+    return request;
+}
+
+platform::Predicate idEquals(const QString &id)
+{
+    return platform::Predicate::equal(DbSnippet::Keys::id(), id);
+}
+
+platform::Predicate idIn(const QStringList &ids)
+{
+    QVariantList values;
+    values.reserve(ids.size());
+    for (const QString &id : ids) {
+        values.append(id);
+    }
+    return platform::Predicate::in(DbSnippet::Keys::id(), values);
+}
+
+std::vector<SnippetEntity> toEntities(const std::vector<platform::ManagedObjectPtr> &records)
+{
+    std::vector<SnippetEntity> entities;
+    entities.reserve(records.size());
+    for (const platform::ManagedObjectPtr &record : records) {
+        entities.push_back(SnippetEntity::fromDbSnippet(DbSnippet(record)));
+    }
+    return entities;
+}
+
+QString describe(const std::exception &error)
+{
+    if (const auto *own = dynamic_cast<const QuillaryError *>(&error)) {
+        return own->errorDescription();
+    }
+    return QString::fromUtf8(error.what());
+}
+
+DatabaseChange appChange(const QString &id)
+{
+    return DatabaseChange {DatabaseChangeSource::app, id, std::nullopt};
+}
+
+// Every record a write changes is stamped after the caller's change: the version counts from the
+// value it had before, whatever the change wrote.
+void stamp(DbSnippet &record, qint64 versionBefore)
+{
+    record.setCloudTimestamp(QDateTime::currentDateTimeUtc());
+    record.setVersion(versionBefore + 1);
+    record.setModelVersion(1);
+}
+
+bool isNewerModel(const DbSnippet &record)
+{
+    return record.modelVersion() > 1;
+}
+
+} // namespace
+
+SnippetsRepository::SnippetsRepository(
+    CoreDatabase &coreDatabase, std::shared_ptr<SharedSettingsRepositoryProtocol> sharedSettings)
+    : m_coreDatabase(coreDatabase)
+    , m_sharedSettings(std::move(sharedSettings))
+    , m_selectedTagsSubject(QStringList())
+    , m_selectedCollectionSubject(std::nullopt)
+{
+    std::weak_ptr<int> alive = m_lifetime;
+    m_coreDatabase.onSnippetsChanged = [this, alive](const DatabaseChanges &changes) {
+        if (alive.lock()) {
+            handleDatabaseChanges(changes);
+            return;
+        }
+        AppLogger::database().info(QStringLiteral("Database changes - inserts: %1, updates: %2, "
+                                                  "deletions: %3")
+                                       .arg(changes.inserts.size())
+                                       .arg(changes.updates.size())
+                                       .arg(changes.deletions.size()),
+                                   true);
+    };
+
+    try {
+        m_allSnippets = fetchAllSnippets();
+    } catch (const std::exception &error) {
+        AppLogger::database().fault(QStringLiteral("Could not access snippets database"), true);
+        AppLogger::record(error);
+        qFatal("Could not access snippets database");
+    }
+
+    // The restored filter applies at once, so the first list shown is already the filtered one.
+    m_selectedTags = m_sharedSettings ? m_sharedSettings->selectedSnippetTags() : QStringList();
+    m_snippetsCollection = narrowedByTags(m_allSnippets, m_selectedTags);
+    m_selectedTagsSubject.send(m_selectedTags);
+}
+
+SnippetsRepository::~SnippetsRepository() = default;
+
+platform::ManagedObjectContext &SnippetsRepository::viewContext()
+{
+    return m_coreDatabase.viewContext();
+}
+
+platform::Publisher<QStringList> SnippetsRepository::selectedTagsPublisher() const
+{
+    return m_selectedTagsSubject.publisher();
+}
+
+platform::Publisher<DatabaseChanges> SnippetsRepository::changesetPublisher() const
+{
+    return m_changesetSubject.publisher();
+}
+
+std::shared_ptr<SnippetTemplateLoading> SnippetsRepository::templateLoader()
+{
+    if (!m_templateLoader) {
+        m_templateLoader = std::make_shared<SnippetTemplateLoader>(m_coreDatabase);
+    }
+    return m_templateLoader;
+}
+
+std::vector<SnippetEntity> SnippetsRepository::fetchAllSnippets()
+{
+    const auto records = viewContext().fetch(snippetRequest());
+    std::vector<DbSnippet> snippets;
+    snippets.reserve(records.size());
+    for (const platform::ManagedObjectPtr &record : records) {
+        snippets.emplace_back(record);
+    }
+    m_coreDatabase.rememberSnippetIds(snippets);
+    return toEntities(records);
+}
+
+std::vector<SnippetEntity> SnippetsRepository::filterSnippets(const platform::Predicate &predicate,
+                                                              const CollectionScope &collection,
+                                                              const QStringList &tags)
+{
+    std::optional<platform::Predicate> where = predicate;
+    if (!collection.isAll() && !collection.name().isEmpty()) {
+        where = platform::Predicate::allOf({platform::Predicate::equalCaseInsensitive(
+                                                DbSnippet::Keys::collection(), collection.name()),
+                                            predicate});
+    }
+    return narrowedByTags(toEntities(viewContext().fetch(snippetRequest(where))), tags);
+}
+
+std::vector<SnippetEntity> SnippetsRepository::narrowedByTags(std::vector<SnippetEntity> snippets,
+                                                              const QStringList &tags)
+{
+    if (tags.isEmpty()) {
+        return snippets;
+    }
+    QSet<QString> wanted;
+    for (const QString &tag : tags) {
+        wanted.insert(tag.toLower());
+    }
+    const auto carriesNone = [&wanted](const SnippetEntity &snippet) {
+        if (!snippet.tags) {
+            return true;
+        }
+        return std::none_of(
+            snippet.tags->cbegin(), snippet.tags->cend(),
+            [&wanted](const QString &tag) { return wanted.contains(tag.toLower()); });
+    };
+    snippets.erase(std::remove_if(snippets.begin(), snippets.end(), carriesNone), snippets.end());
+    return snippets;
+}
+
+void SnippetsRepository::refreshFilteredSnippets()
+{
+    const CollectionScope scope = m_selectedCollection
+        ? CollectionScope::named(*m_selectedCollection)
+        : CollectionScope::all();
+    try {
+        m_snippetsCollection
+            = filterSnippets(platform::Predicate::truePredicate(), scope, m_selectedTags);
+    } catch (const std::exception &) {
+        // The list shown stays as it was; the next change batch tries again.
+    }
+}
+
+void SnippetsRepository::setSelectedTags(const QStringList &tags)
+{
+    const CollectionScope scope = m_selectedCollection
+        ? CollectionScope::named(*m_selectedCollection)
+        : CollectionScope::all();
+    std::vector<SnippetEntity> filtered;
+    try {
+        filtered = filterSnippets(platform::Predicate::truePredicate(), scope, tags);
+    } catch (const std::exception &error) {
+        AppLogger::database().error(
+            QStringLiteral("Could not access snippets database 3: ") + describe(error), true);
+        AppLogger::record(error);
+        return;
+    }
+    m_snippetsCollection = std::move(filtered);
+    m_selectedTags = tags;
+    m_selectedTagsSubject.send(m_selectedTags);
+    if (!m_sharedSettings) {
+        return;
+    }
+    try {
+        m_sharedSettings->setJSON(m_selectedTags, SharedSettingsKeys::selectedSnippetTags());
+    } catch (const std::exception &error) {
+        AppLogger::database().error(
+            QStringLiteral("Could not store the tag filter: ") + describe(error), true);
+    }
+}
+
+std::optional<SnippetEntity> SnippetsRepository::snippet(const QString &id)
+{
+    platform::FetchRequest request = snippetRequest(idEquals(id), false);
+    request.fetchLimit = 1;
+    try {
+        const auto records = viewContext().fetch(request);
+        if (records.empty()) {
+            return std::nullopt;
+        }
+        return SnippetEntity::fromDbSnippet(DbSnippet(records.front()));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool SnippetsRepository::isModelVersionSupported(const QString &snippetId)
+{
+    try {
+        const auto records = viewContext().fetch(snippetRequest(idEquals(snippetId), false));
+        return records.empty() || !isNewerModel(DbSnippet(records.front()));
+    } catch (const std::exception &) {
+        // Only a record known to be newer is refused.
+        return true;
+    }
+}
+
+QStringList SnippetsRepository::collections() const
+{
+    QStringList names;
+    for (const SnippetEntity &snippet : m_allSnippets) {
+        if (snippet.collection) {
+            names.append(*snippet.collection);
+        }
+    }
+    names = uniquedCaseInsensitive(names);
+    std::stable_sort(names.begin(), names.end(), collectionsSortPredicate);
+    names.prepend(LocalizedStrings::collections::all());
+    return names;
+}
+
+void SnippetsRepository::handleDatabaseChanges(const DatabaseChanges &changes)
+{
+    try {
+        m_allSnippets = fetchAllSnippets();
+        refreshFilteredSnippets();
+    } catch (const std::exception &) {
+        // Both lists stay as they were; the batch is still passed on.
+    }
+    m_changesetSubject.send(changes);
+    AppLogger::database().info(QStringLiteral("Database changes - inserts: %1, updates: %2, "
+                                              "deletions: %3")
+                                   .arg(changes.inserts.size())
+                                   .arg(changes.updates.size())
+                                   .arg(changes.deletions.size()),
+                               true);
+}
+
+void SnippetsRepository::reloadAfterWrite()
+{
+    try {
+        m_allSnippets = fetchAllSnippets();
+    } catch (const std::exception &error) {
+        AppLogger::database().error(QStringLiteral("Database could not reload snippets after a "
+                                                   "saved change: ")
+                                        + describe(error),
+                                    true);
+        AppLogger::record(error);
+        return;
+    }
+    refreshFilteredSnippets();
+}
+
+void SnippetsRepository::publish(const DatabaseChanges &changes)
+{
+    m_changesetSubject.send(changes);
+}
+
+void SnippetsRepository::logFailure(const QString &message, const std::exception &error)
+{
+    AppLogger::database().error(message + describe(error), true);
+    AppLogger::record(error);
+}
+
+void SnippetsRepository::discardPendingChanges()
+{
+    viewContext().rollback();
+}
+
+void SnippetsRepository::insert(const std::vector<SnippetEntity> &snippets, bool toLocalStore)
+{
+    platform::ManagedObjectContext &context = viewContext();
+    try {
+        std::vector<DbSnippet> created;
+        created.reserve(snippets.size());
+        for (const SnippetEntity &snippet : snippets) {
+            created.push_back(withoutSeparators(snippet).makeDbSnippet(context));
+        }
+        const auto &target
+            = toLocalStore ? m_coreDatabase.localStore() : m_coreDatabase.cloudStore();
+        if (target) {
+            for (const DbSnippet &record : created) {
+                context.assign(record.object(), target->name());
+            }
+        }
+        context.save();
+    } catch (const std::exception &error) {
+        discardPendingChanges();
+        logFailure(QStringLiteral("Database could not insert snippets: "), error);
+        throw;
+    }
+    reloadAfterWrite();
+    DatabaseChanges changes;
+    for (const SnippetEntity &snippet : snippets) {
+        changes.inserts.insert(appChange(snippet.id));
+    }
+    publish(changes);
+}
+
+void SnippetsRepository::update(const QString &id, const Change &change)
+{
+    platform::ManagedObjectContext &context = viewContext();
+    QString changedId;
+    try {
+        const auto records = context.fetch(snippetRequest(idEquals(id), false));
+        if (records.empty()) {
+            AppLogger::database().error(
+                QStringLiteral("Snippet with id ") + id + QStringLiteral(" not found"), true);
+            return;
+        }
+        DbSnippet record(records.front());
+        if (isNewerModel(record)) {
+            throw SnippetsRepositoryError(Kind::unsupportedModelVersion);
+        }
+        const qint64 versionBefore = record.version();
+        change(record);
+        stamp(record, versionBefore);
+        context.save();
+        changedId = record.id().value_or(QString());
+    } catch (const std::exception &error) {
+        discardPendingChanges();
+        logFailure(QStringLiteral("Database could not update: "), error);
+        throw;
+    }
+    reloadAfterWrite();
+    DatabaseChanges changes;
+    changes.updates.insert(appChange(changedId));
+    publish(changes);
+}
+
+void SnippetsRepository::batchUpdate(const QStringList &ids, const Change &change)
+{
+    platform::ManagedObjectContext &context = viewContext();
+    DatabaseChanges changes;
+    bool skipped = false;
+    try {
+        const auto records = context.fetch(snippetRequest(idIn(ids), false));
+        for (const platform::ManagedObjectPtr &object : records) {
+            DbSnippet record(object);
+            if (isNewerModel(record)) {
+                skipped = true;
+                continue;
+            }
+            const qint64 versionBefore = record.version();
+            change(record);
+            // A record the change left alone (say, one the user may not edit) is neither stamped
+            // nor reported.
+            if (!record.object()->hasChanges()) {
+                continue;
+            }
+            stamp(record, versionBefore);
+            changes.updates.insert(appChange(record.id().value_or(QString())));
+        }
+        context.save();
+    } catch (const std::exception &error) {
+        discardPendingChanges();
+        logFailure(QStringLiteral("Database could not batch update: "), error);
+        throw;
+    }
+    reloadAfterWrite();
+    publish(changes);
+    if (skipped) {
+        const SnippetsRepositoryError error(Kind::unsupportedModelVersion);
+        logFailure(QStringLiteral("Database could not batch update: "), error);
+        throw error;
+    }
+}
+
+void SnippetsRepository::deleteSnippets(const QStringList &ids)
+{
+    try {
+        viewContext().execute(
+            platform::BatchDeleteRequest::matching(DbSnippet::entityName(), idIn(ids)));
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("Database could not delete snippets: "), error);
+        throw;
+    }
+    reloadAfterWrite();
+    DatabaseChanges changes;
+    for (const QString &id : ids) {
+        changes.deletions.insert(appChange(id));
+    }
+    publish(changes);
+}
+
+void SnippetsRepository::deleteSnippet(const QString &id)
+{
+    try {
+        deleteSnippets({id});
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("Database could not delete: "), error);
+        throw;
+    }
+}
+
+void SnippetsRepository::renameCollection(const QString &name,
+                                          const std::optional<QString> &newName)
+{
+    platform::ManagedObjectContext &context = viewContext();
+    std::optional<QString> target = newName;
+    if (target) {
+        target->remove(QLatin1Char(','));
+    }
+    bool refused = false;
+    bool newerModel = false;
+    bool wrote = false;
+    try {
+        const auto records = context.fetch(snippetRequest(
+            platform::Predicate::equalCaseInsensitive(DbSnippet::Keys::collection(), name), false));
+        const platform::CloudHooks &hooks = m_coreDatabase.persistentContainer().cloudHooks();
+        const bool isCloud = hooks.isCloudContainer();
+        std::vector<DbSnippet> selected;
+        for (const platform::ManagedObjectPtr &object : records) {
+            DbSnippet record(object);
+            if (isCloud && !hooks.canUpdateRecord(record.objectId())) {
+                refused = true;
+            } else if (isNewerModel(record)) {
+                newerModel = true;
+            } else {
+                selected.push_back(record);
+            }
+        }
+        if (!selected.empty()) {
+            for (DbSnippet &record : selected) {
+                record.setCollection(target);
+            }
+            context.save();
+            wrote = true;
+        }
+    } catch (const std::exception &error) {
+        discardPendingChanges();
+        logFailure(QStringLiteral("Database could not rename collection: "), error);
+        throw;
+    }
+    if (wrote) {
+        reloadAfterWrite();
+    }
+    if (refused) {
+        AppLogger::database().warning(QStringLiteral("Could not rename collection - no permission"),
+                                      true);
+        throw SnippetsRepositoryError(Kind::noPermissionToEditAll);
+    }
+    if (newerModel) {
+        AppLogger::database().warning(
+            QStringLiteral("Could not rename collection - unsupported model version detected"),
+            true);
+        logEvent(AnalyticsEvent::unsupportedModelVersionDetected);
+        throw SnippetsRepositoryError(Kind::unsupportedModelVersion);
+    }
+}
+
+void SnippetsRepository::deleteCollection(const CollectionScope &collection)
+{
+    platform::ManagedObjectContext &context = viewContext();
+    const platform::Predicate predicate = collection.isAll()
+        ? platform::Predicate::truePredicate()
+        : platform::Predicate::equalCaseInsensitive(DbSnippet::Keys::collection(),
+                                                    collection.name());
+    size_t fetched = 0;
+    std::vector<platform::ObjectId> kept;
+    DatabaseChanges changes;
+    try {
+        const auto records = context.fetch(snippetRequest(predicate, false));
+        fetched = records.size();
+        const platform::CloudHooks &hooks = m_coreDatabase.persistentContainer().cloudHooks();
+        const bool isCloud = hooks.isCloudContainer();
+        for (const platform::ManagedObjectPtr &object : records) {
+            DbSnippet record(object);
+            if (isCloud && !hooks.canDeleteRecord(record.objectId())) {
+                continue;
+            }
+            kept.push_back(record.objectId());
+            if (const std::optional<QString> id = record.id()) {
+                changes.deletions.insert(appChange(*id));
+            }
+        }
+        if (!kept.empty()) {
+            context.execute(platform::BatchDeleteRequest::objects(kept));
+        }
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("Database could not delete collection: "), error);
+        throw;
+    }
+    if (!kept.empty()) {
+        reloadAfterWrite();
+        publish(changes);
+    }
+    if (kept.size() < fetched) {
+        AppLogger::database().warning(QStringLiteral("Could not delete collection - no permission"),
+                                      true);
+        throw SnippetsRepositoryError(Kind::noPermissionToDeleteAll);
+    }
+}
+
+} // namespace quillary

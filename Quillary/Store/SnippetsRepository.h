@@ -1,0 +1,100 @@
+#pragma once
+
+#include "Quillary/Store/SnippetsRepositoryProtocol.h"
+
+#include "Platform/Combine/CurrentValueSubject.h"
+#include "Platform/Combine/PassthroughSubject.h"
+
+#include <exception>
+#include <memory>
+
+namespace platform {
+class ManagedObjectContext;
+}
+
+namespace quillary {
+
+class CoreDatabase;
+class SharedSettingsRepositoryProtocol;
+class SnippetTemplateLoading;
+
+// The in-memory snippet library over the main context of the store (see the protocol). It
+// installs itself as the receiver of the store's change feed, loads every snippet and restores the
+// tag filter stored in the shared settings, applying it to the filtered list at once.
+class SnippetsRepository : public SnippetsRepositoryProtocol
+{
+public:
+    // Stops the process when the library cannot be read at all.
+    SnippetsRepository(CoreDatabase &coreDatabase,
+                       std::shared_ptr<SharedSettingsRepositoryProtocol> sharedSettings);
+    ~SnippetsRepository() override;
+    SnippetsRepository(const SnippetsRepository &) = delete;
+    SnippetsRepository &operator=(const SnippetsRepository &) = delete;
+
+    const std::vector<SnippetEntity> &allSnippets() const override { return m_allSnippets; }
+    const std::vector<SnippetEntity> &snippetsCollection() const override
+    {
+        return m_snippetsCollection;
+    }
+    const std::optional<QString> &selectedCollection() const override
+    {
+        return m_selectedCollection;
+    }
+    const QStringList &selectedTags() const override { return m_selectedTags; }
+
+    platform::Publisher<QStringList> selectedTagsPublisher() const override;
+    platform::Publisher<DatabaseChanges> changesetPublisher() const override;
+
+    std::vector<SnippetEntity> fetchAllSnippets() override;
+    std::vector<SnippetEntity> filterSnippets(const platform::Predicate &predicate,
+                                              const CollectionScope &collection,
+                                              const QStringList &tags) override;
+    void refreshFilteredSnippets() override;
+    void setSelectedTags(const QStringList &tags) override;
+    std::optional<SnippetEntity> snippet(const QString &id) override;
+    bool isModelVersionSupported(const QString &snippetId) override;
+    QStringList collections() const override;
+    void handleDatabaseChanges(const DatabaseChanges &changes) override;
+
+    void insert(const std::vector<SnippetEntity> &snippets, bool toLocalStore) override;
+    void update(const QString &id, const Change &change) override;
+    void batchUpdate(const QStringList &ids, const Change &change) override;
+    void deleteSnippet(const QString &id) override;
+    void deleteSnippets(const QStringList &ids) override;
+    void renameCollection(const QString &name, const std::optional<QString> &newName) override;
+    void deleteCollection(const CollectionScope &collection) override;
+
+    // Made on first use: a template loader over this repository's store.
+    std::shared_ptr<SnippetTemplateLoading> templateLoader();
+
+    // The snippets, in their order, that carry at least one of the tags (ignoring case); all of
+    // them when no tag is given.
+    static std::vector<SnippetEntity> narrowedByTags(std::vector<SnippetEntity> snippets,
+                                                     const QStringList &tags);
+
+private:
+    platform::ManagedObjectContext &viewContext();
+    // Reloads both lists after a committed write; a failure is logged, not thrown, since the
+    // write itself succeeded.
+    void reloadAfterWrite();
+    void publish(const DatabaseChanges &changes);
+    // Logs the line with the error's description and records the error.
+    static void logFailure(const QString &message, const std::exception &error);
+    // Undoes the pending changes of a write that failed, so a later save does not commit them.
+    void discardPendingChanges();
+
+    CoreDatabase &m_coreDatabase;
+    std::shared_ptr<SharedSettingsRepositoryProtocol> m_sharedSettings;
+    std::vector<SnippetEntity> m_allSnippets;
+    std::vector<SnippetEntity> m_snippetsCollection;
+    std::optional<QString> m_selectedCollection;
+    QStringList m_selectedTags;
+    platform::CurrentValueSubject<QStringList> m_selectedTagsSubject;
+    platform::CurrentValueSubject<std::optional<QString>> m_selectedCollectionSubject;
+    std::shared_ptr<SnippetTemplateLoading> m_templateLoader;
+    platform::PassthroughSubject<DatabaseChanges> m_changesetSubject;
+    // The store's change callback holds this weakly and does nothing once the repository is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+};
+
+} // namespace quillary

@@ -1,0 +1,31 @@
+#include "Quillary/Store/SnippetsRepositoryProtocol.h"
+
+namespace quillary {
+
+namespace {
+
+const QString separator = QStringLiteral(",");
+
+} // namespace
+
+SnippetEntity SnippetsRepositoryProtocol::withoutSeparators(SnippetEntity entity)
+{
+    if (entity.tags) {
+        for (QString &tag : *entity.tags) {
+            tag.remove(separator);
+        }
+    }
+    if (entity.collection) {
+        entity.collection->remove(separator);
+    }
+    return entity;
+}
+
+SnippetsRepositoryProtocol::Change SnippetsRepositoryProtocol::applying(SnippetEntity entity)
+{
+    return [entity = withoutSeparators(std::move(entity))](DbSnippet &record) {
+        entity.apply(record);
+    };
+}
+
+} // namespace quillary

@@ -1,0 +1,18 @@
+#include "Quillary/Store/TagsRepositoryError.h"
+
+namespace quillary {
+
+QString toRaw(TagsRepositoryError error)
+{
+    switch (error) {
+    case TagsRepositoryError::noCloudKitPermission:
+        return QStringLiteral("noCloudKitPermission");
+    case TagsRepositoryError::failedToRenameTag:
+        return QStringLiteral("failedToRenameTag");
+    case TagsRepositoryError::failedToRemoveTag:
+        return QStringLiteral("failedToRemoveTag");
+    }
+    return QString();
+}
+
+} // namespace quillary

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Quillary/Store/SnippetEntity.h"
+#include "Quillary/Store/TagsRepositoryError.h"
+
+#include "Platform/Combine/Publisher.h"
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace quillary {
+
+// The tag names the user picks from, and the operations on a tag across the whole library. Used
+// on the main thread.
+class TagsRepositoryProtocol
+{
+public:
+    // The final tag name, or why the rename did not complete.
+    using RenameResult = std::variant<QString, TagsRepositoryError>;
+
+    virtual ~TagsRepositoryProtocol() = default;
+
+    // The tags of all snippets and the tags stored on their own; no two differ only in letter
+    // case after a reload.
+    virtual const QSet<QString> &allTags() const = 0;
+    // The new set after every change.
+    virtual platform::Publisher<QSet<QString>> tagsPublisher() const = 0;
+
+    // Names are cleaned first: commas removed, trimmed, cut to 30 characters, trimmed again.
+
+    // The tag as stored (an existing spelling ignoring case wins), or nothing when the cleaned
+    // name is empty. No snippet is touched.
+    virtual std::optional<QString> addTag(const QString &name) = 0;
+    virtual RenameResult renameTag(const QString &tag, const QString &newName) = 0;
+    // Nothing on success.
+    virtual std::optional<TagsRepositoryError> removeTag(const QString &tag) = 0;
+    virtual void reloadTags(bool onlyIfChanged) = 0;
+    // Every snippet of the library (not only the filtered list) carrying the tag, ignoring case.
+    virtual std::vector<SnippetEntity> snippets(const QString &tag) const = 0;
+    // Reloads on every changeset of the library and after every database import.
+    virtual void subscribeToChanges() = 0;
+
+    // The name as a stored tag: no ",", no white space at either end, at most 30 user-perceived
+    // characters; possibly empty.
+    static QString cleanedName(const QString &name);
+};
+
+} // namespace quillary

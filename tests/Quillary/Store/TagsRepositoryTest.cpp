@@ -1,0 +1,206 @@
+#include "RepositoryFixture.h"
+
+#include "Quillary/Foundation/NotificationNames.h"
+#include "Quillary/Store/DbSnippetTags.h"
+#include "Quillary/Store/SharePermissionsProtocol.h"
+#include "Quillary/Store/SharedSettingsKeys.h"
+#include "Quillary/Store/TagsRepository.h"
+
+using namespace quillary;
+using storetest::RepositoryFixture;
+
+namespace {
+
+// The sharing service's answer: the listed snippets may not be edited.
+class RefusingSharePermissions : public SharePermissionsProtocol
+{
+public:
+    bool canUpdate(const SnippetEntity &snippet) override { return !refused.contains(snippet.id); }
+    QSet<QString> refused;
+};
+
+class TagsRepositoryTest : public RepositoryFixture
+{
+protected:
+    void openTags(const std::vector<SnippetEntity> &seed = {})
+    {
+        openRepository(seed);
+        tags = std::make_unique<TagsRepository>(sharedSettings, *repository, permissions, &center);
+        tags->reloadTags(false);
+        tags->subscribeToChanges();
+        published.clear();
+        tagsSubscription = tags->tagsPublisher().sink(
+            [this](const QSet<QString> &set) { published.push_back(set); });
+    }
+
+    QStringList storedTags() const
+    {
+        QStringList stored
+            = sharedSettings->decodedJSON<QStringList>(SharedSettingsKeys::snippetTags())
+                  .value_or(QStringList());
+        stored.sort();
+        return stored;
+    }
+
+    std::shared_ptr<RefusingSharePermissions> permissions
+        = std::make_shared<RefusingSharePermissions>();
+    std::unique_ptr<TagsRepository> tags;
+    std::vector<QSet<QString>> published;
+    platform::Cancellable tagsSubscription;
+};
+
+TEST_F(TagsRepositoryTest, AddCleansTheName)
+{
+    openTags();
+    const std::vector<std::pair<QString, std::optional<QString>>> cases {
+        {QStringLiteral("  work, "), QStringLiteral("work")},
+        {QStringLiteral("a,b"), QStringLiteral("ab")},
+        {QStringLiteral(",,, "), std::nullopt},
+        {QString(35, u'x'), QString(30, u'x')},
+        {QString(29, u'y') + QStringLiteral(" and more"), QString(29, u'y')},
+        // Thirty-one flags: each is one character of two code points.
+        {QString::fromUtf8("\U0001F1EB\U0001F1F7").repeated(31),
+         QString::fromUtf8("\U0001F1EB\U0001F1F7").repeated(30)},
+    };
+    for (const auto &[name, expected] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(tags->addTag(name), expected);
+    }
+    EXPECT_EQ(published.size(), 5u);
+    EXPECT_TRUE(storedTags().contains(QStringLiteral("work")));
+    EXPECT_EQ(storedTags().size(), 5);
+}
+
+TEST_F(TagsRepositoryTest, AddOfAKnownSpellingReturnsTheStoredOne)
+{
+    openTags({snippet("s", "S", std::nullopt, QStringList {"work"})});
+    EXPECT_EQ(tags->addTag(QStringLiteral("Work")), QStringLiteral("work"));
+    EXPECT_TRUE(published.empty());
+}
+
+TEST_F(TagsRepositoryTest, ReloadMergesSnippetAndStoredTagsFirstSpellingWins)
+{
+    sharedSettings->setJSON(QStringList {"HOME", "solo"}, SharedSettingsKeys::snippetTags());
+    openTags({snippet("1", "a", std::nullopt, QStringList {"Home", "x"}),
+              snippet("2", "b", std::nullopt, QStringList {"home"})});
+    EXPECT_EQ(tags->allTags(), (QSet<QString> {"Home", "x", "solo"}));
+
+    // A batch that changes no tag publishes nothing.
+    repository->handleDatabaseChanges({});
+    EXPECT_TRUE(published.empty());
+    tags->reloadTags(false);
+    EXPECT_EQ(published.size(), 1u);
+}
+
+TEST_F(TagsRepositoryTest, RenameReplacesEveryCaseAndMovesTheName)
+{
+    openTags({snippet("1", "a", std::nullopt, QStringList {"work", "b"}),
+              snippet("2", "b", std::nullopt, QStringList {"WORK"}), snippet("3", "c")});
+    const auto result = tags->renameTag(QStringLiteral("work"), QStringLiteral("Work"));
+    EXPECT_EQ(std::get<QString>(result), QStringLiteral("Work"));
+    EXPECT_EQ(record("1")->tags(), QStringLiteral("b,Work"));
+    EXPECT_EQ(record("2")->tags(), QStringLiteral("Work"));
+    EXPECT_FALSE(record("3")->tags().has_value());
+    EXPECT_TRUE(tags->allTags().contains(QStringLiteral("Work")));
+    EXPECT_FALSE(tags->allTags().contains(QStringLiteral("work")));
+    EXPECT_TRUE(storedTags().contains(QStringLiteral("Work")));
+    EXPECT_FALSE(published.empty());
+}
+
+TEST_F(TagsRepositoryTest, RenameEdgeCases)
+{
+    openTags({snippet("1", "a", std::nullopt, QStringList {"a", "b"})});
+    EXPECT_EQ(std::get<QString>(tags->renameTag(QStringLiteral("a"), QStringLiteral("a"))),
+              QStringLiteral("a"));
+    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(
+        std::get<TagsRepositoryError>(tags->renameTag(QStringLiteral("a"), QStringLiteral(" , "))),
+        TagsRepositoryError::failedToRenameTag);
+
+    EXPECT_EQ(std::get<QString>(tags->renameTag(QStringLiteral("a"), QStringLiteral("b"))),
+              QStringLiteral("b"));
+    EXPECT_EQ(record("1")->tags(), QStringLiteral("b,b"));
+}
+
+TEST_F(TagsRepositoryTest, RemoveOfTheOnlyTagLeavesNoTags)
+{
+    openTags({snippet("1", "a", std::nullopt, QStringList {"Solo"}),
+              snippet("2", "b", std::nullopt, QStringList {"solo", "z", "m"})});
+    EXPECT_FALSE(tags->removeTag(QStringLiteral("solo")).has_value());
+    EXPECT_FALSE(record("1")->tags().has_value());
+    EXPECT_EQ(record("2")->tags(), QStringLiteral("m,z"));
+    EXPECT_FALSE(tags->allTags().contains(QStringLiteral("solo")));
+}
+
+TEST_F(TagsRepositoryTest, RefusedSnippetsKeepTheirTagsAndAreNotTouched)
+{
+    openTags({snippet("mine", "a", std::nullopt, QStringList {"team"}),
+              snippet("theirs", "b", std::nullopt, QStringList {"team"})});
+    permissions->refused.insert(QStringLiteral("theirs"));
+    const qint64 theirVersion = record("theirs")->version();
+
+    EXPECT_EQ(std::get<TagsRepositoryError>(
+                  tags->renameTag(QStringLiteral("team"), QStringLiteral("crew"))),
+              TagsRepositoryError::noCloudKitPermission);
+    EXPECT_EQ(record("mine")->tags(), QStringLiteral("crew"));
+    EXPECT_EQ(record("theirs")->tags(), QStringLiteral("team"));
+    EXPECT_EQ(record("theirs")->version(), theirVersion);
+    EXPECT_TRUE(tags->allTags().contains(QStringLiteral("team")));
+    EXPECT_TRUE(tags->allTags().contains(QStringLiteral("crew")));
+    EXPECT_EQ(ids(changesets.back().updates), QStringList {"mine"});
+
+    published.clear();
+    EXPECT_EQ(tags->removeTag(QStringLiteral("team")), TagsRepositoryError::noCloudKitPermission);
+    EXPECT_EQ(record("theirs")->tags(), QStringLiteral("team"));
+    EXPECT_TRUE(tags->allTags().contains(QStringLiteral("team")));
+    // Only the subscription's reload after the batch may publish; the removal itself does not.
+    for (const QSet<QString> &set : published) {
+        EXPECT_TRUE(set.contains(QStringLiteral("team")));
+    }
+}
+
+TEST_F(TagsRepositoryTest, NewerRecordsMakeTheOperationsFail)
+{
+    openTags({snippet("new", "a", std::nullopt, QStringList {"t"}),
+              snippet("old", "b", std::nullopt, QStringList {"t"})});
+    record("new")->setModelVersion(2);
+    database->viewContext().save();
+    EXPECT_EQ(
+        std::get<TagsRepositoryError>(tags->renameTag(QStringLiteral("t"), QStringLiteral("u"))),
+        TagsRepositoryError::failedToRenameTag);
+    EXPECT_EQ(record("old")->tags(), QStringLiteral("u"));
+    EXPECT_EQ(record("new")->tags(), QStringLiteral("t"));
+    EXPECT_EQ(tags->removeTag(QStringLiteral("t")), TagsRepositoryError::failedToRemoveTag);
+}
+
+TEST_F(TagsRepositoryTest, ImportNotificationReloadsEvenUnchanged)
+{
+    openTags({snippet("1", "a", std::nullopt, QStringList {"x"})});
+    center.post(NotificationNames::databaseImported());
+    EXPECT_EQ(published.size(), 1u);
+    tags.reset();
+    center.post(NotificationNames::databaseImported());
+}
+
+TEST_F(TagsRepositoryTest, SnippetsWithTagComeFromTheWholeLibrary)
+{
+    openTags({snippet("1", "b", std::nullopt, QStringList {"X"}),
+              snippet("2", "a", std::nullopt, QStringList {"x"}),
+              snippet("3", "c", std::nullopt, QStringList {"y"})});
+    repository->setSelectedTags({"y"});
+    EXPECT_EQ(ids(tags->snippets(QStringLiteral("x"))), (QStringList {"2", "1"}));
+}
+
+TEST(DbSnippetTagsTest, AddKeepsOneOfEachSpellingSorted)
+{
+    const platform::EntityDescription entity = DbSnippet::entityDescription();
+    DbSnippet record(std::make_shared<platform::ManagedObject>(entity, platform::ObjectId()));
+    DbSnippetTags::addTag(record, QStringLiteral("b"));
+    EXPECT_EQ(record.tags(), QStringLiteral("b"));
+    record.setTags(QStringLiteral("c,,B,a"));
+    DbSnippetTags::addTag(record, QStringLiteral("a"));
+    DbSnippetTags::addTag(record, QStringLiteral("A"));
+    EXPECT_EQ(record.tags(), QStringLiteral("a,A,B,c"));
+}
+
+} // namespace
