@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QListView;
+class QStandardItemModel;
+
+namespace platform {
+
+// A list of rows in sections with headers and footers, rows that size to their text, an
+// empty-state text over an empty list, and row actions offered both as a context menu and as
+// buttons that appear on the hovered row (where a touch screen would offer swipe actions).
+class ListView : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Row
+    {
+        QString title;
+        QString subtitle;
+        QString imageName;
+        // Handed back on activation and to the row actions.
+        QVariant value;
+        bool checked = false;
+    };
+
+    struct Section
+    {
+        QString header;
+        QString footer;
+        QList<Row> rows;
+    };
+
+    struct RowAction
+    {
+        QString title;
+        QString imageName;
+        bool destructive = false;
+        std::function<void(const QVariant &value)> handler;
+    };
+
+    using ActionsProvider = std::function<QList<RowAction>(const QVariant &value)>;
+    using RowWidgetFactory = std::function<QWidget *(const Row &row, QWidget *parent)>;
+
+    explicit ListView(QWidget *parent = nullptr);
+
+    void setSections(const QList<Section> &sections);
+    QList<Section> sections() const { return m_sections; }
+    int rowCount() const;
+    void setEmptyStateText(const QString &text);
+    void setRowActionsProvider(ActionsProvider provider) { m_actions = std::move(provider); }
+    // Rows drawn by a widget of their own instead of the default title and subtitle.
+    void setRowWidgetFactory(RowWidgetFactory factory);
+    void setShowsCheckmarks(bool shows);
+
+    QListView *view() const { return m_view; }
+    // The value of the row at a model row of view(), invalid for headers and footers.
+    QVariant valueAt(int modelRow) const;
+    int modelRowOf(const QVariant &value) const;
+    QList<RowAction> actionsFor(const QVariant &value) const;
+    // Runs the row action as the menu or a hover button does.
+    void triggerAction(const QVariant &value, int actionIndex);
+
+signals:
+    void rowActivated(const QVariant &value);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void showContextMenu(const QPoint &position);
+    void showHoverActions(int modelRow);
+    void updateEmptyState();
+
+    QList<Section> m_sections;
+    QListView *m_view = nullptr;
+    QStandardItemModel *m_model = nullptr;
+    QLabel *m_emptyState = nullptr;
+    QWidget *m_hoverActions = nullptr;
+    int m_hoverRow = -1;
+    ActionsProvider m_actions;
+    RowWidgetFactory m_rowWidgets;
+    bool m_checkmarks = false;
+};
+
+} // namespace platform

@@ -1,0 +1,193 @@
+#include "Platform/UI/FormButton.h"
+#include "Platform/UI/FormDatePicker.h"
+#include "Platform/UI/FormNavigationLink.h"
+#include "Platform/UI/FormPicker.h"
+#include "Platform/UI/FormSection.h"
+#include "Platform/UI/FormSwitch.h"
+#include "Platform/UI/FormTextEditor.h"
+#include "Platform/UI/FormTextField.h"
+#include "Platform/UI/FormView.h"
+#include "Platform/UI/ListView.h"
+#include "Platform/UI/MultipleSelectionListViewController.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/Screenshot.h"
+#include "Platform/UI/SelectionListViewController.h"
+#include "Platform/UI/Window.h"
+#include "tests/Platform/UI/Flush.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+ListView::Row row(const QString &title, const QString &subtitle = QString())
+{
+    ListView::Row result;
+    result.title = title;
+    result.subtitle = subtitle;
+    result.value = title;
+    return result;
+}
+
+void clickRow(ListView *list, const QVariant &value)
+{
+    const int modelRow = list->modelRowOf(value);
+    ASSERT_GE(modelRow, 0);
+    const QRect rect = list->view()->visualRect(list->view()->model()->index(modelRow, 0));
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+TEST(ListView, SectionsRowsAndEmptyState)
+{
+    ListView list;
+    list.resize(400, 300);
+    list.setEmptyStateText("No snippets");
+    list.show();
+    EXPECT_TRUE(list.findChild<QLabel *>("emptyState")->isVisible());
+    list.setSections({{"Recent", "Used lately", {row("one", "first line")}},
+                      {QString(), QString(), {row("two"), row("three")}}});
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_FALSE(list.findChild<QLabel *>("emptyState")->isVisible());
+    // Header, one, footer, two, three.
+    EXPECT_EQ(list.view()->model()->rowCount(), 5);
+    EXPECT_FALSE(list.valueAt(0).isValid()) << "a header is no row";
+    EXPECT_EQ(list.valueAt(1).toString(), "one");
+    QVariant activated;
+    QObject::connect(&list, &ListView::rowActivated, [&](const QVariant &v) { activated = v; });
+    clickRow(&list, "two");
+    EXPECT_EQ(activated.toString(), "two");
+}
+
+TEST(ListView, RowActionsFromTheMenuAndTheHoverButtons)
+{
+    ListView list;
+    list.resize(400, 300);
+    list.show();
+    QStringList log;
+    list.setRowActionsProvider([&](const QVariant &) {
+        return QList<ListView::RowAction> {
+            {"Edit", "pencil", false, [&](const QVariant &v) { log << "edit " + v.toString(); }},
+            {"Delete", "trash", true, [&](const QVariant &v) { log << "delete " + v.toString(); }},
+        };
+    });
+    list.setSections({{QString(), QString(), {row("a"), row("b")}}});
+    list.triggerAction("a", 1);
+    EXPECT_EQ(log, QStringList({"delete a"}));
+
+    const QRect rect
+        = list.view()->visualRect(list.view()->model()->index(list.modelRowOf("b"), 0));
+    QMouseEvent move(QEvent::MouseMove, QPointF(rect.center()), QPointF(rect.center()),
+                     list.view()->viewport()->mapToGlobal(QPointF(rect.center())), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.view()->viewport(), &move);
+    auto *hover = list.findChild<QWidget *>("rowHoverActions");
+    ASSERT_TRUE(hover->isVisible());
+    QTest::mouseClick(hover->findChild<QToolButton *>("hoverAction0"), Qt::LeftButton);
+    EXPECT_EQ(log, QStringList({"delete a", "edit b"}));
+}
+
+TEST(SelectionList, SearchRecentAddAndSelect)
+{
+    Window window;
+    auto *selection = new SelectionListViewController;
+    selection->setItems({"Work", "Personal", "Code"});
+    selection->setRecentItems({"Code"}, "Recent");
+    selection->setSelectedItem("Work");
+    QString added;
+    selection->setAddHandler([&](const QString &text) { added = text; });
+    QString chosen;
+    selection->setSelectionHandler([&](const QString &item) { chosen = item; });
+    window.setRootViewController(new NavigationController(selection));
+    window.resize(400, 500);
+    window.makeKeyAndVisible();
+    EXPECT_EQ(selection->shownItems(), QStringList({"Code", "Work", "Personal", "Code"}));
+    QTest::keyClicks(window.findChild<QLineEdit *>("selectionSearchField"), "o");
+    EXPECT_EQ(selection->shownItems(), QStringList({"Code", "Work", "Personal", "Code"}));
+    QTest::keyClicks(window.findChild<QLineEdit *>("selectionSearchField"), "r");
+    EXPECT_EQ(selection->shownItems(), QStringList({"Work"}));
+    QTest::mouseClick(window.findChild<QToolButton *>("addButton"), Qt::LeftButton);
+    EXPECT_EQ(added, "or");
+    window.findChild<QLineEdit *>("selectionSearchField")->clear();
+    clickRow(selection->listView(), "Personal");
+    EXPECT_EQ(chosen, "Personal");
+    EXPECT_EQ(selection->selectedItem(), "Personal");
+}
+
+TEST(MultipleSelectionList, TapsToggleInItemOrder)
+{
+    MultipleSelectionListViewController controller;
+    controller.resize(300, 300);
+    controller.setItems({"a", "b", "c"});
+    controller.setSelectedItems({"c"});
+    controller.show();
+    QStringList changed;
+    QObject::connect(&controller, &MultipleSelectionListViewController::selectionChanged,
+                     [&](const QStringList &s) { changed = s; });
+    clickRow(controller.listView(), "a");
+    EXPECT_EQ(changed, QStringList({"a", "c"}));
+    clickRow(controller.listView(), "c");
+    EXPECT_EQ(controller.selectedItems(), QStringList({"a"}));
+}
+
+TEST(Form, BlocksReportTheirValuesAndButtonsCanBeDisabled)
+{
+    FormView form;
+    form.resize(420, 640);
+    auto *section = form.addSection(new FormSection("Snippet", "Shown in the list"));
+    auto *name = new FormTextField("Name", "Required");
+    section->addRow(name);
+    auto *editor = new FormTextEditor("Type the template");
+    section->addRow(editor);
+    auto *picker = new FormPicker("Format");
+    picker->addOption("Plain text", "plaintext");
+    picker->addOption("Markdown", "markdown");
+    section->addRow(picker);
+    auto *toggle = new FormSwitch("Quick access");
+    section->addRow(toggle);
+    auto *date = new FormDatePicker("Date", FormDatePicker::Mode::Date);
+    section->addRow(date);
+    auto *link = new FormNavigationLink("Tags", "3");
+    section->addRow(link);
+    auto *actions = form.addSection(new FormSection);
+    auto *save = new FormButton("Save");
+    auto *remove = new FormButton("Delete", true);
+    actions->addRow(save);
+    actions->addRow(remove);
+    form.show();
+
+    EXPECT_EQ(section->header(), "SNIPPET");
+    EXPECT_EQ(section->footer(), "Shown in the list");
+    EXPECT_EQ(name->lineEdit()->placeholderText(), "Required");
+    EXPECT_EQ(editor->placeholderText(), "Type the template");
+    QTest::keyClicks(name->lineEdit(), "Greeting");
+    EXPECT_EQ(name->text(), "Greeting");
+    picker->setCurrentValue("markdown");
+    EXPECT_EQ(picker->currentValue().toString(), "markdown");
+    picker->setCurrentValue("unknown");
+    EXPECT_EQ(picker->currentValue().toString(), "markdown");
+    bool switched = false;
+    QObject::connect(toggle, &FormSwitch::toggled, [&](bool on) { switched = on; });
+    QTest::mouseClick(toggle->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(switched);
+    int opened = 0;
+    QObject::connect(link, &QAbstractButton::clicked, [&]() { ++opened; });
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    int saves = 0;
+    QObject::connect(save, &QAbstractButton::clicked, [&]() { ++saves; });
+    save->setEnabled(false);
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(remove->isDestructive());
+    EXPECT_TRUE(Screenshot::save(&form, "/tmp/quillary-form.png"));
+}
+
+} // namespace
