@@ -39,18 +39,14 @@ QString CalculatedDatePlaceholder::token() const
 FormFields CalculatedDatePlaceholder::configurationFields(const std::optional<QStringList> &) const
 {
     namespace s = LocalizedStrings::placeholder::calculatedDate::params;
-    return {
-        {offsetKey,
-         FormField::textField({s::offset::placeholder(), s::offset::defaultValue(), QString(),
-                               std::nullopt, false})},
-        {formatKey,
-         FormField::textField({s::format::placeholder(), s::format::defaultValue(), QString(),
-                               std::nullopt, false})},
+    FormFields fields = offsetAndFormatFields(s::offset::placeholder(), s::offset::defaultValue(),
+                                              s::format::placeholder(), s::format::defaultValue());
+    fields.push_back(
         {languageKey,
          FormField::comboBox({s::language::placeholder(), QString(),
                               m_languagesProvider->allLanguageNames(), true,
-                              m_languagesProvider->currentLanguageName(), std::nullopt})},
-    };
+                              m_languagesProvider->currentLanguageName(), std::nullopt})});
+    return fields;
 }
 
 QString CalculatedDatePlaceholder::defaultValue(const QString &fieldId) const

@@ -42,6 +42,19 @@ void CalculatedMomentPlaceholder::resolve(const QString &encoded,
     completion(value(encoded));
 }
 
+FormFields CalculatedMomentPlaceholder::offsetAndFormatFields(const QString &offsetTitle,
+                                                              const QString &offsetHelp,
+                                                              const QString &formatTitle,
+                                                              const QString &formatHelp)
+{
+    return {
+        {offsetKey,
+         FormField::textField({offsetTitle, offsetHelp, QString(), std::nullopt, false})},
+        {formatKey,
+         FormField::textField({formatTitle, formatHelp, QString(), std::nullopt, false})},
+    };
+}
+
 bool CalculatedMomentPlaceholder::isInRange(qint64 millisecondsSinceEpoch)
 {
     return millisecondsSinceEpoch >= -maximumMilliseconds

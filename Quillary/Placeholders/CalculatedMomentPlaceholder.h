@@ -32,6 +32,9 @@ protected:
     virtual std::optional<QDateTime> shifted(const QDateTime &now, const QString &offset) const = 0;
     virtual QString invalidOffsetMessage() const = 0;
 
+    // The "offset" and "format" text fields, each with its title and help.
+    static FormFields offsetAndFormatFields(const QString &offsetTitle, const QString &offsetHelp,
+                                            const QString &formatTitle, const QString &formatHelp);
     // The instants the date formatter can print.
     static bool isInRange(qint64 millisecondsSinceEpoch);
 

@@ -37,14 +37,8 @@ QString CalculatedTimePlaceholder::token() const
 FormFields CalculatedTimePlaceholder::configurationFields(const std::optional<QStringList> &) const
 {
     namespace s = LocalizedStrings::placeholder::calculatedTime::params;
-    return {
-        {offsetKey,
-         FormField::textField({s::offset::placeholder(), s::offset::defaultValue(), QString(),
-                               std::nullopt, false})},
-        {formatKey,
-         FormField::textField({s::format::placeholder(), s::format::defaultValue(), QString(),
-                               std::nullopt, false})},
-    };
+    return offsetAndFormatFields(s::offset::placeholder(), s::offset::defaultValue(),
+                                 s::format::placeholder(), s::format::defaultValue());
 }
 
 QString CalculatedTimePlaceholder::defaultValue(const QString &fieldId) const

@@ -84,6 +84,14 @@ QStringList answers(const QString &program, const QStringList &arguments, const 
     return out;
 }
 
+void expectSameAnswers(const QStringList &ours, const QStringList &theirs, const QJsonArray &cases)
+{
+    for (qsizetype i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
+        EXPECT_EQ(ours.at(i), theirs.at(i))
+            << QJsonDocument(cases.at(i).toObject()).toJson(QJsonDocument::Compact).toStdString();
+    }
+}
+
 QString zoneId()
 {
     return QString::fromUtf8(QTimeZone::systemTimeZoneId());
@@ -212,11 +220,7 @@ TEST(DateFormattingAgainstIcuTest, SelectableDatePrintsAsIcuDoes)
             }
         }
     }
-    const QStringList theirs = answers(*python, {"-c", pyIcuFormat}, cases);
-    for (qsizetype i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
-        EXPECT_EQ(ours.at(i), theirs.at(i))
-            << QJsonDocument(cases.at(i).toObject()).toJson(QJsonDocument::Compact).toStdString();
-    }
+    expectSameAnswers(ours, answers(*python, {"-c", pyIcuFormat}, cases), cases);
 }
 
 TEST(DateFormattingAgainstIcuTest, CalculatedShiftsAddLikeTheIcuCalendar)
@@ -286,11 +290,7 @@ TEST(DateFormattingAgainstIcuTest, CalculatedShiftsAddLikeTheIcuCalendar)
                                 std::nullopt)
                         .value);
     }
-    const QStringList theirs = answers(*python, {"-c", pyIcuShift}, cases);
-    for (qsizetype i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
-        EXPECT_EQ(ours.at(i), theirs.at(i))
-            << QJsonDocument(cases.at(i).toObject()).toJson(QJsonDocument::Compact).toStdString();
-    }
+    expectSameAnswers(ours, answers(*python, {"-c", pyIcuShift}, cases), cases);
 }
 
 TEST(DateFormattingAgainstIcuTest, MonthAndWeekdayNamesMatchIntl)
@@ -318,11 +318,7 @@ TEST(DateFormattingAgainstIcuTest, MonthAndWeekdayNamesMatchIntl)
             }
         }
     }
-    const QStringList theirs = answers(QStringLiteral("node"), {"-e", nodeNames}, cases);
-    for (qsizetype i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
-        EXPECT_EQ(ours.at(i), theirs.at(i))
-            << QJsonDocument(cases.at(i).toObject()).toJson(QJsonDocument::Compact).toStdString();
-    }
+    expectSameAnswers(ours, answers(QStringLiteral("node"), {"-e", nodeNames}, cases), cases);
 }
 
 TEST(DateFormattingAgainstIcuTest, MonthEndClampingAgreesWithRelativedelta)
@@ -351,9 +347,5 @@ TEST(DateFormattingAgainstIcuTest, MonthEndClampingAgreesWithRelativedelta)
                                 std::nullopt)
                         .value);
     }
-    const QStringList theirs = answers(*python, {"-c", dateutilShift}, cases);
-    for (qsizetype i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
-        EXPECT_EQ(ours.at(i), theirs.at(i))
-            << QJsonDocument(cases.at(i).toObject()).toJson(QJsonDocument::Compact).toStdString();
-    }
+    expectSameAnswers(ours, answers(*python, {"-c", dateutilShift}, cases), cases);
 }
