@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/Icons.h"
+#include "Platform/UI/Layouts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -285,13 +286,7 @@ void ListView::showHoverActions(int modelRow)
     }
     m_hoverRow = modelRow;
     QLayout *layout = m_hoverActions->layout();
-    while (QLayoutItem *child = layout->takeAt(0)) {
-        if (child->widget()) {
-            child->widget()->hide();
-            child->widget()->deleteLater();
-        }
-        delete child;
-    }
+    Layouts::clear(layout);
     const QVariant value = valueAt(modelRow);
     const QList<RowAction> actions = actionsFor(value);
     if (actions.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/Icons.h"
+#include "Platform/UI/Layouts.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/SearchController.h"
 
@@ -468,13 +469,7 @@ void NavigationController::rebuildSearch()
     }
     m_searchConnections.clear();
     QLayout *scopeLayout = m_scopeBar->layout();
-    while (QLayoutItem *child = scopeLayout->takeAt(0)) {
-        if (child->widget()) {
-            child->widget()->hide();
-            child->widget()->deleteLater();
-        }
-        delete child;
-    }
+    Layouts::clear(scopeLayout);
     for (QButtonGroup *group : m_scopeBar->findChildren<QButtonGroup *>()) {
         group->deleteLater();
     }
@@ -541,13 +536,7 @@ void NavigationController::updateResults()
 void NavigationController::rebuildToolbar()
 {
     QLayout *toolbarLayout = m_toolbar->layout();
-    while (QLayoutItem *child = toolbarLayout->takeAt(0)) {
-        if (child->widget()) {
-            child->widget()->hide();
-            child->widget()->deleteLater();
-        }
-        delete child;
-    }
+    Layouts::clear(toolbarLayout);
     ViewController *top = topViewController();
     const QList<BarButtonItem *> items = top ? top->toolbarItems() : QList<BarButtonItem *>();
     m_toolbar->setVisible(!m_toolbarHidden && !items.isEmpty());

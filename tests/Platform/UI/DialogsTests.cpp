@@ -26,16 +26,6 @@ protected:
         window.makeKeyAndVisible();
     }
 
-    template<typename T>
-    T finish(QCoro::Task<T> &task)
-    {
-        if (!waitWithDeletes([&]() { return task.isReady(); })) {
-            ADD_FAILURE() << "the dialog never completed";
-            return T {};
-        }
-        return QCoro::waitFor(task);
-    }
-
     QPushButton *button(int index)
     {
         return window.findChild<QPushButton *>(QStringLiteral("alertButton%1").arg(index));
@@ -57,7 +47,7 @@ TEST_F(DialogsTest, AlertReturnsTheTappedTitleOnce)
     EXPECT_FALSE(task.isReady());
     QTest::mouseClick(button(1), Qt::LeftButton);
     QTest::mouseClick(button(0), Qt::LeftButton);
-    EXPECT_EQ(finish(task), "Delete");
+    EXPECT_EQ(finishTask(task), "Delete");
     EXPECT_TRUE(waitWithDeletes([&]() { return root->presentedViewController() == nullptr; }));
 }
 
@@ -66,7 +56,7 @@ TEST_F(DialogsTest, ActionSheetReturnsTheTappedTitle)
     auto task = Dialogs::actionSheet(root, "Pick", QString(), {{"One"}, {"Two"}});
     ASSERT_NE(window.findChild<QWidget *>("actionSheetCard"), nullptr);
     QTest::mouseClick(button(1), Qt::LeftButton);
-    EXPECT_EQ(finish(task), "Two");
+    EXPECT_EQ(finishTask(task), "Two");
 }
 
 TEST_F(DialogsTest, AlertWithoutButtonsGetsOne)
@@ -75,7 +65,7 @@ TEST_F(DialogsTest, AlertWithoutButtonsGetsOne)
     ASSERT_NE(button(0), nullptr);
     EXPECT_EQ(button(1), nullptr);
     QTest::mouseClick(button(0), Qt::LeftButton);
-    EXPECT_EQ(finish(task), "OK");
+    EXPECT_EQ(finishTask(task), "OK");
 }
 
 TEST_F(DialogsTest, DialogsThatCannotBeShownCompleteAtOnce)
@@ -91,14 +81,14 @@ TEST_F(DialogsTest, DialogsThatCannotBeShownCompleteAtOnce)
     EXPECT_TRUE(busy.isReady());
     EXPECT_EQ(QCoro::waitFor(busy), std::nullopt);
     QTest::mouseClick(button(0), Qt::LeftButton);
-    EXPECT_EQ(finish(first), "A");
+    EXPECT_EQ(finishTask(first), "A");
 }
 
 TEST_F(DialogsTest, AlertGoneUnansweredCompletesWithNoTitle)
 {
     auto task = Dialogs::alert(root, "T", QString(), {{"A"}});
     root->dismiss(false);
-    EXPECT_EQ(finish(task), QString());
+    EXPECT_EQ(finishTask(task), QString());
 }
 
 TEST_F(DialogsTest, PromptReturnsTheTypedTextOrNothingOnCancel)
@@ -116,7 +106,7 @@ TEST_F(DialogsTest, PromptReturnsTheTypedTextOrNothingOnCancel)
     field->clear();
     QTest::keyClicks(field, "  hello ");
     QTest::mouseClick(button(0), Qt::LeftButton);
-    EXPECT_EQ(finish(task), std::optional<QString>("  hello "));
+    EXPECT_EQ(finishTask(task), std::optional<QString>("  hello "));
 
     ASSERT_TRUE(waitWithDeletes([&]() { return root->presentedViewController() == nullptr; }));
     Dialogs::Prompt other;
@@ -124,7 +114,7 @@ TEST_F(DialogsTest, PromptReturnsTheTypedTextOrNothingOnCancel)
     auto cancelled = Dialogs::prompt(root, other);
     EXPECT_EQ(button(1)->text(), "Stop");
     QTest::mouseClick(button(1), Qt::LeftButton);
-    EXPECT_EQ(finish(cancelled), std::nullopt);
+    EXPECT_EQ(finishTask(cancelled), std::nullopt);
 }
 
 TEST_F(DialogsTest, IntegerOnlyPromptTakesDigitsOnlyAndReturnAnswers)
@@ -138,7 +128,7 @@ TEST_F(DialogsTest, IntegerOnlyPromptTakesDigitsOnlyAndReturnAnswers)
     QTest::keyClicks(field, "1a2-b3");
     EXPECT_EQ(field->text(), "123");
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(finish(task), std::optional<QString>("123"));
+    EXPECT_EQ(finishTask(task), std::optional<QString>("123"));
 }
 
 } // namespace

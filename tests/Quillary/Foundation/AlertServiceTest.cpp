@@ -31,16 +31,6 @@ protected:
         window.makeKeyAndVisible();
     }
 
-    template<typename T>
-    T finish(QCoro::Task<T> &task)
-    {
-        if (!waitWithDeletes([&]() { return task.isReady(); })) {
-            ADD_FAILURE() << "the operation never completed";
-            return T {};
-        }
-        return QCoro::waitFor(task);
-    }
-
     // The buttons of the alert now on screen, by their titles.
     QStringList buttonTitles()
     {
@@ -89,7 +79,7 @@ TEST_F(AlertServiceTest, ShowAlertReturnsTheTappedTitleAndUsesTheDefaultStyle)
     testsupport::spinFor(300);
     EXPECT_TRUE(platform::Screenshot::save(&window, "/tmp/quillary-alert.png"));
     tap(1);
-    EXPECT_EQ(finish(task), "B");
+    EXPECT_EQ(finishTask(task), "B");
 }
 
 TEST_F(AlertServiceTest, AlertWithoutButtonsOffersOk)
@@ -97,7 +87,7 @@ TEST_F(AlertServiceTest, AlertWithoutButtonsOffersOk)
     auto task = service.showAlert(root, "Title", QString(), {});
     EXPECT_EQ(buttonTitles(), QStringList({strings::common::ok()}));
     tap(0);
-    EXPECT_EQ(finish(task), strings::common::ok());
+    EXPECT_EQ(finishTask(task), strings::common::ok());
 }
 
 TEST_F(AlertServiceTest, AlertThatCannotBeShownCompletesWithTheEmptyTitle)
@@ -128,7 +118,7 @@ TEST_F(AlertServiceTest, TextInputIsTrimmedAndEmptyStaysEmpty)
         field->setText(c.typed);
         EXPECT_EQ(buttonTitles(), QStringList({"Save", strings::common::cancel()}));
         tap(0);
-        EXPECT_EQ(finish(task), c.expected) << c.typed.toStdString();
+        EXPECT_EQ(finishTask(task), c.expected) << c.typed.toStdString();
         ASSERT_TRUE(alertGone());
     }
 }
@@ -141,7 +131,7 @@ TEST_F(AlertServiceTest, CancelReturnsTheCancelValueUnchanged)
                                             AlertService::KeyboardType::numberPad,
                                             AlertService::AutocapitalizationType::none);
         tap(1);
-        EXPECT_EQ(finish(task), sentinel);
+        EXPECT_EQ(finishTask(task), sentinel);
         ASSERT_TRUE(alertGone());
     }
 }
@@ -154,7 +144,7 @@ TEST_F(AlertServiceTest, PromptThatCannotBeShownReturnsTheCancelValue)
     ASSERT_TRUE(task.isReady());
     EXPECT_EQ(QCoro::waitFor(task), "#CANCELLED#");
     tap(0);
-    EXPECT_EQ(finish(busy), "A");
+    EXPECT_EQ(finishTask(busy), "A");
 }
 
 TEST_F(AlertServiceTest, NumberPadTakesDigitsOnly)
@@ -169,7 +159,7 @@ TEST_F(AlertServiceTest, NumberPadTakesDigitsOnly)
     testsupport::spinFor(300);
     EXPECT_TRUE(platform::Screenshot::save(&window, "/tmp/quillary-prompt.png"));
     tap(0);
-    EXPECT_EQ(finish(task), "14");
+    EXPECT_EQ(finishTask(task), "14");
 }
 
 TEST_F(AlertServiceTest, ErrorAlertWithoutErrorShowsOnlyOk)
