@@ -328,9 +328,21 @@ void CoreDatabase::processRemoteChanges()
 
 void CoreDatabase::fetchHistory(platform::ManagedObjectContext &context)
 {
+    const QDateTime start = lastHistoryFetchDate();
     std::vector<platform::HistoryTransaction> transactions;
     try {
-        transactions = context.historyTransactions(lastHistoryFetchDate());
+        transactions = context.historyTransactions(start);
+        if (!transactions.empty()) {
+            // The stores are read one after the other, so a transaction committed meanwhile to a
+            // store already read can be missing although a newer one was seen in a later store.
+            // Commits are in timestamp order, so everything up to the newest seen is committed
+            // by now: a second read, cut at that timestamp, has it all.
+            const qint64 newest = transactions.back().timestampMicroseconds;
+            transactions = context.historyTransactions(start);
+            std::erase_if(transactions, [newest](const platform::HistoryTransaction &t) {
+                return t.timestampMicroseconds > newest;
+            });
+        }
     } catch (const PersistenceError &error) {
         AppLogger::database().error(QStringLiteral("Could not read the store history: ")
                                     + error.message());
