@@ -1,0 +1,99 @@
+#include "Quillary/Store/SettingsEntry.h"
+
+#include "Quillary/Store/DecodingError.h"
+
+namespace quillary {
+
+namespace {
+
+std::optional<QString> optionalString(const nlohmann::ordered_json &json, const char *key)
+{
+    const auto found = json.find(key);
+    if (found == json.end() || found->is_null()) {
+        return std::nullopt;
+    }
+    if (!found->is_string()) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, QString::fromLatin1(key),
+                            QStringLiteral("Expected a string"));
+    }
+    return QString::fromStdString(found->get<std::string>());
+}
+
+} // namespace
+
+SettingsEntry::SettingsEntry(QString id, std::optional<QString> value,
+                             std::optional<QByteArray> data)
+    : m_id(std::move(id))
+    , m_value(std::move(value))
+    , m_data(std::move(data))
+{ }
+
+void SettingsEntry::setId(const QString &id)
+{
+    if (m_id != id) {
+        m_id = id;
+        emit idChanged();
+    }
+}
+
+void SettingsEntry::setValue(const std::optional<QString> &value)
+{
+    if (m_value != value) {
+        m_value = value;
+        emit valueChanged();
+    }
+}
+
+void SettingsEntry::setData(const std::optional<QByteArray> &data)
+{
+    if (m_data != data) {
+        m_data = data;
+        emit dataChanged();
+    }
+}
+
+nlohmann::ordered_json SettingsEntry::toJson() const
+{
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    json["id"] = m_id.toStdString();
+    if (m_value) {
+        json["value"] = m_value->toStdString();
+    }
+    if (m_data) {
+        json["data"] = m_data->toBase64().toStdString();
+    }
+    return json;
+}
+
+std::shared_ptr<SettingsEntry> SettingsEntry::fromJson(const nlohmann::ordered_json &json)
+{
+    if (!json.is_object()) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
+                            QStringLiteral("Expected a settings entry object"));
+    }
+    const auto id = json.find("id");
+    if (id == json.end()) {
+        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("id"), {});
+    }
+    if (id->is_null()) {
+        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("id"), {});
+    }
+    if (!id->is_string()) {
+        throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("id"),
+                            QStringLiteral("Expected a string"));
+    }
+    std::optional<QByteArray> data;
+    if (const std::optional<QString> base64 = optionalString(json, "data")) {
+        const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+            base64->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || base64->size() % 4 != 0) {
+            throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("data"),
+                                QStringLiteral("Expected Base64 text"));
+        }
+        data = *decoded;
+    }
+    return std::make_shared<SettingsEntry>(QString::fromStdString(id->get<std::string>()),
+                                           optionalString(json, "value"), std::move(data));
+}
+
+} // namespace quillary
