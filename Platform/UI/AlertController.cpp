@@ -167,7 +167,11 @@ void AlertController::viewDidLoad()
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(0);
         rowLayout->addWidget(makeButton(0, row));
-        rowLayout->addWidget(makeButton(1, row));
+        QWidget *second = makeButton(1, row);
+        second->setStyleSheet(second->styleSheet()
+                              + QStringLiteral("QPushButton { border-left: 1px solid %1; }")
+                                    .arg(Colors::css(Colors::named(Colors::Separator))));
+        rowLayout->addWidget(second);
         cardLayout->addWidget(row);
     } else {
         for (int i = 0; i < m_actions.size(); ++i) {
