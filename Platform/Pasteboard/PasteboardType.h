@@ -16,6 +16,7 @@ public:
     static QString html() { return QStringLiteral("public.html"); }
     static QString rtf() { return QStringLiteral("public.rtf"); }
     static QString flatRtfd() { return QStringLiteral("com.apple.flat-rtfd"); }
+    static QString png() { return QStringLiteral("public.png"); }
 
     // The MIME types a representation is offered under, most specific first; empty for an
     // identifier the clipboard has no form for.

@@ -19,6 +19,7 @@ TEST(PasteboardTypeTest, MapsEachIdentifierToItsMimeTypesAndBack)
          {QStringLiteral("text/rtf"), QStringLiteral("application/rtf")}},
         {QStringLiteral("com.apple.flat-rtfd"),
          {QStringLiteral("application/x-quillary-flat-rtfd")}},
+        {QStringLiteral("public.png"), {QStringLiteral("image/png")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.identifier.toStdString());
@@ -32,7 +33,7 @@ TEST(PasteboardTypeTest, MapsEachIdentifierToItsMimeTypesAndBack)
 
 TEST(PasteboardTypeTest, UnknownNamesMapToNothing)
 {
-    EXPECT_TRUE(PasteboardType::mimeTypes(QStringLiteral("public.png")).isEmpty());
-    EXPECT_FALSE(PasteboardType::identifier(QStringLiteral("image/png")));
+    EXPECT_TRUE(PasteboardType::mimeTypes(QStringLiteral("public.jpeg")).isEmpty());
+    EXPECT_FALSE(PasteboardType::identifier(QStringLiteral("image/gif")));
     EXPECT_FALSE(PasteboardType::identifier(QStringLiteral("text/plain;charset=latin1")));
 }
