@@ -53,75 +53,27 @@ public:
     }
 
     QString requiredString(const char *key) const { return toString(key, required(key)); }
+    QDateTime requiredDate(const char *key) const { return toDate(key, required(key)); }
 
     std::optional<QString> optionalString(const char *key) const
     {
-        const BasicJson *value = optional(key);
-        return value ? std::optional<QString>(toString(key, *value)) : std::nullopt;
+        return optionalValue(key, &JsonReader::toString);
     }
-
     std::optional<QStringList> optionalStringArray(const char *key) const
     {
-        const BasicJson *value = optional(key);
-        if (!value) {
-            return std::nullopt;
-        }
-        if (!value->is_array()) {
-            mismatch(key, "an array of strings");
-        }
-        QStringList list;
-        for (const BasicJson &element : *value) {
-            if (!element.is_string()) {
-                mismatch(key, "an array of strings");
-            }
-            list.append(QString::fromStdString(element.template get<std::string>()));
-        }
-        return list;
+        return optionalValue(key, &JsonReader::toStringArray);
     }
-
-    QDateTime requiredDate(const char *key) const { return toDate(key, required(key)); }
-
     std::optional<QDateTime> optionalDate(const char *key) const
     {
-        const BasicJson *value = optional(key);
-        return value ? std::optional<QDateTime>(toDate(key, *value)) : std::nullopt;
+        return optionalValue(key, &JsonReader::toDate);
     }
-
     std::optional<bool> optionalBool(const char *key) const
     {
-        const BasicJson *value = optional(key);
-        if (!value) {
-            return std::nullopt;
-        }
-        if (!value->is_boolean()) {
-            mismatch(key, "a boolean");
-        }
-        return value->template get<bool>();
+        return optionalValue(key, &JsonReader::toBool);
     }
-
     std::optional<qint64> optionalInteger(const char *key) const
     {
-        const BasicJson *value = optional(key);
-        if (!value) {
-            return std::nullopt;
-        }
-        if (value->is_number_integer() && !value->is_number_unsigned()) {
-            return value->template get<qint64>();
-        }
-        if (value->is_number_unsigned()) {
-            const auto number = value->template get<std::uint64_t>();
-            if (number <= std::uint64_t(std::numeric_limits<qint64>::max())) {
-                return qint64(number);
-            }
-        } else if (value->is_number_float()) {
-            // An integral number written with a fraction part (3.0) is still that integer.
-            const double number = value->template get<double>();
-            if (std::isfinite(number) && std::trunc(number) == number
-                && number >= -9.2233720368547758e18 && number < 9.2233720368547758e18) {
-                return qint64(number);
-            }
-        }
-        mismatch(key, "a 64-bit integer");
+        return optionalValue(key, &JsonReader::toInteger);
     }
 
 private:
@@ -158,6 +110,58 @@ private:
             mismatch(key, "a string");
         }
         return QString::fromStdString(value.template get<std::string>());
+    }
+
+    template<typename T>
+    std::optional<T> optionalValue(const char *key,
+                                   T (*convert)(const char *, const BasicJson &)) const
+    {
+        const BasicJson *value = optional(key);
+        return value ? std::optional<T>(convert(key, *value)) : std::nullopt;
+    }
+
+    static QStringList toStringArray(const char *key, const BasicJson &value)
+    {
+        if (!value.is_array()) {
+            mismatch(key, "an array of strings");
+        }
+        QStringList list;
+        for (const BasicJson &element : value) {
+            if (!element.is_string()) {
+                mismatch(key, "an array of strings");
+            }
+            list.append(QString::fromStdString(element.template get<std::string>()));
+        }
+        return list;
+    }
+
+    static bool toBool(const char *key, const BasicJson &value)
+    {
+        if (!value.is_boolean()) {
+            mismatch(key, "a boolean");
+        }
+        return value.template get<bool>();
+    }
+
+    static qint64 toInteger(const char *key, const BasicJson &value)
+    {
+        if (value.is_number_integer() && !value.is_number_unsigned()) {
+            return value.template get<qint64>();
+        }
+        if (value.is_number_unsigned()) {
+            const auto number = value.template get<std::uint64_t>();
+            if (number <= std::uint64_t(std::numeric_limits<qint64>::max())) {
+                return qint64(number);
+            }
+        } else if (value.is_number_float()) {
+            // An integral number written with a fraction part (3.0) is still that integer.
+            const double number = value.template get<double>();
+            if (std::isfinite(number) && std::trunc(number) == number
+                && number >= -9.2233720368547758e18 && number < 9.2233720368547758e18) {
+                return qint64(number);
+            }
+        }
+        mismatch(key, "a 64-bit integer");
     }
 
     static QDateTime toDate(const char *key, const BasicJson &value)
