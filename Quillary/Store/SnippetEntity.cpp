@@ -2,13 +2,11 @@
 
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Store/DecodingError.h"
+#include "Quillary/Store/JsonObjectReader.h"
 #include "Quillary/Store/ReferenceDate.h"
 
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/Text/TextUtils.h"
-
-#include <cmath>
-#include <limits>
 
 namespace quillary {
 
@@ -37,153 +35,10 @@ QString trimmed(const QString &text)
     return trimmedNonEmpty(text).value_or(QString());
 }
 
-// Reads the members of one JSON object by the rules of the snippet record: required members must
-// be present and not null, and every present member must have the expected JSON type.
-template<typename BasicJson>
-class JsonReader
-{
-public:
-    explicit JsonReader(const BasicJson &json)
-        : m_json(json)
-    {
-        if (!json.is_object()) {
-            throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
-                                QStringLiteral("Expected a JSON object"));
-        }
-    }
-
-    QString requiredString(const char *key) const { return toString(key, required(key)); }
-    QDateTime requiredDate(const char *key) const { return toDate(key, required(key)); }
-
-    std::optional<QString> optionalString(const char *key) const
-    {
-        return optionalValue(key, &JsonReader::toString);
-    }
-    std::optional<QStringList> optionalStringArray(const char *key) const
-    {
-        return optionalValue(key, &JsonReader::toStringArray);
-    }
-    std::optional<QDateTime> optionalDate(const char *key) const
-    {
-        return optionalValue(key, &JsonReader::toDate);
-    }
-    std::optional<bool> optionalBool(const char *key) const
-    {
-        return optionalValue(key, &JsonReader::toBool);
-    }
-    std::optional<qint64> optionalInteger(const char *key) const
-    {
-        return optionalValue(key, &JsonReader::toInteger);
-    }
-
-private:
-    const BasicJson *optional(const char *key) const
-    {
-        const auto found = m_json.find(key);
-        if (found == m_json.end() || found->is_null()) {
-            return nullptr;
-        }
-        return &*found;
-    }
-
-    const BasicJson &required(const char *key) const
-    {
-        const auto found = m_json.find(key);
-        if (found == m_json.end()) {
-            throw DecodingError(DecodingError::Kind::keyNotFound, QString::fromLatin1(key), {});
-        }
-        if (found->is_null()) {
-            throw DecodingError(DecodingError::Kind::valueNotFound, QString::fromLatin1(key), {});
-        }
-        return *found;
-    }
-
-    [[noreturn]] static void mismatch(const char *key, const char *expected)
-    {
-        throw DecodingError(DecodingError::Kind::typeMismatch, QString::fromLatin1(key),
-                            QStringLiteral("Expected %1").arg(QLatin1String(expected)));
-    }
-
-    static QString toString(const char *key, const BasicJson &value)
-    {
-        if (!value.is_string()) {
-            mismatch(key, "a string");
-        }
-        return QString::fromStdString(value.template get<std::string>());
-    }
-
-    template<typename T>
-    std::optional<T> optionalValue(const char *key,
-                                   T (*convert)(const char *, const BasicJson &)) const
-    {
-        const BasicJson *value = optional(key);
-        return value ? std::optional<T>(convert(key, *value)) : std::nullopt;
-    }
-
-    static QStringList toStringArray(const char *key, const BasicJson &value)
-    {
-        if (!value.is_array()) {
-            mismatch(key, "an array of strings");
-        }
-        QStringList list;
-        for (const BasicJson &element : value) {
-            if (!element.is_string()) {
-                mismatch(key, "an array of strings");
-            }
-            list.append(QString::fromStdString(element.template get<std::string>()));
-        }
-        return list;
-    }
-
-    static bool toBool(const char *key, const BasicJson &value)
-    {
-        if (!value.is_boolean()) {
-            mismatch(key, "a boolean");
-        }
-        return value.template get<bool>();
-    }
-
-    static qint64 toInteger(const char *key, const BasicJson &value)
-    {
-        if (value.is_number_integer() && !value.is_number_unsigned()) {
-            return value.template get<qint64>();
-        }
-        if (value.is_number_unsigned()) {
-            const auto number = value.template get<std::uint64_t>();
-            if (number <= std::uint64_t(std::numeric_limits<qint64>::max())) {
-                return qint64(number);
-            }
-        } else if (value.is_number_float()) {
-            // An integral number written with a fraction part (3.0) is still that integer.
-            const double number = value.template get<double>();
-            if (std::isfinite(number) && std::trunc(number) == number
-                && number >= -9.2233720368547758e18 && number < 9.2233720368547758e18) {
-                return qint64(number);
-            }
-        }
-        mismatch(key, "a 64-bit integer");
-    }
-
-    static QDateTime toDate(const char *key, const BasicJson &value)
-    {
-        if (!value.is_number()) {
-            mismatch(key, "a date as seconds since 2001-01-01");
-        }
-        const double seconds = value.template get<double>();
-        if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e13) {
-            throw DecodingError(DecodingError::Kind::dataCorrupted, QString::fromLatin1(key),
-                                QStringLiteral("The date is out of range"));
-        }
-        return referenceDate::dateFromSecondsSinceReferenceDate(seconds);
-    }
-
-    const BasicJson &m_json;
-};
-
 template<typename BasicJson>
 SnippetEntity decode(const BasicJson &json)
 {
-    const JsonReader<BasicJson> reader(json);
+    const JsonObjectReader<BasicJson> reader(json);
     SnippetEntity entity;
     entity.storedTemplate = reader.requiredString("template");
     if (const std::optional<QString> raw = reader.optionalString("syntax")) {
