@@ -1,0 +1,50 @@
+#include "Quillary/Shortcuts/CreateTagIntent.h"
+
+#include "Quillary/Foundation/GenericError.h"
+#include "Quillary/Shortcuts/ShortcutParameters.h"
+#include "Quillary/Shortcuts/ShortcutsAnalytics.h"
+#include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
+#include "Quillary/Store/TagsRepositoryProtocol.h"
+
+namespace quillary {
+
+namespace {
+
+const QString typeName = QStringLiteral("CreateTagIntent");
+
+QCoro::Task<platform::IntentResult> run(ShortcutsDependenciesProtocol &dependencies,
+                                        platform::IntentParameters parameters)
+{
+    CreateTagIntent intent;
+    intent.name = parameters.text(QStringLiteral("name")).value_or(QString());
+    co_await intent.perform(dependencies);
+    co_return platform::IntentResult();
+}
+
+} // namespace
+
+platform::IntentDefinition CreateTagIntent::definition(ShortcutsDependenciesProtocol &dependencies)
+{
+    platform::IntentDefinition made;
+    made.typeName = typeName;
+    made.title = QStringLiteral("Create Tag");
+    made.parameters
+        = {shortcutParameters::text(QStringLiteral("name"), QStringLiteral("Name"), true)};
+    made.summary = platform::ParameterSummary::fixed(QStringLiteral("Create a tag named ${name}"));
+    made.perform = [&dependencies](platform::IntentParameters parameters) {
+        return run(dependencies, std::move(parameters));
+    };
+    return made;
+}
+
+QCoro::Task<void> CreateTagIntent::perform(ShortcutsDependenciesProtocol &dependencies) const
+{
+    logIntentRun(typeName);
+    if (!dependencies.tagsRepository().addTag(name)) {
+        throw GenericError::failed(
+            QStringLiteral("A tag name needs a character other than commas and spaces."));
+    }
+    co_return;
+}
+
+} // namespace quillary

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/Intents/IntentDefinition.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace quillary {
+
+class ShortcutsDependenciesProtocol;
+
+// "Expand Last Used Snippet": expands the snippet used most recently (never used counts as the
+// distant past) without input and records the use; the text is the result and its dialog, and never
+// goes to the pasteboard.
+struct ExpandLastUsedSnippetIntent
+{
+    static platform::IntentDefinition definition(ShortcutsDependenciesProtocol &dependencies);
+    // Throws IntentError::GetSnippetError (snippetNotFound) for an empty library.
+    QCoro::Task<QString> perform(ShortcutsDependenciesProtocol &dependencies) const;
+};
+
+} // namespace quillary

@@ -1,0 +1,52 @@
+#include "Quillary/Shortcuts/SnippetEditParameters.h"
+
+#include "Quillary/Shortcuts/ShortcutParameters.h"
+
+namespace quillary {
+
+std::vector<platform::IntentParameter>
+SnippetEditParameters::definitions(ShortcutsDependenciesProtocol &dependencies, bool updateMode)
+{
+    const bool required = !updateMode;
+    return {
+        shortcutParameters::text(QStringLiteral("name"), QStringLiteral("Name"), required),
+        shortcutParameters::text(QStringLiteral("keyword"), QStringLiteral("Keyword")),
+        shortcutParameters::text(QStringLiteral("description"), QStringLiteral("Description")),
+        shortcutParameters::format(QStringLiteral("format"), QStringLiteral("Format")),
+        shortcutParameters::collection(dependencies, QStringLiteral("collection"),
+                                       QStringLiteral("Collection"), updateMode),
+        shortcutParameters::tags(dependencies, QStringLiteral("tags"), QStringLiteral("Tags"),
+                                 updateMode),
+        // Edit changes the flag only when it is given, so it has no default there.
+        shortcutParameters::flag(QStringLiteral("quickAccessMenu"),
+                                 QStringLiteral("Quick Access Menu"),
+                                 updateMode ? std::nullopt : std::optional<bool>(false)),
+        shortcutParameters::text(QStringLiteral("template"), QStringLiteral("Template"), required),
+    };
+}
+
+SnippetEditParameters
+SnippetEditParameters::fromParameters(const platform::IntentParameters &parameters)
+{
+    SnippetEditParameters values;
+    values.name = parameters.text(QStringLiteral("name"));
+    values.keyword = parameters.text(QStringLiteral("keyword"));
+    values.description = parameters.text(QStringLiteral("description"));
+    values.format = parameters.text(QStringLiteral("format"));
+    values.collection = parameters.text(QStringLiteral("collection"));
+    values.tags = parameters.texts(QStringLiteral("tags"));
+    if (parameters.has(QStringLiteral("quickAccessMenu"))) {
+        values.quickAccessMenu = parameters.flag(QStringLiteral("quickAccessMenu"));
+    }
+    values.templateText = parameters.text(QStringLiteral("template"));
+    return values;
+}
+
+QString SnippetEditParameters::documentationSentence()
+{
+    return QStringLiteral(
+        "\n\nIf you want to use placeholders in your snippet, please refer to the documentation: "
+        "https://quillary.example.com/help.");
+}
+
+} // namespace quillary

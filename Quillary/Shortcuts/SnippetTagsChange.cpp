@@ -1,0 +1,41 @@
+#include "Quillary/Shortcuts/SnippetTagsChange.h"
+
+#include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
+#include "Quillary/Store/SnippetsRepositoryProtocol.h"
+
+namespace quillary {
+
+void SnippetTagsChange::apply(ShortcutsDependenciesProtocol &dependencies,
+                              const std::vector<platform::Entity> &snippets,
+                              const QStringList &tags, const TagFor &tagFor, const Change &change,
+                              const std::function<void()> &afterEachUpdate)
+{
+    auto &repository = dependencies.snippetsRepository();
+    for (const auto &entity : snippets) {
+        const auto stored = repository.snippet(entity.id());
+        if (!stored) {
+            continue;
+        }
+        for (const auto &requested : tags) {
+            if (!dependencies.canUpdate(*stored)) {
+                continue;
+            }
+            const auto tag = tagFor(requested);
+            if (!tag) {
+                continue;
+            }
+            try {
+                repository.update(stored->id,
+                                  [&change, &tag](DbSnippet &record) { change(record, *tag); });
+            } catch (const std::exception &) {
+                // The repository has logged it; one refused record does not stop the others.
+                continue;
+            }
+            if (afterEachUpdate) {
+                afterEachUpdate();
+            }
+        }
+    }
+}
+
+} // namespace quillary

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Quillary/Foundation/QuillaryError.h"
+#include "Quillary/Store/TagsRepositoryError.h"
+
+namespace quillary::IntentError {
+
+// A tag action that the tags repository could not complete, passed on to the shortcut.
+class TagOperationError : public QuillaryError
+{
+public:
+    explicit TagOperationError(TagsRepositoryError error);
+
+    TagsRepositoryError error() const { return m_error; }
+
+private:
+    TagsRepositoryError m_error;
+};
+
+} // namespace quillary::IntentError
