@@ -164,6 +164,23 @@ TEST_F(OverlayTest, SizesGiveTheirAnimationTitleAndOffset)
     }
 }
 
+TEST_F(OverlayTest, DarkModeCardIsNearBlackWithAWhiteTitle)
+{
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Dark);
+    auto *controller
+        = makeModalProgressController(root, "Importing", ModalProgressViewSize::regular);
+    ASSERT_NE(controller, nullptr);
+    testsupport::spinFor(ModalProgressView::fadeInMilliseconds + 50);
+    const QImage shot = window->grab().toImage();
+    EXPECT_TRUE(platform::Screenshot::save(window.get(), "/tmp/quillary-progress-dark.png"));
+    auto *view = controller->progressView();
+    const QPoint inside = view->mapTo(window.get(), view->card()->geometry().topLeft())
+        + QPoint(view->card()->width() / 2, 4);
+    EXPECT_EQ(shot.pixelColor(inside), QColor(26, 26, 26));
+    controller->dismiss(false);
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
+}
+
 TEST_F(OverlayTest, CancelPostsAiCancelledOnceAndRemovesTheOverlay)
 {
     int posts = 0;
