@@ -134,3 +134,39 @@ TEST_F(ChangeFeedTest, ChangeValuesCompareAllThreeFields)
     EXPECT_EQ(quillary::databaseChangeSource::fromRaw(2), std::nullopt);
     EXPECT_EQ(quillary::databaseChangeSource::toRaw(DatabaseChangeSource::app), 0);
 }
+
+TEST_F(ChangeFeedTest, SourceFollowsTheExactAuthorAndUnknownTypesAreSkipped)
+{
+    const auto database = open();
+    platform::ManagedObjectContext &context = database->viewContext();
+    const DbSnippet record = insert(context, *database, storetest::makeSnippet("S"));
+    context.save();
+    database->processRemoteChanges();
+    database->onSnippetsChanged = nullptr;
+    queue.runPending();
+    database->onSnippetsChanged = [this](const DatabaseChanges &c) { batches.push_back(c); };
+
+    const std::pair<std::optional<QString>, DatabaseChangeSource> authors[] = {
+        {QStringLiteral("app"), DatabaseChangeSource::app},
+        {std::nullopt, DatabaseChangeSource::remote},
+        {QStringLiteral("App"), DatabaseChangeSource::remote},
+        {QStringLiteral("actionpane"), DatabaseChangeSource::remote},
+    };
+    for (const auto &[author, source] : authors) {
+        platform::HistoryTransaction transaction;
+        transaction.author = author;
+        transaction.changes = {
+            {platform::HistoryChange::Type::Update, DbSnippet::entityName(), record.objectId()},
+            {platform::HistoryChange::Type(7), DbSnippet::entityName(), record.objectId()},
+        };
+        batches.clear();
+        const auto background = database->persistentContainer().newBackgroundContext();
+        database->collectChanges({transaction}, *background);
+        queue.runPending();
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(batches[0].updates, changes({{source, "S", record.cloudHash()}}))
+            << author.value_or("(none)").toStdString();
+        EXPECT_TRUE(batches[0].inserts.isEmpty() && batches[0].deletions.isEmpty());
+    }
+    EXPECT_TRUE(logged(QStringLiteral("Unknown changeType = 7")));
+}
