@@ -52,6 +52,16 @@ PresentationContainer::PresentationContainer(QWidget *host, ViewController *cont
     layoutCard();
 }
 
+PresentationContainer::~PresentationContainer()
+{
+    // The controller dies with this layer; it must not reach back into it or uncover anything
+    // (the window itself may be going away).
+    if (m_controller) {
+        m_controller->m_container = nullptr;
+        m_controller->m_dismissing = true;
+    }
+}
+
 void PresentationContainer::layoutCard()
 {
     if (!m_card) {

@@ -21,6 +21,7 @@ public:
 
     PresentationContainer(QWidget *host, ViewController *controller,
                           ViewController::PresentationStyle style);
+    ~PresentationContainer() override;
 
     ViewController *controller() const { return m_controller; }
     QWidget *card() const { return m_card; }

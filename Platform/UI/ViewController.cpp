@@ -21,7 +21,19 @@ ViewController::~ViewController()
         }
     }
     if (m_presenting) {
-        m_presenting->m_presented = nullptr;
+        // Deleted while presented: its layer must not stay over the window, and what it covered
+        // is on screen again.
+        QPointer<ViewController> presenter = m_presenting;
+        presenter->m_presented = nullptr;
+        if (m_container) {
+            m_container->hide();
+            m_container->deleteLater();
+        }
+        if (m_presentationStyle == PresentationStyle::FullScreen && !m_dismissing) {
+            ViewController *uncovered = presenter->levelRoot();
+            uncovered->beginAppearanceTransition(true, false);
+            uncovered->endAppearanceTransition();
+        }
     }
 }
 

@@ -103,6 +103,8 @@ protected:
     virtual QList<ViewController *> childrenForAppearance() const { return {}; }
 
 private:
+    friend class PresentationContainer;
+
     void finishDismissal(bool animated, std::function<void()> completion);
 
     QString m_title;

@@ -164,6 +164,20 @@ TEST_F(LifeCycleTest, DismissingAPresenterRemovesTheWholeChain)
     EXPECT_TRUE(journal.contains("first.didDisappear"));
 }
 
+TEST_F(LifeCycleTest, DeletingAPresentedControllerUncoversThePresenter)
+{
+    auto *presented = new RecordingViewController("modal", &journal);
+    ASSERT_TRUE(navigation->present(presented, false));
+    journal.clear();
+    delete presented;
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(journal, QStringList({"root.willAppear", "root.didAppear"}));
+    EXPECT_TRUE(waitWithDeletes(
+        [&]() { return window->findChild<QWidget *>("presentationContainer") == nullptr; }));
+    auto *next = new RecordingViewController("next", &journal);
+    EXPECT_TRUE(navigation->present(next, false));
+}
+
 TEST(WindowRegistry, KeyWindowIsTheOneMadeKeyAndGoesAwayWithIt)
 {
     auto first = std::make_unique<Window>();
