@@ -1,11 +1,15 @@
 #include "DumpTestSupport.h"
 #include "StoreTestSupport.h"
 
+#include "Quillary/Foundation/AssetCatalog.h"
 #include "Quillary/Store/DatabaseDump.h"
 #include "Quillary/Store/DecodingError.h"
 #include "Quillary/Store/JSONCodingError.h"
 
 #include "tests/support/TempContainer.h"
+
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -221,4 +225,50 @@ TEST(DatabaseDumpTest, SettingsEntryPropertiesAreObservable)
     entry.setValue(QStringLiteral("a"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(entry.property("id").toString(), QStringLiteral("k"));
+}
+
+TEST(InitialDatabaseTest, IsAStarterLibraryThatShowsThePlaceholderKinds)
+{
+    const std::optional<QByteArray> bytes = quillary::loadDataAsset("initial_database");
+    ASSERT_TRUE(bytes.has_value());
+    const DatabaseDump dump = DatabaseDump::fromUtf8(*bytes);
+    ASSERT_GE(dump.snippets.size(), 5u);
+
+    QSet<QString> ids;
+    QSet<QString> kinds;
+    QStringList references;
+    static const QRegularExpression token(QStringLiteral("\\{@([a-z-]+)((?:(?!@\\}).)*)@\\}"));
+    for (const quillary::SnippetEntity &snippet : dump.snippets) {
+        SCOPED_TRACE(snippet.name.toStdString());
+        EXPECT_FALSE(ids.contains(snippet.id));
+        ids.insert(snippet.id);
+        EXPECT_EQ(snippet.lowercasedName, snippet.name.toLower());
+        for (const QRegularExpressionMatch &match : token.globalMatch(snippet.templateText())) {
+            const QString kind = match.captured(1);
+            const QStringList parameters = match.captured(2).split('|').mid(1);
+            kinds.insert(kind);
+            if (kind == "snippet") {
+                references.append(parameters.value(0));
+            }
+            // A calculated date without a language resolves to an error marker.
+            if (kind == "calculated-date") {
+                EXPECT_EQ(parameters.size(), 3) << match.captured(0).toStdString();
+            }
+        }
+    }
+    for (const QString &reference : references) {
+        EXPECT_TRUE(ids.contains(reference)) << reference.toStdString();
+    }
+    for (const char *kind : {"text", "multiline-text", "selectable", "multiselect", "date",
+                             "calculated-date", "calculated-time", "clipboard", "if", "else",
+                             "endif", "snippet", "auto-inc-number", "key", "note"}) {
+        EXPECT_TRUE(kinds.contains(QString::fromLatin1(kind))) << kind;
+    }
+
+    // What the file says of each format is what our own encoder would write.
+    const nlohmann::ordered_json json
+        = nlohmann::ordered_json::parse(bytes->constBegin(), bytes->constEnd());
+    for (size_t i = 0; i < dump.snippets.size(); ++i) {
+        EXPECT_EQ(json["snippets"][i], dump.snippets[i].toJson());
+    }
 }
