@@ -3,20 +3,9 @@
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Store/DbSnippet.h"
 
-#include "Platform/Text/TextUtils.h"
-
 #include <algorithm>
 
 namespace quillary::DbSnippetTags {
-
-namespace {
-
-QString lowered(const QString &text)
-{
-    return platform::TextUtils::lowercased(text);
-}
-
-} // namespace
 
 QStringList split(const std::optional<QString> &joined)
 {
@@ -31,7 +20,7 @@ QString sortedJoined(QStringList tags)
     std::vector<std::pair<QString, QString>> keyed;
     keyed.reserve(tags.size());
     for (QString &tag : tags) {
-        keyed.emplace_back(lowered(tag), std::move(tag));
+        keyed.emplace_back(key(tag), std::move(tag));
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -53,9 +42,9 @@ void addTag(DbSnippet &record, const QString &tag)
 
 void removeTag(DbSnippet &record, const QString &tag)
 {
-    const QString removed = lowered(tag);
+    const QString removed = key(tag);
     QStringList tags = split(record.tags());
-    tags.removeIf([&removed](const QString &entry) { return lowered(entry) == removed; });
+    tags.removeIf([&removed](const QString &entry) { return key(entry) == removed; });
     const QString joined = sortedJoined(tags);
     if (!trimmedNonEmpty(joined)) {
         record.setTags(std::nullopt);
@@ -66,10 +55,10 @@ void removeTag(DbSnippet &record, const QString &tag)
 
 void renameTag(DbSnippet &record, const QString &tag, const QString &newName)
 {
-    const QString renamed = lowered(tag);
+    const QString renamed = key(tag);
     QStringList tags = split(record.tags());
     for (QString &entry : tags) {
-        if (lowered(entry) == renamed) {
+        if (key(entry) == renamed) {
             entry = newName;
         }
     }

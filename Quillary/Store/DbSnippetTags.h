@@ -14,6 +14,12 @@ class DbSnippet;
 // the lower-cased names (stable).
 namespace DbSnippetTags {
 
+// The form in which tag names are compared ignoring case (locale-independent lower case).
+inline QString key(const QString &tag)
+{
+    return tag.toLower();
+}
+
 // The record's tags as the tag operations see them.
 QStringList split(const std::optional<QString> &joined);
 // Sorted stably by lower-cased name, joined with ",".

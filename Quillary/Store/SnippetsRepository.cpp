@@ -6,11 +6,13 @@
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/QuillaryError.h"
 #include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/DbSnippetTags.h"
 #include "Quillary/Store/SharedSettingsKeys.h"
 #include "Quillary/Store/SharedSettingsRepositoryProtocol.h"
 #include "Quillary/Store/SnippetTemplateLoader.h"
 #include "Quillary/Store/SnippetsRepositoryError.h"
 
+#include "Platform/Persistence/CaseFold.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/Persistence/PersistenceError.h"
 
@@ -94,6 +96,30 @@ bool isNewerModel(const DbSnippet &record)
     return record.modelVersion() > 1;
 }
 
+QSet<QString> tagKeys(const QStringList &tags)
+{
+    QSet<QString> keys;
+    for (const QString &tag : tags) {
+        keys.insert(DbSnippetTags::key(tag));
+    }
+    return keys;
+}
+
+// One shared tag is enough; a snippet without tags carries none.
+bool carriesOneOf(const SnippetEntity &snippet, const QSet<QString> &keys)
+{
+    return snippet.tags
+        && std::any_of(snippet.tags->cbegin(), snippet.tags->cend(), [&keys](const QString &tag) {
+               return keys.contains(DbSnippetTags::key(tag));
+           });
+}
+
+// An empty name, like every collection, applies no collection condition.
+bool filtersByCollection(const CollectionScope &collection)
+{
+    return !collection.isAll() && !collection.name().isEmpty();
+}
+
 } // namespace
 
 SnippetsRepository::SnippetsRepository(
@@ -127,7 +153,7 @@ SnippetsRepository::SnippetsRepository(
 
     // The restored filter applies at once, so the first list shown is already the filtered one.
     m_selectedTags = m_sharedSettings ? m_sharedSettings->selectedSnippetTags() : QStringList();
-    m_snippetsCollection = narrowedByTags(m_allSnippets, m_selectedTags);
+    m_snippetsCollection = filteredFromLoaded(CollectionScope::all(), m_selectedTags);
     m_selectedTagsSubject.send(m_selectedTags);
 }
 
@@ -172,13 +198,39 @@ std::vector<SnippetEntity> SnippetsRepository::filterSnippets(const platform::Pr
                                                               const CollectionScope &collection,
                                                               const QStringList &tags)
 {
+    if (predicate.kind() == platform::Predicate::Kind::True) {
+        return filteredFromLoaded(collection, tags);
+    }
     std::optional<platform::Predicate> where = predicate;
-    if (!collection.isAll() && !collection.name().isEmpty()) {
+    if (filtersByCollection(collection)) {
         where = platform::Predicate::allOf({platform::Predicate::equalCaseInsensitive(
                                                 DbSnippet::Keys::collection(), collection.name()),
                                             predicate});
     }
     return narrowedByTags(toEntities(viewContext().fetch(snippetRequest(where))), tags);
+}
+
+std::vector<SnippetEntity> SnippetsRepository::filteredFromLoaded(const CollectionScope &collection,
+                                                                  const QStringList &tags) const
+{
+    const bool byCollection = filtersByCollection(collection);
+    // The store's own case-insensitive equality, so both paths agree on every name.
+    const QString wantedCollection
+        = byCollection ? platform::CaseFold::fold(collection.name()) : QString();
+    const QSet<QString> wantedTags = tagKeys(tags);
+    std::vector<SnippetEntity> kept;
+    for (const SnippetEntity &snippet : m_allSnippets) {
+        if (byCollection
+            && (!snippet.collection
+                || platform::CaseFold::fold(*snippet.collection) != wantedCollection)) {
+            continue;
+        }
+        if (!wantedTags.isEmpty() && !carriesOneOf(snippet, wantedTags)) {
+            continue;
+        }
+        kept.push_back(snippet);
+    }
+    return kept;
 }
 
 std::vector<SnippetEntity> SnippetsRepository::narrowedByTags(std::vector<SnippetEntity> snippets,
@@ -187,19 +239,12 @@ std::vector<SnippetEntity> SnippetsRepository::narrowedByTags(std::vector<Snippe
     if (tags.isEmpty()) {
         return snippets;
     }
-    QSet<QString> wanted;
-    for (const QString &tag : tags) {
-        wanted.insert(tag.toLower());
-    }
-    const auto carriesNone = [&wanted](const SnippetEntity &snippet) {
-        if (!snippet.tags) {
-            return true;
-        }
-        return std::none_of(
-            snippet.tags->cbegin(), snippet.tags->cend(),
-            [&wanted](const QString &tag) { return wanted.contains(tag.toLower()); });
-    };
-    snippets.erase(std::remove_if(snippets.begin(), snippets.end(), carriesNone), snippets.end());
+    const QSet<QString> wanted = tagKeys(tags);
+    snippets.erase(std::remove_if(snippets.begin(), snippets.end(),
+                                  [&wanted](const SnippetEntity &snippet) {
+                                      return !carriesOneOf(snippet, wanted);
+                                  }),
+                   snippets.end());
     return snippets;
 }
 

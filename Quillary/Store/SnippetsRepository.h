@@ -74,6 +74,8 @@ public:
 
 private:
     platform::ManagedObjectContext &viewContext();
+    std::vector<SnippetEntity> filteredFromLoaded(const CollectionScope &collection,
+                                                  const QStringList &tags) const;
     // Reloads both lists after a committed write; a failure is logged, not thrown, since the
     // write itself succeeded.
     void reloadAfterWrite();

@@ -43,9 +43,12 @@ public:
 
     // Reads every record of the store; throws the store's error (platform::PersistenceError).
     virtual std::vector<SnippetEntity> fetchAllSnippets() = 0;
-    // The records matching the predicate and the collection (compared ignoring case), kept when
+    // The snippets matching the predicate and the collection (compared ignoring case), kept when
     // one of their tags equals one of the given tags ignoring case (no tags: all are kept). An
-    // empty collection name applies no collection condition. Throws the store's error.
+    // empty collection name applies no collection condition. With the always-true predicate the
+    // loaded library is filtered, in memory, so that the list is ready within a frame; it mirrors
+    // the store as of the last load, which every write and every change batch renews. Any other
+    // predicate is evaluated by the store, which may throw its error.
     virtual std::vector<SnippetEntity> filterSnippets(const platform::Predicate &predicate,
                                                       const CollectionScope &collection,
                                                       const QStringList &tags)

@@ -8,7 +8,6 @@
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 
 #include "Platform/Notifications/NotificationCenter.h"
-#include "Platform/Text/TextUtils.h"
 
 #include <algorithm>
 
@@ -16,10 +15,7 @@ namespace quillary {
 
 namespace {
 
-QString lowered(const QString &text)
-{
-    return platform::TextUtils::lowercased(text);
-}
+using DbSnippetTags::key;
 
 } // namespace
 
@@ -47,12 +43,12 @@ platform::Publisher<QSet<QString>> TagsRepository::tagsPublisher() const
 
 std::vector<SnippetEntity> TagsRepository::snippets(const QString &tag) const
 {
-    const QString wanted = lowered(tag);
+    const QString wanted = key(tag);
     std::vector<SnippetEntity> result;
     for (const SnippetEntity &snippet : m_snippetsRepository.allSnippets()) {
         if (snippet.tags
             && std::any_of(snippet.tags->cbegin(), snippet.tags->cend(),
-                           [&wanted](const QString &own) { return lowered(own) == wanted; })) {
+                           [&wanted](const QString &own) { return key(own) == wanted; })) {
             result.push_back(snippet);
         }
     }
@@ -95,9 +91,9 @@ std::optional<QString> TagsRepository::addTag(const QString &name)
     if (cleaned.isEmpty()) {
         return std::nullopt;
     }
-    const QString key = lowered(cleaned);
+    const QString wanted = key(cleaned);
     for (const QString &known : std::as_const(m_allTags)) {
-        if (lowered(known) == key) {
+        if (key(known) == wanted) {
             return known;
         }
     }
@@ -188,9 +184,9 @@ void TagsRepository::reloadTags(bool onlyIfChanged)
     QSet<QString> tags;
     QSet<QString> seen;
     for (const QString &name : std::as_const(names)) {
-        const QString key = lowered(name);
-        if (!seen.contains(key)) {
-            seen.insert(key);
+        const QString folded = key(name);
+        if (!seen.contains(folded)) {
+            seen.insert(folded);
             tags.insert(name);
         }
     }

@@ -87,6 +87,32 @@ TEST_F(SnippetsRepositoryLoadingTest, CollectionFilterIgnoresCaseAndAllIsAValueN
               QStringList {"w2"});
 }
 
+TEST_F(SnippetsRepositoryLoadingTest, LoadedAndStoreFiltersAgree)
+{
+    openRepository(
+        {snippet("1", "a", QString::fromUtf8("Stra\u00DFe"), QStringList {"K\u00F6ln", "x"}),
+         snippet("2", "b", QStringLiteral("STRASSE"), QStringList {"K\u00D6LN"}),
+         snippet("3", "c", QStringLiteral("strasse")), snippet("4", "d", QStringLiteral("Other")),
+         snippet("5", "e", std::nullopt, QStringList {"x"})});
+    const platform::Predicate storeEvaluated = platform::Predicate::allOf({});
+    const std::vector<std::pair<CollectionScope, QStringList>> cases {
+        {CollectionScope::named(QStringLiteral("strasse")), {}},
+        {CollectionScope::named(QString::fromUtf8("STRA\u00DFE")),
+         {QString::fromUtf8("k\u00F6ln")}},
+        {CollectionScope::all(), {QStringLiteral("X")}},
+        {CollectionScope::named(QStringLiteral("other")), {QStringLiteral("x")}},
+        {CollectionScope::named(QString()), {}},
+    };
+    for (const auto &[scope, tags] : cases) {
+        SCOPED_TRACE((scope.name() + QLatin1Char('/') + tags.join(',')).toStdString());
+        const QStringList fromStore = ids(repository->filterSnippets(storeEvaluated, scope, tags));
+        EXPECT_EQ(ids(repository->filterSnippets(everything, scope, tags)), fromStore);
+    }
+    EXPECT_EQ(
+        ids(repository->filterSnippets(storeEvaluated, CollectionScope::named("strasse"), {})),
+        (QStringList {"1", "2", "3"}));
+}
+
 TEST_F(SnippetsRepositoryLoadingTest, RestoredTagsAreAppliedAndSentAtCreation)
 {
     sharedSettings->setJSON(QStringList {"work"}, SharedSettingsKeys::selectedSnippetTags());

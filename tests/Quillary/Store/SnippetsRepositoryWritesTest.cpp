@@ -3,6 +3,8 @@
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Store/SnippetsRepositoryError.h"
 
+#include "Platform/Persistence/PersistenceError.h"
+
 #include <sqlite3.h>
 
 using namespace quillary;
@@ -293,15 +295,19 @@ TEST_F(SnippetsRepositoryWritesTest, CommittedWriteSucceedsWhenOnlyTheReloadFail
     EXPECT_TRUE(reloadLogged);
 }
 
-TEST_F(SnippetsRepositoryWritesTest, SelectedTagsStayWhenTheStoreCannotBeRead)
+TEST_F(SnippetsRepositoryWritesTest, TagFilterWorksOnTheLoadedLibraryWhileTheStoreCannotBeRead)
 {
-    openRepository({snippet("a", "A", std::nullopt, QStringList {"x"})});
-    repository->setSelectedTags({"x"});
+    openRepository({snippet("a", "A", std::nullopt, QStringList {"x"}),
+                    snippet("b", "B", std::nullopt, QStringList {"y"})});
     breakReads();
     repository->setSelectedTags({"y"});
-    EXPECT_EQ(repository->selectedTags(), QStringList {"x"});
-    EXPECT_EQ(sharedSettings->selectedSnippetTags(), QStringList {"x"});
-    EXPECT_EQ(ids(repository->snippetsCollection()), QStringList {"a"});
+    EXPECT_EQ(repository->selectedTags(), QStringList {"y"});
+    EXPECT_EQ(sharedSettings->selectedSnippetTags(), QStringList {"y"});
+    EXPECT_EQ(ids(repository->snippetsCollection()), QStringList {"b"});
+    // A filter the store must evaluate reports the store's error.
+    EXPECT_THROW(
+        repository->filterSnippets(platform::Predicate::allOf({}), CollectionScope::all(), {}),
+        platform::PersistenceError);
 }
 
 } // namespace
