@@ -12,10 +12,13 @@
 #include "Platform/UI/Icons.h"
 #include "Platform/UI/NavigationItem.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +119,19 @@ void DebugLogsView::viewDidLoad()
     m_list->setResizeMode(QListView::Adjust);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_list, 1);
+    // The message can be taken away: Copy (the shortcut or the context menu) puts the selected
+    // entry's message on the clipboard.
+    auto *copy = new QAction(screenText("Copy"), m_list);
+    copy->setObjectName(QStringLiteral("copyMessageAction"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    m_list->addAction(copy);
+    m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copy, &QAction::triggered, this, [this]() {
+        if (const LogEntry *entry = m_model->entryAt(m_list->currentIndex().row())) {
+            QGuiApplication::clipboard()->setText(entry->message);
+        }
+    });
 
     connect(m_filter, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_viewModel->filterText.set(text); });

@@ -9,10 +9,13 @@
 #include "tests/Platform/UI/Flush.h"
 #include "tests/support/TempContainer.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -176,6 +179,10 @@ TEST_F(DebugLogsTest, ScreenListsFiltersExportsAndCloses)
     EXPECT_EQ(level->itemText(0), "All");
     level->setCurrentIndex(4);
     EXPECT_EQ(list->model()->rowCount(), 1);
+
+    list->setCurrentIndex(list->model()->index(0, 0));
+    window.findChild<QAction *>("copyMessageAction")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "NET failure on save");
 
     QTest::mouseClick(window.findChild<QPushButton *>("exportButton"), Qt::LeftButton);
     ASSERT_FALSE(shared.isEmpty());
