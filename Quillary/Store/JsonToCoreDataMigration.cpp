@@ -126,7 +126,11 @@ void JsonToCoreDataMigration::migrate()
 void JsonToCoreDataMigration::createBackup()
 {
     const QString backup = backupPath();
-    if (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()) {
+    if (QFileInfo(backup).isSymLink()) {
+        // Copying through a link would write somewhere else; a link is no backup either.
+        throw GenericError::failed(QStringLiteral("A link is in the place of ") + backupFileName());
+    }
+    if (QFileInfo::exists(backup)) {
         return;
     }
     QFile source(databaseUrl());

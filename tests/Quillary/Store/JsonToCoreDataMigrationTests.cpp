@@ -189,3 +189,15 @@ TEST_F(JsonToCoreDataMigrationTest, AnUnreadableFileFailsAndStaysForTheNextStart
         EXPECT_TRUE(failedLine);
     }
 }
+
+TEST_F(JsonToCoreDataMigrationTest, ALinkInPlaceOfTheBackupIsNoBackup)
+{
+    seedStore();
+    const QString elsewhere = container.root() + "/elsewhere.json";
+    ASSERT_TRUE(QFile::link(elsewhere, backup));
+    const QByteArray bytes = legacyFile({"x"});
+    dumptest::writeFile(legacy, bytes);
+    migration->migrate();
+    EXPECT_FALSE(QFileInfo::exists(elsewhere));
+    EXPECT_EQ(read(legacy), bytes);
+}
