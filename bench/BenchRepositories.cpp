@@ -6,6 +6,8 @@
 //     "every snippet");
 //   - the filtered list a user sees at 10,000 snippets (goal: within one frame, 16 ms).
 // Ratios and the 10,000-snippet figures are printed after Google Benchmark's table.
+#include "RatioReporter.h"
+
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
@@ -251,42 +253,19 @@ BENCHMARK(BM_UserFilterTwoTags)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_UserFilterBoth)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_UserSetSelectedTags)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// Keeps the real time of every run so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char *ours, const char *baseline) {
-        if (reporter.times.count(ours) && reporter.times.count(baseline)
-            && reporter.times[baseline] > 0) {
-            std::printf("%s / %s = %.2fx\n", ours, baseline,
-                        reporter.times[ours] / reporter.times[baseline]);
-        }
-    };
-    ratio("BM_RepositoryFirstLoad", "BM_RawFetch");
-    ratio("BM_FilterCollection", "BM_LoopCollection");
-    ratio("BM_FilterTwoTags", "BM_LoopTwoTags");
-    ratio("BM_FilterBoth", "BM_LoopBoth");
-    ratio("BM_StoreFilterBoth", "BM_LoopBoth");
+    reporter.printRatio("BM_RepositoryFirstLoad", "BM_RawFetch");
+    reporter.printRatio("BM_FilterCollection", "BM_LoopCollection");
+    reporter.printRatio("BM_FilterTwoTags", "BM_LoopTwoTags");
+    reporter.printRatio("BM_FilterBoth", "BM_LoopBoth");
+    reporter.printRatio("BM_StoreFilterBoth", "BM_LoopBoth");
     for (const char *name : {"BM_UserFilterCollection", "BM_UserFilterTwoTags", "BM_UserFilterBoth",
                              "BM_UserSetSelectedTags"}) {
         if (reporter.times.count(name)) {

@@ -372,34 +372,45 @@ void SnippetsRepository::logFailure(const QString &message, const std::exception
     AppLogger::record(error);
 }
 
-void SnippetsRepository::discardPendingChanges()
+bool SnippetsRepository::commit(const QString &failureMessage, const Write &write)
 {
-    viewContext().rollback();
+    platform::ManagedObjectContext &context = viewContext();
+    bool wrote = false;
+    try {
+        wrote = write(context);
+        if (wrote) {
+            context.save();
+        }
+    } catch (const std::exception &error) {
+        // Nothing of a failed write stays pending, or the next save would commit it after all.
+        context.rollback();
+        logFailure(failureMessage, error);
+        throw;
+    }
+    if (wrote) {
+        reloadAfterWrite();
+    }
+    return wrote;
 }
 
 void SnippetsRepository::insert(const std::vector<SnippetEntity> &snippets, bool toLocalStore)
 {
-    platform::ManagedObjectContext &context = viewContext();
-    try {
-        std::vector<DbSnippet> created;
-        created.reserve(snippets.size());
-        for (const SnippetEntity &snippet : snippets) {
-            created.push_back(withoutSeparators(snippet).makeDbSnippet(context));
-        }
-        const auto &target
-            = toLocalStore ? m_coreDatabase.localStore() : m_coreDatabase.cloudStore();
-        if (target) {
-            for (const DbSnippet &record : created) {
-                context.assign(record.object(), target->name());
-            }
-        }
-        context.save();
-    } catch (const std::exception &error) {
-        discardPendingChanges();
-        logFailure(QStringLiteral("Database could not insert snippets: "), error);
-        throw;
-    }
-    reloadAfterWrite();
+    commit(QStringLiteral("Database could not insert snippets: "),
+           [&](platform::ManagedObjectContext &context) {
+               std::vector<DbSnippet> created;
+               created.reserve(snippets.size());
+               for (const SnippetEntity &snippet : snippets) {
+                   created.push_back(withoutSeparators(snippet).makeDbSnippet(context));
+               }
+               const auto &target
+                   = toLocalStore ? m_coreDatabase.localStore() : m_coreDatabase.cloudStore();
+               if (target) {
+                   for (const DbSnippet &record : created) {
+                       context.assign(record.object(), target->name());
+                   }
+               }
+               return true;
+           });
     DatabaseChanges changes;
     for (const SnippetEntity &snippet : snippets) {
         changes.inserts.insert(appChange(snippet.id));
@@ -409,30 +420,29 @@ void SnippetsRepository::insert(const std::vector<SnippetEntity> &snippets, bool
 
 void SnippetsRepository::update(const QString &id, const Change &change)
 {
-    platform::ManagedObjectContext &context = viewContext();
     QString changedId;
-    try {
-        const auto records = context.fetch(snippetRequest(idEquals(id), false));
-        if (records.empty()) {
-            AppLogger::database().error(
-                QStringLiteral("Snippet with id ") + id + QStringLiteral(" not found"), true);
-            return;
-        }
-        DbSnippet record(records.front());
-        if (isNewerModel(record)) {
-            throw SnippetsRepositoryError(Kind::unsupportedModelVersion);
-        }
-        const qint64 versionBefore = record.version();
-        change(record);
-        stamp(record, versionBefore);
-        context.save();
-        changedId = record.id().value_or(QString());
-    } catch (const std::exception &error) {
-        discardPendingChanges();
-        logFailure(QStringLiteral("Database could not update: "), error);
-        throw;
+    const bool wrote = commit(QStringLiteral("Database could not update: "),
+                              [&](platform::ManagedObjectContext &context) {
+                                  const auto records
+                                      = context.fetch(snippetRequest(idEquals(id), false));
+                                  if (records.empty()) {
+                                      return false;
+                                  }
+                                  DbSnippet record(records.front());
+                                  if (isNewerModel(record)) {
+                                      throw SnippetsRepositoryError(Kind::unsupportedModelVersion);
+                                  }
+                                  const qint64 versionBefore = record.version();
+                                  change(record);
+                                  stamp(record, versionBefore);
+                                  changedId = record.id().value_or(QString());
+                                  return true;
+                              });
+    if (!wrote) {
+        AppLogger::database().error(
+            QStringLiteral("Snippet with id ") + id + QStringLiteral(" not found"), true);
+        return;
     }
-    reloadAfterWrite();
     DatabaseChanges changes;
     changes.updates.insert(appChange(changedId));
     publish(changes);
@@ -440,34 +450,29 @@ void SnippetsRepository::update(const QString &id, const Change &change)
 
 void SnippetsRepository::batchUpdate(const QStringList &ids, const Change &change)
 {
-    platform::ManagedObjectContext &context = viewContext();
     DatabaseChanges changes;
     bool skipped = false;
-    try {
-        const auto records = context.fetch(snippetRequest(idIn(ids), false));
-        for (const platform::ManagedObjectPtr &object : records) {
-            DbSnippet record(object);
-            if (isNewerModel(record)) {
-                skipped = true;
-                continue;
-            }
-            const qint64 versionBefore = record.version();
-            change(record);
-            // A record the change left alone (say, one the user may not edit) is neither stamped
-            // nor reported.
-            if (!record.object()->hasChanges()) {
-                continue;
-            }
-            stamp(record, versionBefore);
-            changes.updates.insert(appChange(record.id().value_or(QString())));
-        }
-        context.save();
-    } catch (const std::exception &error) {
-        discardPendingChanges();
-        logFailure(QStringLiteral("Database could not batch update: "), error);
-        throw;
-    }
-    reloadAfterWrite();
+    commit(QStringLiteral("Database could not batch update: "),
+           [&](platform::ManagedObjectContext &context) {
+               for (const platform::ManagedObjectPtr &object :
+                    context.fetch(snippetRequest(idIn(ids), false))) {
+                   DbSnippet record(object);
+                   if (isNewerModel(record)) {
+                       skipped = true;
+                       continue;
+                   }
+                   const qint64 versionBefore = record.version();
+                   change(record);
+                   // A record the change left alone (say, one the user may not edit) is neither
+                   // stamped nor reported.
+                   if (!record.object()->hasChanges()) {
+                       continue;
+                   }
+                   stamp(record, versionBefore);
+                   changes.updates.insert(appChange(record.id().value_or(QString())));
+               }
+               return true;
+           });
     publish(changes);
     if (skipped) {
         const SnippetsRepositoryError error(Kind::unsupportedModelVersion);
@@ -478,14 +483,12 @@ void SnippetsRepository::batchUpdate(const QStringList &ids, const Change &chang
 
 void SnippetsRepository::deleteSnippets(const QStringList &ids)
 {
-    try {
-        viewContext().execute(
-            platform::BatchDeleteRequest::matching(DbSnippet::entityName(), idIn(ids)));
-    } catch (const std::exception &error) {
-        logFailure(QStringLiteral("Database could not delete snippets: "), error);
-        throw;
-    }
-    reloadAfterWrite();
+    commit(QStringLiteral("Database could not delete snippets: "),
+           [&](platform::ManagedObjectContext &context) {
+               context.execute(
+                   platform::BatchDeleteRequest::matching(DbSnippet::entityName(), idIn(ids)));
+               return true;
+           });
     DatabaseChanges changes;
     for (const QString &id : ids) {
         changes.deletions.insert(appChange(id));
@@ -506,45 +509,34 @@ void SnippetsRepository::deleteSnippet(const QString &id)
 void SnippetsRepository::renameCollection(const QString &name,
                                           const std::optional<QString> &newName)
 {
-    platform::ManagedObjectContext &context = viewContext();
     std::optional<QString> target = newName;
     if (target) {
         target->remove(QLatin1Char(','));
     }
     bool refused = false;
     bool newerModel = false;
-    bool wrote = false;
-    try {
-        const auto records = context.fetch(snippetRequest(
-            platform::Predicate::equalCaseInsensitive(DbSnippet::Keys::collection(), name), false));
-        const platform::CloudHooks &hooks = m_coreDatabase.persistentContainer().cloudHooks();
-        const bool isCloud = hooks.isCloudContainer();
-        std::vector<DbSnippet> selected;
-        for (const platform::ManagedObjectPtr &object : records) {
-            DbSnippet record(object);
-            if (isCloud && !hooks.canUpdateRecord(record.objectId())) {
-                refused = true;
-            } else if (isNewerModel(record)) {
-                newerModel = true;
-            } else {
-                selected.push_back(record);
-            }
-        }
-        if (!selected.empty()) {
-            for (DbSnippet &record : selected) {
-                record.setCollection(target);
-            }
-            context.save();
-            wrote = true;
-        }
-    } catch (const std::exception &error) {
-        discardPendingChanges();
-        logFailure(QStringLiteral("Database could not rename collection: "), error);
-        throw;
-    }
-    if (wrote) {
-        reloadAfterWrite();
-    }
+    commit(QStringLiteral("Database could not rename collection: "),
+           [&](platform::ManagedObjectContext &context) {
+               const auto records = context.fetch(snippetRequest(
+                   platform::Predicate::equalCaseInsensitive(DbSnippet::Keys::collection(), name),
+                   false));
+               const platform::CloudHooks &hooks
+                   = m_coreDatabase.persistentContainer().cloudHooks();
+               const bool isCloud = hooks.isCloudContainer();
+               bool selected = false;
+               for (const platform::ManagedObjectPtr &object : records) {
+                   DbSnippet record(object);
+                   if (isCloud && !hooks.canUpdateRecord(record.objectId())) {
+                       refused = true;
+                   } else if (isNewerModel(record)) {
+                       newerModel = true;
+                   } else {
+                       record.setCollection(target);
+                       selected = true;
+                   }
+               }
+               return selected;
+           });
     if (refused) {
         AppLogger::database().warning(QStringLiteral("Could not rename collection - no permission"),
                                       true);
@@ -561,41 +553,43 @@ void SnippetsRepository::renameCollection(const QString &name,
 
 void SnippetsRepository::deleteCollection(const CollectionScope &collection)
 {
-    platform::ManagedObjectContext &context = viewContext();
     const platform::Predicate predicate = collection.isAll()
         ? platform::Predicate::truePredicate()
         : platform::Predicate::equalCaseInsensitive(DbSnippet::Keys::collection(),
                                                     collection.name());
     size_t fetched = 0;
-    std::vector<platform::ObjectId> kept;
+    size_t kept = 0;
     DatabaseChanges changes;
-    try {
-        const auto records = context.fetch(snippetRequest(predicate, false));
-        fetched = records.size();
-        const platform::CloudHooks &hooks = m_coreDatabase.persistentContainer().cloudHooks();
-        const bool isCloud = hooks.isCloudContainer();
-        for (const platform::ManagedObjectPtr &object : records) {
-            DbSnippet record(object);
-            if (isCloud && !hooks.canDeleteRecord(record.objectId())) {
-                continue;
-            }
-            kept.push_back(record.objectId());
-            if (const std::optional<QString> id = record.id()) {
-                changes.deletions.insert(appChange(*id));
-            }
-        }
-        if (!kept.empty()) {
-            context.execute(platform::BatchDeleteRequest::objects(kept));
-        }
-    } catch (const std::exception &error) {
-        logFailure(QStringLiteral("Database could not delete collection: "), error);
-        throw;
-    }
-    if (!kept.empty()) {
-        reloadAfterWrite();
+    const bool deleted
+        = commit(QStringLiteral("Database could not delete collection: "),
+                 [&](platform::ManagedObjectContext &context) {
+                     const auto records = context.fetch(snippetRequest(predicate, false));
+                     fetched = records.size();
+                     const platform::CloudHooks &hooks
+                         = m_coreDatabase.persistentContainer().cloudHooks();
+                     const bool isCloud = hooks.isCloudContainer();
+                     std::vector<platform::ObjectId> permitted;
+                     for (const platform::ManagedObjectPtr &object : records) {
+                         DbSnippet record(object);
+                         if (isCloud && !hooks.canDeleteRecord(record.objectId())) {
+                             continue;
+                         }
+                         permitted.push_back(record.objectId());
+                         if (const std::optional<QString> id = record.id()) {
+                             changes.deletions.insert(appChange(*id));
+                         }
+                     }
+                     kept = permitted.size();
+                     if (permitted.empty()) {
+                         return false;
+                     }
+                     context.execute(platform::BatchDeleteRequest::objects(permitted));
+                     return true;
+                 });
+    if (deleted) {
         publish(changes);
     }
-    if (kept.size() < fetched) {
+    if (kept < fetched) {
         AppLogger::database().warning(QStringLiteral("Could not delete collection - no permission"),
                                       true);
         throw SnippetsRepositoryError(Kind::noPermissionToDeleteAll);

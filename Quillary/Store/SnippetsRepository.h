@@ -82,8 +82,12 @@ private:
     void publish(const DatabaseChanges &changes);
     // Logs the line with the error's description and records the error.
     static void logFailure(const QString &message, const std::exception &error);
-    // Undoes the pending changes of a write that failed, so a later save does not commit them.
-    void discardPendingChanges();
+    // Changes the records; true when it changed any (and they are to be saved).
+    using Write = std::function<bool(platform::ManagedObjectContext &)>;
+    // Runs the write and saves it. A failure rolls the pending changes back, is logged with the
+    // message and rethrown. After a committed write both lists are reloaded. Returns whether the
+    // write changed anything.
+    bool commit(const QString &failureMessage, const Write &write);
 
     CoreDatabase &m_coreDatabase;
     std::shared_ptr<SharedSettingsRepositoryProtocol> m_sharedSettings;

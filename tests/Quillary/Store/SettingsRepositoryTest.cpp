@@ -2,6 +2,8 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 
+#include "UnencodableValue.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -12,24 +14,7 @@ using namespace quillary;
 
 namespace {
 
-// A value whose encoder always fails, standing in for a record that cannot be written as JSON.
-struct Unencodable
-{ };
-
-} // namespace
-
-namespace quillary {
-template<>
-struct JSONCoding<Unencodable>
-{
-    static nlohmann::ordered_json encode(const Unencodable &)
-    {
-        throw JSONCodingError::encoding(QStringLiteral("not encodable"));
-    }
-};
-} // namespace quillary
-
-namespace {
+using Unencodable = storetest::UnencodableValue;
 
 class SettingsRepositoryTest : public ::testing::Test
 {

@@ -5,6 +5,8 @@
 
 #include "tests/support/TempContainer.h"
 
+#include "UnencodableValue.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -15,23 +17,7 @@ using namespace quillary;
 
 namespace {
 
-struct Unencodable
-{ };
-
-} // namespace
-
-namespace quillary {
-template<>
-struct JSONCoding<Unencodable>
-{
-    static nlohmann::ordered_json encode(const Unencodable &)
-    {
-        throw JSONCodingError::encoding(QStringLiteral("not encodable"));
-    }
-};
-} // namespace quillary
-
-namespace {
+using Unencodable = storetest::UnencodableValue;
 
 const QString key = QStringLiteral("local-expansion-count");
 
