@@ -11,6 +11,8 @@
 #include "Quillary/Placeholders/RichTextEncoding.h"
 #include "Quillary/Placeholders/TextOccurrences.h"
 
+#include "Platform/RichText/Base64.h"
+
 #include <QImage>
 
 #include <algorithm>
@@ -316,7 +318,7 @@ bool AutomaticPlaceholderPass::acceptValue(Entry &entry, QString &tail, qsizetyp
         }
         if (entry.imagePng) {
             written = m_rewriter->isRich() ? QStringLiteral(" ")
-                                           : QString::fromLatin1(entry.imagePng->toBase64());
+                                           : platform::Base64::encode(*entry.imagePng);
         }
     }
     entry.value = written;
@@ -397,7 +399,7 @@ void AutomaticPlaceholderPass::finish()
 PlaceholderPrototype AutomaticPlaceholderPass::prototypeFor(const QString &encoded) const
 {
     for (const PlaceholderPrototype &prototype : m_placeholders) {
-        if (prototype && prototype->matches(encoded)) {
+        if (prototypeClaims(prototype, encoded)) {
             return prototype;
         }
     }

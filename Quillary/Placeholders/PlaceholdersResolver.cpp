@@ -1,6 +1,7 @@
 #include "Quillary/Placeholders/PlaceholdersResolver.h"
 
 #include "Quillary/Foundation/DispatchGroupProtocol.h"
+#include "Quillary/Foundation/LanguagesProvider.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Placeholders/AttributedTextOperations.h"
 #include "Quillary/Placeholders/AutomaticPlaceholderPass.h"
@@ -14,6 +15,7 @@
 #include "Quillary/Placeholders/PlaceholderRegex.h"
 #include "Quillary/Placeholders/ResolutionSteps.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
+#include "Quillary/Placeholders/SelectableDatePlaceholder.h"
 #include "Quillary/Placeholders/SelectableValuePlaceholder.h"
 #include "Quillary/Placeholders/SnippetReferencePlaceholder.h"
 #include "Quillary/Placeholders/TextOccurrences.h"
@@ -81,13 +83,12 @@ std::vector<qint64> optionIndexes(const QString &input)
     return indexes;
 }
 
-PlaceholderParameters collectInputs(const QString &placeholderId, const PlaceholderValues &values)
+// The entered values by placeholder id, field id to value; a later value for a field wins.
+QHash<QString, PlaceholderParameters> collectInputs(const PlaceholderValues &values)
 {
-    PlaceholderParameters inputs;
+    QHash<QString, PlaceholderParameters> inputs;
     for (const PlaceholderValue &value : values) {
-        if (value.placeholderId == placeholderId) {
-            inputs.insert(value.fieldId, value.value);
-        }
+        inputs[value.placeholderId].insert(value.fieldId, value.value);
     }
     return inputs;
 }
@@ -218,22 +219,23 @@ void recordConditionValueOf(ConditionValues &values, PlaceholderType type, const
     }
 }
 
-// What an input placeholder resolves to from the form's values, when it answers at once; the
-// entered value otherwise. Dates are thereby compared in their written form, as after resolution.
-QString previewValue(const PlaceholderPrototype &prototype, const QString &encoded,
-                     const PlaceholderParameters &inputs, const QString &entered)
+// What an input placeholder will resolve to from the form's values, without resolving it: a date
+// is compared in its written form, as after resolution, and a multi-line text with its line breaks.
+QString previewValue(PlaceholderType type, const PlaceholderPrototype &prototype,
+                     const QString &encoded, const PlaceholderParameters &inputs,
+                     const QString &entered)
 {
-    if (!prototype) {
-        return entered;
-    }
-    auto answer = std::make_shared<std::optional<QString>>();
-    std::weak_ptr<std::optional<QString>> weak = answer;
-    prototype->resolve(encoded, inputs, [weak](const QString &value) {
-        if (auto target = weak.lock(); target && !*target) {
-            *target = value;
+    if (type == PlaceholderType::selectableDate) {
+        if (const auto *date = dynamic_cast<const SelectableDatePlaceholder *>(prototype.get())) {
+            return date->formattedDate(encoded, inputs);
         }
-    });
-    return answer->value_or(entered);
+        static const SelectableDatePlaceholder fallback(std::make_shared<LanguagesProvider>());
+        return fallback.formattedDate(encoded, inputs);
+    }
+    if (type == PlaceholderType::multilineTextVariable) {
+        return expandLineBreakEscapes(entered);
+    }
+    return entered;
 }
 
 ConditionValues formValuesOf(const Dictionary &placeholders,
@@ -259,11 +261,8 @@ ConditionValues formValuesOf(const Dictionary &placeholders,
         }
         PlaceholderParameters &fields = entered[decoded->id];
         fields.insert(value.fieldId, value.value);
-        QString resolved = value.value;
-        if (*type != PlaceholderType::selectableValue && *type != PlaceholderType::multiselect) {
-            resolved = previewValue(placeholders.value(decoded->token), decoded->encoded, fields,
-                                    value.value);
-        }
+        const QString resolved = previewValue(*type, placeholders.value(decoded->token),
+                                              decoded->encoded, fields, value.value);
         recordConditionValueOf(result, *type, decoded->encoded, fields, resolved);
     }
     return result;
@@ -363,8 +362,9 @@ public:
             }
         }
 
+        const QHash<QString, PlaceholderParameters> entered = collectInputs(values);
         for (const auto &decoded : visible) {
-            PlaceholderParameters fields = collectInputs(decoded->id, values);
+            PlaceholderParameters fields = entered.value(decoded->id);
             m_group->enter();
             postResolutionStep(m_queue.main(),
                                [self = shared_from_this(), decoded, fields = std::move(fields)] {
@@ -608,7 +608,7 @@ PlaceholdersResolver::decodePlaceholderInputs(const QString &templateText)
         }
         seen.insert(encoded);
         for (const PlaceholderPrototype &prototype : dictionary) {
-            if (!prototype->matches(encoded)) {
+            if (!prototypeClaims(prototype, encoded)) {
                 continue;
             }
             FormFields fields = prototype->inputFields(encoded);

@@ -53,4 +53,11 @@ void assertOffMainThread([[maybe_unused]] DispatchQueueProtocol &queue)
                "expansion work must run on a worker, never on the main thread");
 }
 
+bool prototypeClaims(const PlaceholderPrototype &prototype, const QString &encoded)
+{
+    return prototype
+        && encoded.contains(QStringLiteral("{@") + prototype->token(), Qt::CaseInsensitive)
+        && prototype->matches(encoded);
+}
+
 } // namespace quillary

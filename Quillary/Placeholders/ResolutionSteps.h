@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillary/Foundation/DispatchQueueProtocol.h"
+#include "Quillary/Placeholders/PlaceholderRegistry.h"
 
 namespace quillary {
 
@@ -16,5 +17,9 @@ bool isMainThread();
 // queue (the inline and manual queues of tests) runs everything on one thread by design, so only
 // real families are checked.
 void assertOffMainThread(DispatchQueueProtocol &queue);
+
+// Whether the prototype claims the token. A prototype only claims tokens that name its kind, so
+// the others are passed over without the cost of reading the token.
+bool prototypeClaims(const PlaceholderPrototype &prototype, const QString &encoded);
 
 } // namespace quillary

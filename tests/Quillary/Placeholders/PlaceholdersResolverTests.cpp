@@ -1,0 +1,416 @@
+#include "ResolverTestSupport.h"
+
+#include "Quillary/Foundation/ImmediateDispatchQueue.h"
+#include "Quillary/Foundation/ManualDispatchQueue.h"
+#include "Quillary/Foundation/StringExtensions.h"
+#include "Quillary/Foundation/SystemDispatchQueue.h"
+#include "Quillary/Placeholders/HyperlinkResolvedData.h"
+#include "Quillary/Placeholders/RichTextEncoding.h"
+#include "Quillary/Placeholders/TextOccurrences.h"
+
+#include "Platform/RichText/TextAttachment.h"
+#include "tests/support/EventLoop.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace quillary {
+namespace {
+
+using testing::ResolverWorld;
+using testing::SpellingPlaceholder;
+
+// Title of an input placeholder to (field id, value).
+using FormInput = QMap<QString, std::pair<QString, QString>>;
+
+class PlaceholdersResolverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { resolver = world.makeResolver(queue); }
+
+    QString automatic(const QString &text, bool isRichText = false)
+    {
+        std::optional<QString> result;
+        const std::optional<platform::Regex> regex = resolver->automaticPlaceholdersRegex();
+        EXPECT_TRUE(regex.has_value());
+        resolver->resolveAutomaticPlaceholders(text, isRichText, *regex,
+                                               [&](const QString &text) { result = text; });
+        EXPECT_TRUE(result.has_value()) << "the inline queue finishes before returning";
+        return result.value_or(QStringLiteral("<no result>"));
+    }
+
+    PlaceholderValues valuesFor(const DecodedPlaceholderInputsList &inputs, const FormInput &form)
+    {
+        PlaceholderValues values;
+        for (const auto &decoded : inputs) {
+            const QString title
+                = splitPlaceholderComponents(decoded->encoded, decoded->token).value(1);
+            if (form.contains(title)) {
+                values.push_back({decoded->id, form[title].first, form[title].second});
+            }
+        }
+        return values;
+    }
+
+    QString full(const QString &text, const FormInput &form, bool isRichText = false)
+    {
+        const QString plain = isRichText ? decodeRichText(text)->string() : text;
+        const DecodedPlaceholderInputsList inputs = resolver->decodePlaceholderInputs(plain);
+        std::optional<QString> result;
+        resolver->resolve(text, isRichText, inputs, valuesFor(inputs, form),
+                          [&](const QString &text) { result = text; });
+        EXPECT_TRUE(result.has_value());
+        return result.value_or(QStringLiteral("<no result>"));
+    }
+
+    ResolverWorld world;
+    ImmediateDispatchQueue queue;
+    std::unique_ptr<PlaceholdersResolver> resolver;
+};
+
+TEST_F(PlaceholdersResolverTest, KindSetsAndPatterns)
+{
+    EXPECT_EQ(resolver->placeholders().size(), 25);
+    const platform::Regex all = *resolver->placeholdersRegex();
+    const platform::Regex automatic = *resolver->automaticPlaceholdersRegex();
+    EXPECT_TRUE(all.contains(QStringLiteral("{@text|Name@}")));
+    EXPECT_FALSE(automatic.contains(QStringLiteral("{@text|Name@}")));
+    EXPECT_FALSE(all.contains(QStringLiteral("{@snippet|id@}")));
+    EXPECT_FALSE(all.contains(QStringLiteral("{@variable-reference|a|b@}")));
+    EXPECT_TRUE(automatic.contains(QStringLiteral("{@CLIPBOARD@}")));
+    EXPECT_FALSE(all.contains(QStringLiteral("{@key|↩@}")));
+
+    PlaceholdersResolver empty({}, {}, queue);
+    EXPECT_FALSE(empty.placeholdersRegex());
+    EXPECT_FALSE(empty.automaticPlaceholdersRegex());
+    EXPECT_TRUE(empty.decodePlaceholderInputs(QStringLiteral("{@text|a@}")).empty());
+}
+
+TEST_F(PlaceholdersResolverTest, DecodesIdenticalTokensOnce)
+{
+    world.library = {{QStringLiteral("s1"),
+                      QStringLiteral("Inner"),
+                      {QStringLiteral("{@text|Inner@}"), QStringLiteral("{@text|Inner@}"), false}}};
+    const auto inputs = resolver->decodePlaceholderInputs(
+        QStringLiteral("{@text|Name@} {@clipboard@} {@text|Name@} {@text|Name|x@} {@snippet|s1@}"));
+    ASSERT_EQ(inputs.size(), 3u);
+    EXPECT_EQ(inputs[0]->encoded, QStringLiteral("{@text|Name@}"));
+    EXPECT_EQ(inputs[1]->encoded, QStringLiteral("{@text|Name|x@}"));
+    EXPECT_EQ(inputs[2]->encoded, QStringLiteral("{@text|Inner@}"));
+    EXPECT_EQ(inputs[0]->token, QStringLiteral("text"));
+    EXPECT_NE(inputs[0]->id, inputs[1]->id);
+    EXPECT_TRUE(resolver->decodePlaceholderInputs(QStringLiteral("plain text")).empty());
+}
+
+TEST_F(PlaceholdersResolverTest, ConditionAndTextValues)
+{
+    const QString sizes = QStringLiteral("{@selectable|Size|S;M;L@}");
+    const QString letters = QStringLiteral("{@multiselect|Letters| a;b;c @}");
+    struct Case
+    {
+        QString input;
+        QString encoded;
+        PlaceholderType type;
+        QString condition;
+        std::optional<QString> text;
+    };
+    const Case cases[] = {
+        {"M", sizes, PlaceholderType::selectableValue, "2", "M"},
+        {"XL", sizes, PlaceholderType::selectableValue, "", "XL"},
+        {"0,2", letters, PlaceholderType::multiselect, "1,3", "a,c"},
+        {"5", letters, PlaceholderType::multiselect, "6", ""},
+        {"0,,x,1", letters, PlaceholderType::multiselect, "1,2", "a,b"},
+        {"hello", "{@text|Name@}", PlaceholderType::textVariable, "hello", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(resolver->conditionValue(c.input, c.encoded, c.type), c.condition)
+            << c.input.toStdString();
+        EXPECT_EQ(resolver->resolvedValue(c.input, c.encoded, c.type), c.text)
+            << c.input.toStdString();
+    }
+}
+
+TEST_F(PlaceholdersResolverTest, AutomaticPassResolvesInTextOrderAndDefuses)
+{
+    world.board.setString(QStringLiteral("clip {@note@}"));
+    struct Case
+    {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"no tokens at all", "no tokens at all"},
+        {"a {@clipboard@} b {@note|hidden@}c", "a clip { @note@} b c"},
+        {"{@unknown-kind@} {@text|Name@}", "{@unknown-kind@} {@text|Name@}"},
+        {"{@ai|TextField|Summarise@}", "{ @ai|TextField|Summarise@}"},
+        {"x {@selected-text@}", "x the selection"},
+        {"{@clipboard", "{@clipboard"},
+        {"{@if|Size == 2@}big{@else@}small{@endif@}", "small"},
+        // A value that completes a token with the text around it: the new token is resolved too.
+        {"{@{@note@}note@}!", "!"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(automatic(c.text), c.expected) << c.text.toStdString();
+    }
+}
+
+TEST_F(PlaceholdersResolverTest, ClipboardImageWithoutText)
+{
+    QImage image(2, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    platform::PasteboardItem item;
+    item.set(platform::TextAttachment::pngType, png);
+    world.board.setItem(item);
+
+    const QString plain = automatic(QStringLiteral("[{@clipboard@}] {@clipboard|upperCase@}"));
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("[iVBOR"))) << plain.toStdString();
+    EXPECT_TRUE(plain.endsWith(QStringLiteral("] #NO TEXT IN CLIPBOARD#")));
+
+    const QString rich
+        = automatic(*encodeRichText(platform::AttributedString("[{@clipboard@}]")), true);
+    const std::optional<platform::AttributedString> decoded = decodeRichText(rich);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->attachments().size(), 1u);
+    EXPECT_EQ(decoded->string(), QStringLiteral("[") + QChar(0xFFFC) + QStringLiteral("]"));
+}
+
+// The pass searches each stretch of text once; this compares it with searching the whole text
+// again after every replacement, on texts made to put token starts next to values.
+TEST_F(PlaceholdersResolverTest, SweepEqualsSearchingFromTheStartEachTime)
+{
+    auto v = std::make_shared<SpellingPlaceholder>(QStringLiteral("v"));
+    auto w = std::make_shared<SpellingPlaceholder>(QStringLiteral("wide"));
+    PlaceholdersResolver spelling({}, {{v->token(), v}, {w->token(), w}}, queue);
+    const platform::Regex regex = *spelling.automaticPlaceholdersRegex();
+
+    auto reference = [&](QString text) {
+        for (int guard = 0; guard < 10000; ++guard) {
+            const std::optional<platform::RegexMatch> match = regex.firstMatch(text);
+            if (!match) {
+                break;
+            }
+            // The first kind in the dictionary's order that claims the token, as the pass does.
+            QString value = QStringLiteral("#ERROR#");
+            for (const auto &kind : {v, w}) {
+                if (kind->matches(match->captured())) {
+                    kind->resolve(match->captured(),
+                                  [&](const QString &answer) { value = answer; });
+                    break;
+                }
+            }
+            text.replace(match->range().start, match->range().length, defusedValue(value));
+        }
+        return text;
+    };
+
+    const QStringList pieces {"{@", "{", "@", "}", "@}", "v|", "wide|", "wi", "de",   "v",      "|",
+                              "a",  "L", "A", "C", "N",  " ",  "LA",    "AC", "{@v|", "{@wide|"};
+    QRandomGenerator random(20261231);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int count = 1 + int(random.bounded(30));
+        for (int i = 0; i < count; ++i) {
+            text += pieces.at(int(random.bounded(qsizetype(pieces.size()))));
+        }
+        std::optional<QString> swept;
+        spelling.resolveAutomaticPlaceholders(text, false, regex,
+                                              [&](const QString &result) { swept = result; });
+        ASSERT_TRUE(swept);
+        ASSERT_EQ(swept->toStdString(), reference(text).toStdString()) << text.toStdString();
+    }
+}
+
+TEST_F(PlaceholdersResolverTest, FullResolutionMixesKinds)
+{
+    world.board.setString(QStringLiteral("CLIP"));
+    world.library
+        = {{QStringLiteral("sig"),
+            QStringLiteral("Signature"),
+            {QStringLiteral("-- {@text|Sender@}"), QStringLiteral("-- {@text|Sender@}"), false}}};
+    const QString text
+        = QStringLiteral("Hi {@text|Name@}, size {@selectable|Size|S;M;L@}."
+                         "{@if|Size == 2@} Medium!{@else@} Other.{@endif@}"
+                         " Again {@variable-reference|name|upper case@}. {@multiselect|Pick|a;b;c@}"
+                         " {@clipboard@} {@snippet|sig@} {@text|Name@}");
+    const QString result = full(text,
+                                {{"Name", {"value", "Ann {@clipboard@}"}},
+                                 {"Size", {"selectedValue", "M"}},
+                                 {"Pick", {"selectedValues", "0,2"}},
+                                 {"Sender", {"value", "Bob"}}});
+    EXPECT_EQ(result,
+              QStringLiteral("Hi Ann { @clipboard@}, size M. Medium! Again ANN { "
+                             "@CLIPBOARD@}. a, c CLIP -- Bob Ann { @clipboard@}"))
+        << result.toStdString();
+}
+
+TEST_F(PlaceholdersResolverTest, InputsInRemovedBranchesAreNotResolved)
+{
+    auto dictionary = resolver->placeholders();
+    auto spy = std::make_shared<testing::CountingPlaceholder>(dictionary.value("text"));
+    dictionary.insert(QStringLiteral("text"), spy);
+    resolver->setPlaceholders(dictionary);
+    const QString result = full(
+        QStringLiteral("{@selectable|Size|S;M@}{@if|Size == 1@}{@text|Big@}{@endif@}{@text|Kept@}"),
+        {{"Size", {"selectedValue", "M"}}, {"Big", {"value", "big"}}, {"Kept", {"value", "kept"}}});
+    EXPECT_EQ(result, QStringLiteral("Mkept"));
+    EXPECT_EQ(spy->calls, 1) << "only the token outside the dropped branch";
+}
+
+// A date is compared as it is written, both while deciding which inputs are visible and when the
+// blocks are applied: an input inside a branch on a date is resolved when the branch stays.
+TEST_F(PlaceholdersResolverTest, DateConditionsUseTheFormattedDate)
+{
+    const QString text
+        = QStringLiteral("{@date|Day|yyyy@}{@if|Day == 2026@} in {@text|Place@}{@endif@}");
+    const FormInput form {{"Day", {"date", "2026-03-04"}}, {"Place", {"value", "Oslo"}}};
+    EXPECT_EQ(full(text, form), QStringLiteral("2026 in Oslo"));
+
+    const auto inputs = resolver->decodePlaceholderInputs(text);
+    const ConditionValues values = resolver->formValues(inputs, valuesFor(inputs, form));
+    EXPECT_EQ(values.value(QStringLiteral("Day")), QStringLiteral("2026"));
+    EXPECT_EQ(values.value(QStringLiteral("Place")), QStringLiteral("Oslo"));
+}
+
+TEST_F(PlaceholdersResolverTest, RichTextKeepsAttributesAndLinks)
+{
+    platform::TextAttributes bold;
+    bold.bold = true;
+    platform::AttributedString styled(QStringLiteral("Dear "));
+    styled.append(QStringLiteral("{@text|Name@}"), bold);
+    styled.append(QStringLiteral(" see {@hyperlink|Site@} on {@note@}{@clipboard@}."));
+    world.board.setString(QStringLiteral("paste"));
+
+    const QString result
+        = full(*encodeRichText(styled),
+               {{"Name", {"value", "Ann"}}, {"Site", {"url", "example.org"}}}, true);
+    const std::optional<platform::AttributedString> decoded = decodeRichText(result);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->string(), QStringLiteral("Dear Ann see Site on paste."));
+    EXPECT_TRUE(decoded->attributes(5).bold);
+    EXPECT_FALSE(decoded->attributes(4).bold);
+    EXPECT_EQ(decoded->attributes(13).link, QStringLiteral("https://example.org"));
+    EXPECT_FALSE(decoded->attributes(18).link);
+
+    const QString plain = full(QStringLiteral("{@hyperlink|Site@}"), {{"Site", {"url", "a.b"}}});
+    EXPECT_EQ(plain, QStringLiteral("https://a.b"));
+}
+
+TEST_F(PlaceholdersResolverTest, RichTextWithoutTokensComesBackReEncoded)
+{
+    const QString stored = *encodeRichText(platform::AttributedString("plain words"));
+    EXPECT_EQ(decodeRichText(automatic(stored, true))->string(), QStringLiteral("plain words"));
+}
+
+TEST_F(PlaceholdersResolverTest, UpdatesTemplateAfterUse)
+{
+    EXPECT_EQ(resolver->updateTemplateAfterUse(QStringLiteral("n={@auto-inc-number|1|1@}"), false),
+              QStringLiteral("n={@auto-inc-number|2|1@}"));
+    EXPECT_FALSE(resolver->updateTemplateAfterUse(QStringLiteral("{@text|a@}"), false));
+}
+
+TEST_F(PlaceholdersResolverTest, HostileTemplatesEndWithMarkers)
+{
+    world.board.setString(QStringLiteral("c"));
+    QString many;
+    for (int i = 0; i < 100000; ++i) {
+        many += QStringLiteral("{@clipboard@}");
+    }
+    EXPECT_EQ(automatic(many), QString(100000, QLatin1Char('c')));
+
+    QString unclosed;
+    for (int i = 0; i < 20000; ++i) {
+        unclosed += QStringLiteral("{@clipboard|");
+    }
+    EXPECT_EQ(automatic(unclosed), unclosed);
+
+    QString nestedSeams;
+    for (int i = 0; i < 50000; ++i) {
+        nestedSeams += QStringLiteral("{@");
+    }
+    nestedSeams += QStringLiteral("note@}");
+    for (int i = 1; i < 50000; ++i) {
+        nestedSeams += QStringLiteral("note@}");
+    }
+    EXPECT_EQ(automatic(nestedSeams), QString());
+
+    QString blocks;
+    for (int i = 0; i < 5000; ++i) {
+        blocks += QStringLiteral("{@if|a == 1@}{@text|T%1@}").arg(i);
+    }
+    blocks += QStringLiteral("x");
+    EXPECT_EQ(full(blocks, {}), QStringLiteral("x"))
+        << "unclosed blocks are no blocks; their markers write nothing";
+
+    QString inputs;
+    FormInput form;
+    for (int i = 0; i < 100000; ++i) {
+        inputs += QStringLiteral("{@text|T%1@}").arg(i);
+    }
+    for (int i = 0; i < 100000; i += 1000) {
+        form.insert(QStringLiteral("T%1").arg(i), {"value", "v"});
+    }
+    const QString filled = full(inputs + QStringLiteral("{@ai|None|x@}"), form);
+    EXPECT_TRUE(filled.startsWith(QString(100, QLatin1Char('v')) + QLatin1Char('#')))
+        << filled.left(200).toStdString();
+}
+
+TEST_F(PlaceholdersResolverTest, ManualQueueWorksStepByStep)
+{
+    ManualDispatchQueue manual;
+    const auto stepped = world.makeResolver(manual);
+    world.board.setString(QStringLiteral("c"));
+    std::optional<QString> result;
+    stepped->resolveAutomaticPlaceholders(QStringLiteral("{@clipboard@}!"), false,
+                                          *stepped->automaticPlaceholdersRegex(),
+                                          [&](const QString &text) { result = text; });
+    EXPECT_FALSE(result) << "nothing runs before the queue does";
+    for (int i = 0; i < 100 && !result; ++i) {
+        manual.runPending();
+    }
+    EXPECT_EQ(result, QStringLiteral("c!"));
+}
+
+// On the real queues the text work runs on a worker and every placeholder on the main thread,
+// started from the main thread and from a block of the main queue alike, without a deadlock.
+TEST_F(PlaceholdersResolverTest, RealQueuesNeverBlockTheMainThread)
+{
+    auto spy = std::make_shared<SpellingPlaceholder>(QStringLiteral("v"));
+    PlaceholdersResolver real({}, {{spy->token(), spy}}, SystemDispatchQueue::mainQueue());
+    QStringList results;
+    auto start = [&] {
+        real.resolveAutomaticPlaceholders(QStringLiteral("{@v|a@}{@v|b@}"), false,
+                                          *real.automaticPlaceholdersRegex(),
+                                          [&](const QString &text) {
+                                              EXPECT_TRUE(isMainThread());
+                                              results.append(text);
+                                          });
+    };
+    start();
+    EXPECT_TRUE(results.isEmpty()) << "returns before the work is done";
+    SystemDispatchQueue::mainQueue().async(start);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return results.size() == 2; }));
+    EXPECT_EQ(results, QStringList({"ab", "ab"}));
+    EXPECT_EQ(spy->calls, 4);
+    EXPECT_EQ(spy->callsOnMainThread, 4);
+
+    auto text = std::make_shared<SpellingPlaceholder>(QStringLiteral("text"));
+    real.setPlaceholders({{spy->token(), spy}, {text->token(), text}});
+    const auto inputs = real.decodePlaceholderInputs(QStringLiteral("{@text|x@}"));
+    std::optional<QString> filled;
+    real.resolve(QStringLiteral("{@text|x@} {@v|y@}"), false, inputs, {},
+                 [&](const QString &result) { filled = result; });
+    EXPECT_FALSE(filled);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return filled.has_value(); }));
+    EXPECT_EQ(*filled, QStringLiteral("{@text|x@} y")) << "a kind without input fields";
+}
+
+} // namespace
+} // namespace quillary
