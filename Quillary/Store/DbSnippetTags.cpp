@@ -32,10 +32,20 @@ QString sortedJoined(QStringList tags)
     return sorted.join(QLatin1Char(','));
 }
 
+namespace {
+
+// A name given to a write never carries the separator, or it would come back as two tags.
+QString withoutSeparator(QString name)
+{
+    return name.remove(QLatin1Char(','));
+}
+
+} // namespace
+
 void addTag(DbSnippet &record, const QString &tag)
 {
     QStringList tags = split(record.tags());
-    tags.append(tag);
+    tags.append(withoutSeparator(tag));
     tags.removeDuplicates();
     record.setTags(sortedJoined(tags));
 }
@@ -56,10 +66,11 @@ void removeTag(DbSnippet &record, const QString &tag)
 void renameTag(DbSnippet &record, const QString &tag, const QString &newName)
 {
     const QString renamed = key(tag);
+    const QString replacement = withoutSeparator(newName);
     QStringList tags = split(record.tags());
     for (QString &entry : tags) {
         if (key(entry) == renamed) {
-            entry = newName;
+            entry = replacement;
         }
     }
     record.setTags(sortedJoined(tags));

@@ -25,11 +25,12 @@ QStringList split(const std::optional<QString> &joined);
 // Sorted stably by lower-cased name, joined with ",".
 QString sortedJoined(QStringList tags);
 
-// Adds the tag, keeping one of each exact spelling.
+// Adds the tag (without any ","), keeping one of each exact spelling.
 void addTag(DbSnippet &record, const QString &tag);
 // Drops every entry equal to the tag ignoring case; a record left without any name has no tags.
 void removeTag(DbSnippet &record, const QString &tag);
-// Replaces every entry equal to the tag ignoring case by the new name; duplicates stay.
+// Replaces every entry equal to the tag ignoring case by the new name (without any ",");
+// duplicates stay.
 void renameTag(DbSnippet &record, const QString &tag, const QString &newName);
 
 } // namespace DbSnippetTags

@@ -201,6 +201,8 @@ TEST(DbSnippetTagsTest, AddKeepsOneOfEachSpellingSorted)
     DbSnippetTags::addTag(record, QStringLiteral("a"));
     DbSnippetTags::addTag(record, QStringLiteral("A"));
     EXPECT_EQ(record.tags(), QStringLiteral("a,A,B,c"));
+    DbSnippetTags::addTag(record, QStringLiteral("d,e"));
+    EXPECT_EQ(record.tags(), QStringLiteral("a,A,B,c,de"));
 }
 
 } // namespace
