@@ -4,6 +4,8 @@
 //   - the same file parsed with nlohmann::json alone, its members bound straight into raw SQLite
 //     inserts of the same columns, in one transaction, on a file with the store's settings.
 // The ratio is printed after Google Benchmark's table.
+#include "bench/RatioReporter.h"
+
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/DatabaseDump.h"
@@ -22,7 +24,6 @@
 #include <sqlite3.h>
 
 #include <iostream>
-#include <map>
 #include <memory>
 
 namespace {
@@ -241,29 +242,13 @@ void BM_ParseAndRawInsert(benchmark::State &state)
 BENCHMARK(BM_ImportDatabase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseAndRawInsert)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the real time of every run so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double service = reporter.times["BM_ImportDatabase"];
     const double raw = reporter.times["BM_ParseAndRawInsert"];
