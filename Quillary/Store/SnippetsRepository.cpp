@@ -114,6 +114,17 @@ bool carriesOneOf(const SnippetEntity &snippet, const QSet<QString> &keys)
            });
 }
 
+// Written for every batch of the change feed, also once the repository is gone.
+void logReceived(const DatabaseChanges &changes)
+{
+    AppLogger::database().info(QStringLiteral("Database changes - inserts: %1, updates: %2, "
+                                              "deletions: %3")
+                                   .arg(changes.inserts.size())
+                                   .arg(changes.updates.size())
+                                   .arg(changes.deletions.size()),
+                               true);
+}
+
 // An empty name, like every collection, applies no collection condition.
 bool filtersByCollection(const CollectionScope &collection)
 {
@@ -135,12 +146,7 @@ SnippetsRepository::SnippetsRepository(
             handleDatabaseChanges(changes);
             return;
         }
-        AppLogger::database().info(QStringLiteral("Database changes - inserts: %1, updates: %2, "
-                                                  "deletions: %3")
-                                       .arg(changes.inserts.size())
-                                       .arg(changes.updates.size())
-                                       .arg(changes.deletions.size()),
-                                   true);
+        logReceived(changes);
     };
 
     try {
@@ -338,12 +344,7 @@ void SnippetsRepository::handleDatabaseChanges(const DatabaseChanges &changes)
         // Both lists stay as they were; the batch is still passed on.
     }
     m_changesetSubject.send(changes);
-    AppLogger::database().info(QStringLiteral("Database changes - inserts: %1, updates: %2, "
-                                              "deletions: %3")
-                                   .arg(changes.inserts.size())
-                                   .arg(changes.updates.size())
-                                   .arg(changes.deletions.size()),
-                               true);
+    logReceived(changes);
 }
 
 void SnippetsRepository::reloadAfterWrite()

@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+
 using namespace quillary;
 using storetest::RefusingCloudHooks;
 using storetest::RepositoryFixture;
@@ -293,6 +295,26 @@ TEST_F(SnippetsRepositoryWritesTest, CommittedWriteSucceedsWhenOnlyTheReloadFail
                 QStringLiteral("Database could not reload snippets after a saved change: "));
     }
     EXPECT_TRUE(reloadLogged);
+}
+
+TEST_F(SnippetsRepositoryWritesTest, UnreadableLibraryAtCreationStopsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    openStore({snippet("a", "A")});
+    breakReads();
+    EXPECT_EXIT(makeRepository(), ::testing::KilledBySignal(SIGABRT),
+                "Could not access snippets database");
+}
+
+TEST_F(SnippetsRepositoryWritesTest, BatchOfAGoneRepositoryIsOnlyLogged)
+{
+    openRepository();
+    subscription.cancel();
+    repository.reset();
+    ASSERT_TRUE(database->onSnippetsChanged);
+    database->onSnippetsChanged(DatabaseChanges {
+        {}, {}, {DatabaseChange {DatabaseChangeSource::app, QStringLiteral("x"), std::nullopt}}});
+    EXPECT_TRUE(logged(QStringLiteral("Database changes - inserts: 0, updates: 0, deletions: 1")));
 }
 
 TEST_F(SnippetsRepositoryWritesTest, TagFilterWorksOnTheLoadedLibraryWhileTheStoreCannotBeRead)
