@@ -1,0 +1,245 @@
+#include "Quillary/Placeholders/FilledSnippetProvider.h"
+
+#include "Quillary/Editor/SyntaxPasteboardFormat.h"
+#include "Quillary/Foundation/AlertService.h"
+#include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/CopyToPasteboard.h"
+#include "Quillary/Foundation/DateProviderProtocol.h"
+#include "Quillary/Foundation/DispatchQueueProtocol.h"
+#include "Quillary/Foundation/StringExtensions.h"
+#include "Quillary/Placeholders/KeyStroke.h"
+#include "Quillary/Placeholders/PlaceholderRegex.h"
+#include "Quillary/Placeholders/RichTextEncoding.h"
+#include "Quillary/Placeholders/TextRewriter.h"
+#include "Quillary/Store/SharedSettingsKeys.h"
+#include "Quillary/Store/SharedSettingsRepositoryProtocol.h"
+#include "Quillary/Store/SnippetsRepositoryProtocol.h"
+
+#include "Platform/RichText/Base64.h"
+
+#include <QPointer>
+
+#include <limits>
+
+namespace quillary {
+
+namespace {
+
+const QString keyKind = QStringLiteral("key");
+
+bool isRichText(const SnippetEntity &snippet)
+{
+    return snippet.syntax == HighlighterSyntax::richText;
+}
+
+bool mentionsAI(const QString &plainContent)
+{
+    return plainContent.contains(QStringLiteral("{@ai|"), Qt::CaseInsensitive);
+}
+
+// What a keystroke leaves in the copied text.
+QString keyStrokeText(const std::optional<KeyStroke> &keyStroke)
+{
+    if (!keyStroke) {
+        return QString();
+    }
+    if (keyStroke->keyEquivalent == QStringLiteral("↩")
+        || keyStroke->keyEquivalent == QString(QChar(0x21E5))) {
+        return QStringLiteral("\n");
+    }
+    return QStringLiteral(" ");
+}
+
+// Stored rich text with attachments is copied as it is.
+bool isRTFD(const QString &text)
+{
+    const std::optional<QByteArray> data = platform::Base64::decode(text);
+    return data && !data->isEmpty()
+        && platform::AttributedString::fromData(platform::DocumentType::rtfd, *data).has_value();
+}
+
+} // namespace
+
+FilledSnippetProvider::FilledSnippetProvider(Services services)
+    : m_services(services)
+{ }
+
+std::shared_ptr<FillFeedbackProtocol::Progress>
+FilledSnippetProvider::progressFor(const QString &plainContent)
+{
+    return mentionsAI(plainContent) ? m_services.feedback.showProgress() : nullptr;
+}
+
+void FilledSnippetProvider::fillAndCopy(const SnippetEntity &snippet,
+                                        platform::ViewController *presenter)
+{
+    PlaceholdersResolverProtocol &resolver = m_services.placeholdersResolver;
+    const QString plainContent = snippet.plainContent();
+    const DecodedPlaceholderInputsList inputs = resolver.decodePlaceholderInputs(plainContent);
+    const std::weak_ptr<FilledSnippetProvider> weak = weak_from_this();
+    if (!inputs.empty()) {
+        m_services.formPresenter.presentFillForm(
+            presenter, inputs, resolver.resolveSnippetReferences(plainContent, false),
+            [weak, snippet, inputs](const PlaceholderValues &values) {
+                if (const std::shared_ptr<FilledSnippetProvider> self = weak.lock()) {
+                    self->afterForm(snippet, inputs, values);
+                }
+            });
+        return;
+    }
+
+    const std::shared_ptr<FillFeedbackProtocol::Progress> progress = progressFor(plainContent);
+    const bool rich = isRichText(snippet);
+    const QString expanded = resolver.resolveSnippetReferences(snippet.templateText(), rich);
+    const std::optional<platform::Regex> regex = resolver.automaticPlaceholdersRegex();
+    if (!regex) {
+        finish(weak, snippet, progress, expanded, true);
+        return;
+    }
+    resolver.resolveAutomaticPlaceholders(expanded, rich, *regex,
+                                          [weak, snippet, progress](const QString &text) {
+                                              finish(weak, snippet, progress, text, true);
+                                          });
+}
+
+void FilledSnippetProvider::afterForm(const SnippetEntity &snippet,
+                                      const DecodedPlaceholderInputsList &inputs,
+                                      const PlaceholderValues &values)
+{
+    const std::shared_ptr<FillFeedbackProtocol::Progress> progress
+        = progressFor(snippet.plainContent());
+    const std::weak_ptr<FilledSnippetProvider> weak = weak_from_this();
+    m_services.placeholdersResolver.resolve(snippet.templateText(), isRichText(snippet), inputs,
+                                            values, [weak, snippet, progress](const QString &text) {
+                                                finish(weak, snippet, progress, text, false);
+                                            });
+}
+
+void FilledSnippetProvider::finish(const std::weak_ptr<FilledSnippetProvider> &provider,
+                                   const SnippetEntity &snippet,
+                                   const std::shared_ptr<FillFeedbackProtocol::Progress> &progress,
+                                   const QString &text, bool delayedUpdate)
+{
+    auto copy = [provider, snippet, text, delayedUpdate] {
+        if (const std::shared_ptr<FilledSnippetProvider> self = provider.lock()) {
+            self->copyResolvedText(text, snippet, delayedUpdate);
+        }
+    };
+    if (progress) {
+        progress->dismiss(copy);
+    } else {
+        copy();
+    }
+}
+
+QString FilledSnippetProvider::textWithoutKeyStrokes(const QString &text, bool isRichText)
+{
+    if (isRichText) {
+        if (const std::optional<platform::AttributedString> attributed = decodeRichText(text)) {
+            const std::optional<platform::Regex> regex = placeholderRegex({keyKind});
+            const std::vector<platform::RegexMatch> matches = regex
+                ? regex->allMatches(attributed->string())
+                : std::vector<platform::RegexMatch>();
+            if (matches.empty()) {
+                return text;
+            }
+            // The same search cuts the plain string, so the pieces and the matches pair up.
+            const std::vector<KeyStrokePiece> pieces = splitKeyStrokes(attributed->string(), false);
+            TextRewriter rewriter(attributed->string(), attributed);
+            for (std::size_t i = 0; i < matches.size() && i < pieces.size(); ++i) {
+                const platform::TextRange range = matches[i].range();
+                rewriter.copySource(range.start);
+                platform::TextAttributes attributes = rewriter.sourceAttributes(range.start);
+                attributes.attachment.reset();
+                rewriter.append(keyStrokeText(pieces[i].keyStroke), attributes);
+                rewriter.skipSource(range.end());
+            }
+            rewriter.finish();
+            return encodeRichText(*rewriter.attributedOutput()).value_or(rewriter.output());
+        }
+    }
+    QString joined;
+    joined.reserve(text.size());
+    for (const KeyStrokePiece &piece : splitKeyStrokes(text, false)) {
+        joined += piece.text;
+        joined += keyStrokeText(piece.keyStroke);
+    }
+    return joined;
+}
+
+void FilledSnippetProvider::copyResolvedText(const QString &text, const SnippetEntity &snippet,
+                                             bool delayedUpdate)
+{
+    const QString copied = isRTFD(text) ? text : textWithoutKeyStrokes(text, isRichText(snippet));
+    copyToPasteboard(copied, pasteboardFormat(snippet.syntax), m_services.pasteboard);
+    m_services.feedback.showCopiedToast();
+    if (!delayedUpdate) {
+        updateSnippetAfterUse(snippet);
+        return;
+    }
+    const std::weak_ptr<FilledSnippetProvider> weak = weak_from_this();
+    m_services.dispatchQueue.main().asyncAfter(std::chrono::milliseconds(updateDelayMilliseconds),
+                                               [weak, snippet] {
+                                                   if (const auto self = weak.lock()) {
+                                                       self->updateSnippetAfterUse(snippet);
+                                                   }
+                                               });
+}
+
+void FilledSnippetProvider::updateSnippetAfterUse(const SnippetEntity &snippet)
+{
+    const AppLogger &logger = AppLogger::placeholders();
+    if (!m_services.cloudKitShareService.canUpdate(snippet)) {
+        logger.warning(QStringLiteral("No permission to update snippet - skipped"), false);
+        return;
+    }
+    SnippetsRepositoryProtocol &repository = m_services.snippetsRepository;
+    if (!repository.isModelVersionSupported(snippet.id)) {
+        logger.warning(QStringLiteral("Unsupported model version - snippet update skipped"), true);
+        return;
+    }
+
+    // The record may have changed since the snippet was filled: decide on the current one.
+    const SnippetEntity current = repository.snippet(snippet.id).value_or(snippet);
+    PlaceholdersResolverProtocol &resolver = m_services.placeholdersResolver;
+    const bool rewrites
+        = resolver.updateTemplateAfterUse(current.templateText(), isRichText(current)).has_value();
+
+    SharedSettingsRepositoryProtocol &settings = m_services.sharedSettings;
+    const QString countKey = SharedSettingsKeys::localExpansionCount();
+    const qint64 count = settings.integer(countKey).value_or(0);
+    settings.setInteger(count < std::numeric_limits<qint64>::max() ? count + 1 : count, countKey);
+
+    const bool tracksUse = settings.boolean(SharedSettingsKeys::trackUsageOfSharedSnippets())
+        || !m_services.cloudKitShareService.isShared(snippet);
+    if (!tracksUse && !rewrites) {
+        return;
+    }
+
+    const QDateTime now = m_services.dateProvider.currentDate();
+    try {
+        // Only the changes of this use are applied, on the record as the write finds it, so
+        // edits made meanwhile survive and two quick uses count twice.
+        repository.update(snippet.id, [&resolver, tracksUse, now](DbSnippet &record) {
+            const SnippetEntity stored = SnippetEntity::fromDbSnippet(record);
+            if (const std::optional<QString> updated
+                = resolver.updateTemplateAfterUse(stored.templateText(), isRichText(stored))) {
+                record.setTemplateText(*updated);
+                record.setTemplatePlainText(
+                    SnippetEntity::derivePlainText(*updated, stored.syntax));
+                record.setLastUpdateAt(now);
+            }
+            if (tracksUse) {
+                record.setLastUsedAt(now);
+                record.setResolveCounter(record.resolveCounter() + 1);
+            }
+        });
+    } catch (const std::exception &error) {
+        logger.error(QStringLiteral("Could not update snippet template: ")
+                         + AlertService::localizedDescription(std::current_exception()),
+                     true);
+        AppLogger::record(error);
+    }
+}
+
+} // namespace quillary
