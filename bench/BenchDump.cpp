@@ -165,7 +165,10 @@ void BM_ParseAndRawInsert(benchmark::State &state)
     std::string columns;
     std::string marks;
     for (const char *column : kColumns) {
-        columns += std::string(columns.empty() ? "" : ",") + "\"" + column + "\"";
+        if (!columns.empty()) {
+            columns.push_back(',');
+        }
+        columns.append("\"").append(column).append("\"");
         marks += marks.empty() ? "?" : ",?";
     }
     const std::string create
@@ -218,7 +221,10 @@ void BM_ParseAndRawInsert(benchmark::State &state)
             std::string tags;
             if (member("tags").is_array()) {
                 for (const nlohmann::json &tag : member("tags")) {
-                    tags += (tags.empty() ? "" : ",") + tag.get<std::string>();
+                    if (!tags.empty()) {
+                        tags.push_back(',');
+                    }
+                    tags.append(tag.get_ref<const std::string &>());
                 }
             }
             sqlite3_bind_text(statement, 17, tags.data(), int(tags.size()), SQLITE_TRANSIENT);

@@ -136,6 +136,17 @@ DatabaseDump DatabaseDump::fromJson(const nlohmann::ordered_json &json)
 
 DatabaseDump DatabaseDump::fromUtf8(const QByteArray &utf8)
 {
+    // Each JSON value costs far more memory than its text, so a file of tiny values could take
+    // all memory before it fails to be a dump. Every value and member but the first follows one
+    // of these characters, so their count bounds the number of values (it also counts those
+    // inside strings, which only makes the bound safer).
+    std::size_t values = 1;
+    for (const char c : utf8) {
+        values += c == ',' || c == ':' || c == '[' || c == '{';
+    }
+    if (values > maximumValueCount) {
+        throw JSONCodingError::decoding(QStringLiteral("The document holds too many values"));
+    }
     nlohmann::ordered_json json;
     try {
         // The parser keeps its own stack, so deeply nested input cannot exhaust ours.

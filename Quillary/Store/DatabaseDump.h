@@ -19,6 +19,8 @@ struct DatabaseDump
 {
     // The format version every dump written here has; an import refuses later ones.
     static constexpr qint64 currentVersion = 8;
+    // Far more JSON values (and separators in texts) than a library of 100,000 snippets holds.
+    static constexpr std::size_t maximumValueCount = 20'000'000;
 
     QDateTime timestamp;
     qint64 version = currentVersion;
@@ -37,7 +39,8 @@ struct DatabaseDump
     // DecodingError; one snippet that does not decode fails the whole dump.
     static DatabaseDump fromJson(const nlohmann::ordered_json &json);
     // Parses UTF-8 JSON text (a leading byte-order mark is allowed). Throws JSONCodingError
-    // (decoding) for text that is not JSON, DecodingError for JSON that is not a dump.
+    // (decoding) for text that is not JSON or holds more than maximumValueCount values,
+    // DecodingError for JSON that is not a dump.
     static DatabaseDump fromUtf8(const QByteArray &utf8);
 };
 
