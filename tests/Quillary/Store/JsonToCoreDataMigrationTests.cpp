@@ -1,6 +1,7 @@
 #include "DumpTestSupport.h"
 #include "StoreFixture.h"
 
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Store/JsonToCoreDataMigration.h"
 
 #include "Platform/Analytics/RecordingAnalytics.h"
@@ -200,4 +201,19 @@ TEST_F(JsonToCoreDataMigrationTest, ALinkInPlaceOfTheBackupIsNoBackup)
     migration->migrate();
     EXPECT_FALSE(QFileInfo::exists(elsewhere));
     EXPECT_EQ(read(legacy), bytes);
+}
+
+TEST_F(JsonToCoreDataMigrationTest, TheShareEntryMigratesWithoutAnalytics)
+{
+    const QString subsystem = quillary::AppLogger::subsystem();
+    quillary::AppLogger::configure(quillary::AppLogger::Variant::shareEntry, subsystem);
+    dumptest::writeFile(legacy, legacyFile({"a"}));
+    migration->migrate();
+    dumptest::writeFile(legacy, "{");
+    EXPECT_ANY_THROW(migration->migrate());
+    quillary::AppLogger::configure(quillary::AppLogger::Variant::app, subsystem);
+
+    EXPECT_EQ(storedIds(), QStringList {"a"});
+    EXPECT_TRUE(analytics->events().empty());
+    EXPECT_TRUE(analytics->errors().empty());
 }
