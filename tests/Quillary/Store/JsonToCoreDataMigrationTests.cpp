@@ -207,10 +207,10 @@ TEST_F(JsonToCoreDataMigrationTest, TheShareEntryMigratesWithoutAnalytics)
 {
     const QString subsystem = quillary::AppLogger::subsystem();
     quillary::AppLogger::configure(quillary::AppLogger::Variant::shareEntry, subsystem);
-    dumptest::writeFile(legacy, legacyFile({"a"}));
-    migration->migrate();
     dumptest::writeFile(legacy, "{");
     EXPECT_ANY_THROW(migration->migrate());
+    dumptest::writeFile(legacy, legacyFile({"a"}));
+    migration->migrate();
     quillary::AppLogger::configure(quillary::AppLogger::Variant::app, subsystem);
 
     EXPECT_EQ(storedIds(), QStringList {"a"});
