@@ -433,3 +433,16 @@ TEST_F(DatabaseDumpServiceTest, AnUnreadableInitialDatabaseLoadsNothingSilently)
     EXPECT_TRUE(events().empty());
     EXPECT_FALSE(logged("Loaded initial database"));
 }
+
+TEST_F(DatabaseDumpServiceTest, DeletingTheUnsharedSnippetsKeepsTheSharedStore)
+{
+    openService({makeSnippet("plain")});
+    insert(database->viewContext(), *database, makeSnippet("fromOthers"),
+           database->sharedStore()->name());
+    database->viewContext().save();
+    service->deleteUnsharedSnippets();
+    EXPECT_EQ(storedIds(), QStringList {"fromOthers"});
+    ASSERT_EQ(changesets.size(), 1u);
+    EXPECT_EQ(ids(changesets[0].deletions), QStringList {"plain"});
+    EXPECT_TRUE(changesets[0].inserts.isEmpty());
+}
