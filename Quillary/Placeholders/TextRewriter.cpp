@@ -26,10 +26,16 @@ void TextRewriter::copySource(qsizetype to)
         m_position = to;
         return;
     }
+    if (m_sourceRuns.empty()) {
+        append(m_source.mid(m_position, to - m_position), {});
+        m_position = to;
+        return;
+    }
     while (m_position < to) {
         const platform::TextAttributes attributes = sourceAttributes(m_position);
         const platform::TextRange &run = m_sourceRuns[m_sourceRun].range;
-        const qsizetype end = std::min(to, run.end());
+        // Runs cover the text; should one not, the rest goes with the last attributes found.
+        const qsizetype end = run.end() > m_position ? std::min(to, run.end()) : to;
         append(m_source.mid(m_position, end - m_position), attributes);
         m_position = end;
     }

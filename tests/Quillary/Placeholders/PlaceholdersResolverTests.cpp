@@ -224,7 +224,24 @@ TEST_F(PlaceholdersResolverTest, SweepEqualsSearchingFromTheStartEachTime)
         spelling.resolveAutomaticPlaceholders(text, false, regex,
                                               [&](const QString &result) { swept = result; });
         ASSERT_TRUE(swept);
-        ASSERT_EQ(swept->toStdString(), reference(text).toStdString()) << text.toStdString();
+        const QString expected = reference(text);
+        ASSERT_EQ(swept->toStdString(), expected.toStdString()) << text.toStdString();
+
+        if (round % 10 == 0) {
+            // The same in rich text, with the attributes changing every few characters.
+            platform::AttributedString styled;
+            for (qsizetype at = 0; at < text.size(); at += 3) {
+                platform::TextAttributes attributes;
+                attributes.bold = (at / 3) % 2 == 1;
+                styled.append(text.mid(at, 3), attributes);
+            }
+            std::optional<QString> rich;
+            spelling.resolveAutomaticPlaceholders(*encodeRichText(styled), true, regex,
+                                                  [&](const QString &result) { rich = result; });
+            ASSERT_TRUE(rich);
+            ASSERT_EQ(decodeRichText(*rich)->string().toStdString(), expected.toStdString())
+                << text.toStdString();
+        }
     }
 }
 
