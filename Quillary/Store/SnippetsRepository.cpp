@@ -150,7 +150,7 @@ SnippetsRepository::SnippetsRepository(
     };
 
     try {
-        m_allSnippets = fetchAllSnippets();
+        setAllSnippets(fetchAllSnippets());
     } catch (const std::exception &error) {
         AppLogger::database().fault(QStringLiteral("Could not access snippets database"), true);
         AppLogger::record(error);
@@ -216,6 +216,23 @@ std::vector<SnippetEntity> SnippetsRepository::filterSnippets(const platform::Pr
     return narrowedByTags(toEntities(viewContext().fetch(snippetRequest(where))), tags);
 }
 
+void SnippetsRepository::setAllSnippets(std::vector<SnippetEntity> snippets)
+{
+    m_allSnippets = std::move(snippets);
+    m_filterKeys.clear();
+    m_filterKeys.reserve(m_allSnippets.size());
+    for (const SnippetEntity &snippet : m_allSnippets) {
+        FilterKeys keys;
+        if (snippet.collection) {
+            keys.collection = platform::CaseFold::fold(*snippet.collection);
+        }
+        for (const QString &tag : snippet.tags.value_or(QStringList())) {
+            keys.tags.append(DbSnippetTags::key(tag));
+        }
+        m_filterKeys.push_back(std::move(keys));
+    }
+}
+
 std::vector<SnippetEntity> SnippetsRepository::filteredFromLoaded(const CollectionScope &collection,
                                                                   const QStringList &tags) const
 {
@@ -225,16 +242,18 @@ std::vector<SnippetEntity> SnippetsRepository::filteredFromLoaded(const Collecti
         = byCollection ? platform::CaseFold::fold(collection.name()) : QString();
     const QSet<QString> wantedTags = tagKeys(tags);
     std::vector<SnippetEntity> kept;
-    for (const SnippetEntity &snippet : m_allSnippets) {
-        if (byCollection
-            && (!snippet.collection
-                || platform::CaseFold::fold(*snippet.collection) != wantedCollection)) {
+    for (size_t i = 0; i < m_allSnippets.size(); ++i) {
+        const FilterKeys &keys = m_filterKeys[i];
+        if (byCollection && keys.collection != wantedCollection) {
             continue;
         }
-        if (!wantedTags.isEmpty() && !carriesOneOf(snippet, wantedTags)) {
+        if (!wantedTags.isEmpty()
+            && std::none_of(
+                keys.tags.cbegin(), keys.tags.cend(),
+                [&wantedTags](const QString &tag) { return wantedTags.contains(tag); })) {
             continue;
         }
-        kept.push_back(snippet);
+        kept.push_back(m_allSnippets[i]);
     }
     return kept;
 }
@@ -338,7 +357,7 @@ QStringList SnippetsRepository::collections() const
 void SnippetsRepository::handleDatabaseChanges(const DatabaseChanges &changes)
 {
     try {
-        m_allSnippets = fetchAllSnippets();
+        setAllSnippets(fetchAllSnippets());
         refreshFilteredSnippets();
     } catch (const std::exception &) {
         // Both lists stay as they were; the batch is still passed on.
@@ -350,7 +369,7 @@ void SnippetsRepository::handleDatabaseChanges(const DatabaseChanges &changes)
 void SnippetsRepository::reloadAfterWrite()
 {
     try {
-        m_allSnippets = fetchAllSnippets();
+        setAllSnippets(fetchAllSnippets());
     } catch (const std::exception &error) {
         AppLogger::database().error(QStringLiteral("Database could not reload snippets after a "
                                                    "saved change: ")

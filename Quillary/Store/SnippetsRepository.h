@@ -76,6 +76,7 @@ private:
     platform::ManagedObjectContext &viewContext();
     std::vector<SnippetEntity> filteredFromLoaded(const CollectionScope &collection,
                                                   const QStringList &tags) const;
+    void setAllSnippets(std::vector<SnippetEntity> snippets);
     // Reloads both lists after a committed write; a failure is logged, not thrown, since the
     // write itself succeeded.
     void reloadAfterWrite();
@@ -92,6 +93,14 @@ private:
     CoreDatabase &m_coreDatabase;
     std::shared_ptr<SharedSettingsRepositoryProtocol> m_sharedSettings;
     std::vector<SnippetEntity> m_allSnippets;
+    // What the filters compare, worked out once per load: for each snippet of m_allSnippets its
+    // case-folded collection (none without one) and its tags in comparison form.
+    struct FilterKeys
+    {
+        std::optional<QString> collection;
+        QStringList tags;
+    };
+    std::vector<FilterKeys> m_filterKeys;
     std::vector<SnippetEntity> m_snippetsCollection;
     std::optional<QString> m_selectedCollection;
     QStringList m_selectedTags;
