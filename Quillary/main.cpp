@@ -10,8 +10,20 @@
 
 #include <cstdio>
 
+#ifdef QUILLARY_HAS_SHORTCUTS
+#include "Quillary/App/ShortcutsCommand.h"
+#endif
+
 int main(int argc, char **argv)
 {
+#ifdef QUILLARY_HAS_SHORTCUTS
+    // The automation actions run without a display, before any GUI object exists; their own
+    // arguments are never read as the app's.
+    if (argc > 1 && qstrcmp(argv[1], "shortcuts") == 0) {
+        quillary::runShortcutsCommand(argc, argv);
+    }
+#endif
+
     // "--version" must work without a display, so it is answered before any GUI object exists.
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--version") == 0) {

@@ -1,0 +1,58 @@
+#include "Quillary/App/ShortcutsCommand.h"
+
+#include "Quillary/App/AppShortcutsDependencies.h"
+#include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Shortcuts/QuillaryIntents.h"
+#include "Quillary/Store/CoreDatabase.h"
+
+#include "Platform/Analytics/FileAnalytics.h"
+#include "Platform/Intents/IntentsCommandLine.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace quillary {
+
+void runShortcutsCommand(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillary"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
+    AppLogger::configure(AppLogger::Variant::app, QStringLiteral("renvaldor.Quillary"));
+    if (const auto path
+        = platform::FileAnalytics::defaultFilePath(CoreDatabase::appGroupIdentifier())) {
+        platform::Analytics::setShared(std::make_shared<platform::FileAnalytics>(*path));
+    }
+
+    AppShortcutsDependencies dependencies;
+    const auto package = QuillaryIntents::package(dependencies);
+    platform::IntentsCommandLine commandLine(package);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const auto arguments = QCoreApplication::arguments().mid(2);
+
+    int exitCode = platform::IntentsCommandLine::failure;
+    QTimer::singleShot(0, &app, [&] {
+        QCoro::connect(commandLine.run(arguments, &out, &err), &app, [&exitCode](int code) {
+            exitCode = code;
+            QCoreApplication::exit(code);
+        });
+    });
+    QCoreApplication::exec();
+    // The container lives as long as the process, and its store keeps a watcher thread and pool
+    // work that post to the main queue. Every write has reached the disk by now, so the process
+    // ends here, with the application still in place, instead of tearing the application and
+    // the statics down under those threads.
+    QThreadPool::globalInstance()->waitForDone();
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+} // namespace quillary
