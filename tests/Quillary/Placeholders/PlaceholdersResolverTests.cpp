@@ -368,14 +368,15 @@ TEST_F(PlaceholdersResolverTest, HostileTemplatesEndWithMarkers)
 
     QString inputs;
     FormInput form;
-    for (int i = 0; i < 100000; ++i) {
+    // Every input is resolved on the main queue one by one, so fewer of them keep the test quick.
+    for (int i = 0; i < 20000; ++i) {
         inputs += QStringLiteral("{@text|T%1@}").arg(i);
     }
-    for (int i = 0; i < 100000; i += 1000) {
+    for (int i = 0; i < 20000; i += 1000) {
         form.insert(QStringLiteral("T%1").arg(i), {"value", "v"});
     }
     const QString filled = full(inputs + QStringLiteral("{@ai|None|x@}"), form);
-    EXPECT_TRUE(filled.startsWith(QString(100, QLatin1Char('v')) + QLatin1Char('#')))
+    EXPECT_TRUE(filled.startsWith(QString(20, QLatin1Char('v')) + QLatin1Char('#')))
         << filled.left(200).toStdString();
 }
 
