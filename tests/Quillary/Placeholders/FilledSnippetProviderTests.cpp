@@ -6,6 +6,7 @@
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
+#include "Quillary/Placeholders/ScreenKitFillFeedback.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SharedSettingsKeys.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
@@ -297,6 +298,13 @@ TEST_F(FilledSnippetProviderTest, NothingIsCopiedOnceTheProviderIsGone)
     form.finish({});
     EXPECT_FALSE(copied.string());
     EXPECT_FALSE(expansionCount());
+}
+
+TEST(ScreenKitFillFeedbackTest, WithoutAWindowThereIsNoOverlay)
+{
+    ScreenKitFillFeedback feedback;
+    EXPECT_EQ(feedback.showProgress(), nullptr);
+    feedback.showCopiedToast();
 }
 
 } // namespace
