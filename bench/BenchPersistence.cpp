@@ -4,6 +4,8 @@
 //   - inserting 10,000 rows in one save vs. raw inserts in one transaction;
 //   - the delay from a commit in another process to the remote-change signal here.
 // Ratios and the delay are printed after Google Benchmark's table.
+#include "bench/RatioReporter.h"
+
 #include "Platform/Persistence/PersistentContainer.h"
 
 #include <QCoreApplication>
@@ -22,7 +24,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -346,22 +347,6 @@ BENCHMARK(BM_RawStepLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveInserts)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawInsertTransaction)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the real time of every run so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 qint64 nowMicroseconds()
 {
     using namespace std::chrono;
@@ -449,16 +434,10 @@ int main(int argc, char **argv)
         return runEchoWriter(QString::fromLocal8Bit(argv[2]));
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ratio = [&](const char *ours, const char *raw) {
-        if (reporter.times.count(ours) && reporter.times.count(raw) && reporter.times[raw] > 0) {
-            std::printf("%s / %s = %.2fx (goal: at most 2x)\n", ours, raw,
-                        reporter.times[ours] / reporter.times[raw]);
-        }
-    };
-    ratio("BM_FetchIntoObjects", "BM_RawStepLoop");
-    ratio("BM_SaveInserts", "BM_RawInsertTransaction");
+    reporter.printRatio("BM_FetchIntoObjects", "BM_RawStepLoop", " (goal: at most 2x)");
+    reporter.printRatio("BM_SaveInserts", "BM_RawInsertTransaction", " (goal: at most 2x)");
     measureRemoteSignalDelay(argv[0]);
     benchmark::Shutdown();
     return 0;

@@ -42,23 +42,33 @@ QStringList JSONCoding<QStringList>::decode(const nlohmann::ordered_json &json)
     return result;
 }
 
-nlohmann::ordered_json parseJSON(const QString &text)
+nlohmann::ordered_json parseJSON(const QByteArray &utf8)
 {
-    const QByteArray utf8 = text.toUtf8();
     try {
+        // The parser keeps its own stack, so deeply nested input cannot exhaust ours.
         return nlohmann::ordered_json::parse(utf8.constBegin(), utf8.constEnd());
     } catch (const nlohmann::json::exception &error) {
         throw JSONCodingError::decoding(QString::fromUtf8(error.what()));
     }
 }
 
-QString printJSON(const nlohmann::ordered_json &json)
+nlohmann::ordered_json parseJSON(const QString &text)
+{
+    return parseJSON(text.toUtf8());
+}
+
+QByteArray printJSONUtf8(const nlohmann::ordered_json &json)
 {
     try {
-        return QString::fromStdString(json.dump(2));
+        return QByteArray::fromStdString(json.dump(2));
     } catch (const nlohmann::json::exception &error) {
         throw JSONCodingError::encoding(QString::fromUtf8(error.what()));
     }
+}
+
+QString printJSON(const nlohmann::ordered_json &json)
+{
+    return QString::fromUtf8(printJSONUtf8(json));
 }
 
 const nlohmann::ordered_json &requiredMember(const nlohmann::ordered_json &object, const char *key)

@@ -2,6 +2,7 @@
 
 #include "Quillary/Store/JSONCodingError.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -60,8 +61,10 @@ struct JSONCoding<std::map<QString, V>>
 };
 
 // Parses UTF-8 text as JSON; throws JSONCodingError (decoding) with the parser's reason.
+nlohmann::ordered_json parseJSON(const QByteArray &utf8);
 nlohmann::ordered_json parseJSON(const QString &text);
 // Pretty-printed JSON text (two spaces of indentation); throws JSONCodingError (encoding).
+QByteArray printJSONUtf8(const nlohmann::ordered_json &json);
 QString printJSON(const nlohmann::ordered_json &json);
 
 // The value as pretty-printed JSON text, the form settings keep lists and dictionaries in.

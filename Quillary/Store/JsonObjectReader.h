@@ -24,12 +24,13 @@ template<typename BasicJson>
 class JsonObjectReader
 {
 public:
-    explicit JsonObjectReader(const BasicJson &json)
+    // `expected` names the object in the error when the JSON is no object at all.
+    explicit JsonObjectReader(const BasicJson &json, const char *expected = "a JSON object")
         : m_json(json)
     {
         if (!json.is_object()) {
             throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
-                                QStringLiteral("Expected a JSON object"));
+                                QStringLiteral("Expected %1").arg(QLatin1String(expected)));
         }
     }
 
@@ -160,6 +161,7 @@ private:
             mismatch(key, "a date as seconds since 2001-01-01");
         }
         const double seconds = value.template get<double>();
+        // Beyond about 300,000 years either way a date has no meaning and no exact millisecond.
         if (!std::isfinite(seconds) || std::fabs(seconds) > 1.0e13) {
             throw DecodingError(DecodingError::Kind::dataCorrupted, QString::fromLatin1(key),
                                 QStringLiteral("The date is out of range"));

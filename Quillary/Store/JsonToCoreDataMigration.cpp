@@ -5,7 +5,7 @@
 #include "Quillary/Foundation/GenericError.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/DecodingError.h"
-#include "Quillary/Store/JSONCodingError.h"
+#include "Quillary/Store/JSONCoding.h"
 #include "Quillary/Store/SnippetEntity.h"
 
 #include "Platform/Defaults/Container.h"
@@ -161,12 +161,7 @@ JsonToCoreDataMigration::Transfer JsonToCoreDataMigration::migrateSnippets()
     if (!bytes) {
         throw GenericError::failed(QStringLiteral("Could not read ") + fileName());
     }
-    nlohmann::ordered_json json;
-    try {
-        json = nlohmann::ordered_json::parse(bytes->constBegin(), bytes->constEnd());
-    } catch (const nlohmann::json::exception &error) {
-        throw JSONCodingError::decoding(QString::fromUtf8(error.what()));
-    }
+    const nlohmann::ordered_json json = parseJSON(*bytes);
     if (!json.is_object()) {
         throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
                             QStringLiteral("Expected an object of snippets by id"));

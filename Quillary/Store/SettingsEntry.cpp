@@ -1,25 +1,9 @@
 #include "Quillary/Store/SettingsEntry.h"
 
 #include "Quillary/Store/DecodingError.h"
+#include "Quillary/Store/JsonObjectReader.h"
 
 namespace quillary {
-
-namespace {
-
-std::optional<QString> optionalString(const nlohmann::ordered_json &json, const char *key)
-{
-    const auto found = json.find(key);
-    if (found == json.end() || found->is_null()) {
-        return std::nullopt;
-    }
-    if (!found->is_string()) {
-        throw DecodingError(DecodingError::Kind::typeMismatch, QString::fromLatin1(key),
-                            QStringLiteral("Expected a string"));
-    }
-    return QString::fromStdString(found->get<std::string>());
-}
-
-} // namespace
 
 SettingsEntry::SettingsEntry(QString id, std::optional<QString> value,
                              std::optional<QByteArray> data)
@@ -67,23 +51,10 @@ nlohmann::ordered_json SettingsEntry::toJson() const
 
 std::shared_ptr<SettingsEntry> SettingsEntry::fromJson(const nlohmann::ordered_json &json)
 {
-    if (!json.is_object()) {
-        throw DecodingError(DecodingError::Kind::typeMismatch, QString(),
-                            QStringLiteral("Expected a settings entry object"));
-    }
-    const auto id = json.find("id");
-    if (id == json.end()) {
-        throw DecodingError(DecodingError::Kind::keyNotFound, QStringLiteral("id"), {});
-    }
-    if (id->is_null()) {
-        throw DecodingError(DecodingError::Kind::valueNotFound, QStringLiteral("id"), {});
-    }
-    if (!id->is_string()) {
-        throw DecodingError(DecodingError::Kind::typeMismatch, QStringLiteral("id"),
-                            QStringLiteral("Expected a string"));
-    }
+    const JsonObjectReader<nlohmann::ordered_json> reader(json, "a settings entry object");
+    QString id = reader.requiredString("id");
     std::optional<QByteArray> data;
-    if (const std::optional<QString> base64 = optionalString(json, "data")) {
+    if (const std::optional<QString> base64 = reader.optionalString("data")) {
         const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
             base64->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded || base64->size() % 4 != 0) {
@@ -92,8 +63,8 @@ std::shared_ptr<SettingsEntry> SettingsEntry::fromJson(const nlohmann::ordered_j
         }
         data = *decoded;
     }
-    return std::make_shared<SettingsEntry>(QString::fromStdString(id->get<std::string>()),
-                                           optionalString(json, "value"), std::move(data));
+    return std::make_shared<SettingsEntry>(std::move(id), reader.optionalString("value"),
+                                           std::move(data));
 }
 
 } // namespace quillary

@@ -9,7 +9,6 @@
 
 #include "Platform/Analytics/RecordingAnalytics.h"
 #include "Platform/Defaults/Container.h"
-#include "Platform/Persistence/PersistenceError.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,30 +31,6 @@ class FixedDate : public quillary::DateProviderProtocol
 public:
     QDateTime currentDate() const override { return date; }
     QDateTime date;
-};
-
-// Shares for the listed records, or no answer at all.
-class SharingCloudHooks : public storetest::RefusingCloudHooks
-{
-public:
-    std::map<platform::ObjectId, QString>
-    fetchShares(const std::vector<platform::ObjectId> &matching) override
-    {
-        if (failing) {
-            throw platform::PersistenceError(platform::PersistenceError::Code::FetchFailed,
-                                             QStringLiteral("the cloud did not answer"));
-        }
-        std::map<platform::ObjectId, QString> found;
-        for (const platform::ObjectId &id : matching) {
-            if (shared.contains(id)) {
-                found.emplace(id, QStringLiteral("share"));
-            }
-        }
-        return found;
-    }
-
-    std::set<platform::ObjectId> shared;
-    bool failing = false;
 };
 
 class DatabaseDumpServiceTest : public storetest::RepositoryFixture
@@ -137,7 +112,8 @@ protected:
 
     std::shared_ptr<platform::RecordingAnalytics> analytics
         = std::make_shared<platform::RecordingAnalytics>();
-    std::shared_ptr<SharingCloudHooks> hooks = std::make_shared<SharingCloudHooks>();
+    std::shared_ptr<storetest::FakeCloudHooks> hooks
+        = std::make_shared<storetest::FakeCloudHooks>();
     FixedDate clock;
     std::unique_ptr<DatabaseDumpService> service;
     std::optional<QByteArray> initialBytes;

@@ -1,8 +1,5 @@
 #include "StoreFixture.h"
 
-#include "Platform/Persistence/CloudHooks.h"
-#include "Platform/Persistence/PersistenceError.h"
-
 #include <set>
 
 using quillary::DatabaseChange;
@@ -11,33 +8,6 @@ using quillary::DatabaseChangeSource;
 using quillary::DbSnippet;
 
 namespace {
-
-// The cloud layer's answers for tests: shares for the listed objects, or no answer at all.
-class FakeCloudHooks : public platform::CloudHooks
-{
-public:
-    bool isCloudContainer() const override { return true; }
-    std::map<platform::ObjectId, QString>
-    fetchShares(const std::vector<platform::ObjectId> &matching) override
-    {
-        if (failing) {
-            throw platform::PersistenceError(platform::PersistenceError::Code::FetchFailed,
-                                             QStringLiteral("no connection"));
-        }
-        std::map<platform::ObjectId, QString> result;
-        for (const platform::ObjectId &id : matching) {
-            if (shared.contains(id)) {
-                result.emplace(id, QStringLiteral("share-record"));
-            }
-        }
-        return result;
-    }
-    bool canUpdateRecord(const platform::ObjectId &) const override { return true; }
-    bool canDeleteRecord(const platform::ObjectId &) const override { return true; }
-
-    std::set<platform::ObjectId> shared;
-    bool failing = false;
-};
 
 class DeduplicationTest : public storetest::StoreFixture
 {
@@ -79,7 +49,8 @@ protected:
         return hashes;
     }
 
-    std::shared_ptr<FakeCloudHooks> hooks = std::make_shared<FakeCloudHooks>();
+    std::shared_ptr<storetest::FakeCloudHooks> hooks
+        = std::make_shared<storetest::FakeCloudHooks>();
     std::unique_ptr<quillary::CoreDatabase> database;
     std::unique_ptr<platform::ManagedObjectContext> background;
 };

@@ -8,33 +8,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Persistence/CloudHooks.h"
 
-#include <set>
-
 namespace storetest {
-
-// Cloud answers of a cloud container whose user may neither change nor delete the listed
-// records; nothing is shared.
-class RefusingCloudHooks : public platform::CloudHooks
-{
-public:
-    bool isCloudContainer() const override { return true; }
-    std::map<platform::ObjectId, QString>
-    fetchShares(const std::vector<platform::ObjectId> &) override
-    {
-        return {};
-    }
-    bool canUpdateRecord(const platform::ObjectId &id) const override
-    {
-        return !refusedUpdates.contains(id);
-    }
-    bool canDeleteRecord(const platform::ObjectId &id) const override
-    {
-        return !refusedDeletions.contains(id);
-    }
-
-    std::set<platform::ObjectId> refusedUpdates;
-    std::set<platform::ObjectId> refusedDeletions;
-};
 
 // A store with a repository over it; the repository's changesets are collected in `changesets`.
 class RepositoryFixture : public StoreFixture

@@ -10,7 +10,7 @@
 #include <csignal>
 
 using namespace quillary;
-using storetest::RefusingCloudHooks;
+using storetest::FakeCloudHooks;
 using storetest::RepositoryFixture;
 
 namespace {
@@ -201,7 +201,7 @@ TEST_F(SnippetsRepositoryWritesTest, RenameCollectionMovesOrClearsWithoutChanges
 
 TEST_F(SnippetsRepositoryWritesTest, RenameCollectionRefusals)
 {
-    auto hooks = std::make_shared<RefusingCloudHooks>();
+    auto hooks = std::make_shared<FakeCloudHooks>();
     openRepository({snippet("ok", "A", QStringLiteral("team")),
                     snippet("locked", "B", QStringLiteral("team")),
                     snippet("newer", "C", QStringLiteral("team"))},
@@ -257,7 +257,7 @@ TEST_F(SnippetsRepositoryWritesTest, DeleteCollectionByNameOrAll)
 
 TEST_F(SnippetsRepositoryWritesTest, DeleteCollectionRefusals)
 {
-    auto hooks = std::make_shared<RefusingCloudHooks>();
+    auto hooks = std::make_shared<FakeCloudHooks>();
     openRepository({snippet("ok", "A", QStringLiteral("team")),
                     snippet("locked", "B", QStringLiteral("team"))},
                    hooks);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeCloudHooks.h"
 #include "StoreTestSupport.h"
 
 #include "Quillary/Foundation/DebugLogStore.h"
