@@ -22,6 +22,8 @@
 
 #include <QGuiApplication>
 
+#include <atomic>
+
 namespace quillary {
 
 namespace {
@@ -50,6 +52,17 @@ SnippetLibrarySnapshotPointer librarySnapshot(SnippetsRepositoryProtocol &reposi
 
 } // namespace
 
+namespace {
+
+std::atomic<bool> containerCreated {false};
+
+} // namespace
+
+bool AppDependencies::exists()
+{
+    return containerCreated.load();
+}
+
 AppDependencies &AppDependencies::shared()
 {
     // Function-local statics are initialised once even when threads race; the container is
@@ -66,6 +79,7 @@ AppDependencies::AppDependencies()
     } catch (const std::exception &) {
         // The migration logs and records its own failure; the app goes on with the store.
     }
+    containerCreated.store(true);
     placeholdersResolver().registerPlaceholders(placeholderPrototypes());
     // Snippet references read the library through the repository, made when first needed.
     for (const auto &prototype : placeholderPrototypes()) {

@@ -24,6 +24,8 @@ class AppDependencies
 public:
     // Created on first use (safely if two threads race) and never released.
     static AppDependencies &shared();
+    // Whether shared() has been created, without creating it.
+    static bool exists();
 
     AppDependencies(const AppDependencies &) = delete;
     AppDependencies &operator=(const AppDependencies &) = delete;

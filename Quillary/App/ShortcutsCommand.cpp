@@ -1,5 +1,6 @@
 #include "Quillary/App/ShortcutsCommand.h"
 
+#include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppShortcutsDependencies.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Shortcuts/QuillaryIntents.h"
@@ -47,7 +48,11 @@ void runShortcutsCommand(int argc, char **argv)
     // The container lives as long as the process, and its store keeps a watcher thread and pool
     // work that post to the main queue. Every write has reached the disk by now, so the process
     // ends here, with the application still in place, instead of tearing the application and
-    // the statics down under those threads.
+    // the statics down under those threads. One more pass of the change feed first waits for any
+    // pass our writes started (passes are serialised), so no bookkeeping is cut off half-written.
+    if (AppDependencies::exists()) {
+        AppDependencies::shared().coreDatabase().processRemoteChanges();
+    }
     QThreadPool::globalInstance()->waitForDone();
     out.flush();
     err.flush();
