@@ -17,6 +17,51 @@ Json texts(const QStringList &list)
     return array;
 }
 
+// The JSON of each kind of value; entities as their ids (results write them out in full).
+Json jsonOf(std::monostate)
+{
+    return nullptr;
+}
+
+Json jsonOf(const QString &text)
+{
+    return IntentJson::utf8(text);
+}
+
+Json jsonOf(const QStringList &list)
+{
+    return texts(list);
+}
+
+Json jsonOf(qint64 number)
+{
+    return number;
+}
+
+Json jsonOf(bool flag)
+{
+    return flag;
+}
+
+Json jsonOf(const QDateTime &date)
+{
+    return date.isValid() ? Json(IntentJson::utf8(IntentJson::dateText(date))) : Json(nullptr);
+}
+
+Json jsonOf(const Entity &entity)
+{
+    return IntentJson::utf8(entity.id());
+}
+
+Json jsonOf(const std::vector<Entity> &entities)
+{
+    Json ids = Json::array();
+    for (const auto &entity : entities) {
+        ids.push_back(IntentJson::utf8(entity.id()));
+    }
+    return ids;
+}
+
 const EntityType *typeNamed(const std::vector<EntityType> &types, const QString &name)
 {
     for (const auto &type : types) {
@@ -106,22 +151,7 @@ QString IntentJson::fromUtf8(const std::string &text)
 
 Json IntentJson::value(const PropertyValue &value)
 {
-    return std::visit(
-        [](const auto &v) -> Json {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return nullptr;
-            } else if constexpr (std::is_same_v<T, QString>) {
-                return utf8(v);
-            } else if constexpr (std::is_same_v<T, QStringList>) {
-                return texts(v);
-            } else if constexpr (std::is_same_v<T, QDateTime>) {
-                return v.isValid() ? Json(utf8(dateText(v))) : Json(nullptr);
-            } else {
-                return v;
-            }
-        },
-        value);
+    return std::visit([](const auto &v) { return jsonOf(v); }, value);
 }
 
 Json IntentJson::entity(const Entity &entity, const EntityType *type)
@@ -224,28 +254,7 @@ Json IntentJson::result(const IntentResult &result, const std::vector<EntityType
 
 Json IntentJson::parameterValue(const ParameterValue &value)
 {
-    return std::visit(
-        [](const auto &v) -> Json {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) {
-                return nullptr;
-            } else if constexpr (std::is_same_v<T, QString>) {
-                return utf8(v);
-            } else if constexpr (std::is_same_v<T, QStringList>) {
-                return texts(v);
-            } else if constexpr (std::is_same_v<T, bool>) {
-                return v;
-            } else if constexpr (std::is_same_v<T, Entity>) {
-                return utf8(v.id());
-            } else {
-                Json ids = Json::array();
-                for (const auto &item : v) {
-                    ids.push_back(utf8(item.id()));
-                }
-                return ids;
-            }
-        },
-        value);
+    return std::visit([](const auto &v) { return jsonOf(v); }, value);
 }
 
 Json IntentJson::intent(const IntentDefinition &intent, bool detailed)

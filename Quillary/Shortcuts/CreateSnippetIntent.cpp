@@ -2,6 +2,7 @@
 
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Shortcuts/CreateSnippetError.h"
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
 #include "Quillary/Shortcuts/SnippetTags.h"
@@ -45,9 +46,7 @@ CreateSnippetIntent::definition(ShortcutsDependenciesProtocol &dependencies)
          QStringLiteral("collection"), QStringLiteral("tags"), QStringLiteral("quickAccessMenu"),
          QStringLiteral("template")});
     made.resultType = ShortcutSnippet::typeName();
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "Quillary/Shortcuts/CreateTagIntent.h"
 
 #include "Quillary/Foundation/GenericError.h"
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -31,9 +32,7 @@ platform::IntentDefinition CreateTagIntent::definition(ShortcutsDependenciesProt
     made.parameters
         = {shortcutParameters::text(QStringLiteral("name"), QStringLiteral("Name"), true)};
     made.summary = platform::ParameterSummary::fixed(QStringLiteral("Create a tag named ${name}"));
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

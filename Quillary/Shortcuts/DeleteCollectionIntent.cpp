@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/DeleteCollectionIntent.h"
 
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -34,9 +35,7 @@ DeleteCollectionIntent::definition(ShortcutsDependenciesProtocol &dependencies)
     made.parameters = {shortcutParameters::collection(dependencies, QStringLiteral("collection"),
                                                       QStringLiteral("Collection"), false, true)};
     made.summary = platform::ParameterSummary::fixed(QStringLiteral("Delete ${collection}"));
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "Quillary/Shortcuts/DeleteSnippetIntent.h"
 
 #include "Quillary/Shortcuts/GetSnippetError.h"
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -33,9 +34,7 @@ DeleteSnippetIntent::definition(ShortcutsDependenciesProtocol &dependencies)
     made.parameters
         = {shortcutParameters::snippet(QStringLiteral("snippet"), QStringLiteral("Snippet"), true)};
     made.summary = platform::ParameterSummary::fixed(QStringLiteral("Delete ${snippet}"));
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/DeleteTagIntent.h"
 
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -31,9 +32,7 @@ platform::IntentDefinition DeleteTagIntent::definition(ShortcutsDependenciesProt
     made.parameters = {shortcutParameters::tag(dependencies, QStringLiteral("selectedTag"),
                                                QStringLiteral("Tag"), true)};
     made.summary = platform::ParameterSummary::fixed(QStringLiteral("Delete ${selectedTag}"));
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -3,6 +3,7 @@
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Shortcuts/GetSnippetError.h"
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -54,9 +55,7 @@ EditSnippetIntent::definition(ShortcutsDependenciesProtocol &dependencies)
          QStringLiteral("format"), QStringLiteral("collection"), QStringLiteral("tags"),
          QStringLiteral("quickAccessMenu"), QStringLiteral("template")});
     made.resultType = ShortcutSnippet::typeName();
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

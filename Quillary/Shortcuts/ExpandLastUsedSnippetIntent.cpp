@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/ExpandLastUsedSnippetIntent.h"
 
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/UsedSnippetExpansion.h"
 #include "Quillary/Store/SnippetEntity.h"
@@ -39,9 +40,7 @@ ExpandLastUsedSnippetIntent::definition(ShortcutsDependenciesProtocol &dependenc
     made.title = QStringLiteral("Expand Last Used Snippet");
     made.summary = platform::ParameterSummary::fixed(QStringLiteral("Expand last used snippet"));
     made.resultType = QStringLiteral("String");
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

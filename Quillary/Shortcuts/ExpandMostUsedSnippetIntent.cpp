@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/ExpandMostUsedSnippetIntent.h"
 
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/UsedSnippetExpansion.h"
 #include "Quillary/Store/SnippetEntity.h"
@@ -36,9 +37,7 @@ ExpandMostUsedSnippetIntent::definition(ShortcutsDependenciesProtocol &dependenc
     made.summary
         = platform::ParameterSummary::fixed(QStringLiteral("Expand the most used snippet"));
     made.resultType = QStringLiteral("String");
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Quillary/Shortcuts/GetSnippetError.h"
 #include "Quillary/Shortcuts/ShortcutExpansion.h"
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -109,9 +110,7 @@ FindSnippetIntent::definition(ShortcutsDependenciesProtocol &dependencies)
         {std::nullopt, QStringLiteral("Find snippet named ${snippetName}"), listed},
     };
     made.resultType = ShortcutSnippet::typeName();
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "Quillary/Shortcuts/ListCollectionsIntent.h"
 
 #include "Quillary/Shortcuts/CollectionsOptionsProvider.h"
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
 
@@ -28,9 +29,7 @@ ListCollectionsIntent::definition(ShortcutsDependenciesProtocol &dependencies)
     made.title = QStringLiteral("List Collections");
     made.summary = platform::ParameterSummary::fixed(QStringLiteral("List collections"));
     made.resultType = QStringLiteral("[String]");
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,6 +1,7 @@
 #include "Quillary/Shortcuts/ListSnippetsIntent.h"
 
 #include "Quillary/Shortcuts/ShortcutExpansion.h"
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -93,9 +94,7 @@ ListSnippetsIntent::definition(ShortcutsDependenciesProtocol &dependencies)
                        "containing ${name}"),
         {QStringLiteral("resolve")});
     made.resultType = QStringLiteral("[ShortcutSnippet]");
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/ListTagsIntent.h"
 
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
 #include "Quillary/Shortcuts/TagsOptionsProvider.h"
@@ -28,9 +29,7 @@ platform::IntentDefinition ListTagsIntent::definition(ShortcutsDependenciesProto
     made.title = QStringLiteral("List Tags");
     made.summary = platform::ParameterSummary::fixed(QStringLiteral("List tags"));
     made.resultType = QStringLiteral("[String]");
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/RemoveTagsFromIntent.h"
 
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -17,9 +18,8 @@ QCoro::Task<platform::IntentResult> run(ShortcutsDependenciesProtocol &dependenc
                                         platform::IntentParameters parameters)
 {
     RemoveTagsFromIntent intent;
-    intent.selectedTags = parameters.texts(QStringLiteral("selectedTags")).value_or(QStringList());
-    intent.snippets
-        = parameters.entities(QStringLiteral("snippets")).value_or(std::vector<platform::Entity>());
+    intent.selectedTags = SnippetTagsChange::selectedTags(parameters);
+    intent.snippets = SnippetTagsChange::snippets(parameters);
     co_await intent.perform(dependencies);
     co_return platform::IntentResult();
 }
@@ -32,16 +32,10 @@ RemoveTagsFromIntent::definition(ShortcutsDependenciesProtocol &dependencies)
     platform::IntentDefinition made;
     made.typeName = typeName;
     made.title = QStringLiteral("Remove Tags from Snippets");
-    made.parameters = {
-        shortcutParameters::tags(dependencies, QStringLiteral("selectedTags"),
-                                 QStringLiteral("Tags"), false, true),
-        shortcutParameters::snippets(QStringLiteral("snippets"), QStringLiteral("Snippets")),
-    };
+    made.parameters = SnippetTagsChange::parameters(dependencies);
     made.summary = platform::ParameterSummary::fixed(
         QStringLiteral("Remove ${selectedTags} from ${snippets}"));
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

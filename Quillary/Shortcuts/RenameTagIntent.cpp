@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/RenameTagIntent.h"
 
+#include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -36,9 +37,7 @@ platform::IntentDefinition RenameTagIntent::definition(ShortcutsDependenciesProt
     };
     made.summary
         = platform::ParameterSummary::fixed(QStringLiteral("Rename ${selectedTag} to ${newName}"));
-    made.perform = [&dependencies](platform::IntentParameters parameters) {
-        return run(dependencies, std::move(parameters));
-    };
+    made.perform = bindPerform(dependencies, run);
     return made;
 }
 

@@ -1,9 +1,32 @@
 #include "Quillary/Shortcuts/SnippetTagsChange.h"
 
+#include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 
 namespace quillary {
+
+std::vector<platform::IntentParameter>
+SnippetTagsChange::parameters(ShortcutsDependenciesProtocol &dependencies)
+{
+    return {
+        shortcutParameters::tags(dependencies, QStringLiteral("selectedTags"),
+                                 QStringLiteral("Tags"), false, true),
+        shortcutParameters::snippets(QStringLiteral("snippets"), QStringLiteral("Snippets")),
+    };
+}
+
+QStringList SnippetTagsChange::selectedTags(const platform::IntentParameters &parameters)
+{
+    return parameters.texts(QStringLiteral("selectedTags")).value_or(QStringList());
+}
+
+std::vector<platform::Entity>
+SnippetTagsChange::snippets(const platform::IntentParameters &parameters)
+{
+    return parameters.entities(QStringLiteral("snippets"))
+        .value_or(std::vector<platform::Entity>());
+}
 
 void SnippetTagsChange::apply(ShortcutsDependenciesProtocol &dependencies,
                               const std::vector<platform::Entity> &snippets,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/Intents/Entity.h"
+#include "Platform/Intents/IntentParameter.h"
+#include "Platform/Intents/IntentParameters.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,12 @@ public:
     // The tag to write for a requested one, or nothing to skip it.
     using TagFor = std::function<std::optional<QString>(const QString &)>;
     using Change = std::function<void(DbSnippet &, const QString &)>;
+
+    // "Tags" and "Snippets", both required, as the two actions take them.
+    static std::vector<platform::IntentParameter>
+    parameters(ShortcutsDependenciesProtocol &dependencies);
+    static QStringList selectedTags(const platform::IntentParameters &parameters);
+    static std::vector<platform::Entity> snippets(const platform::IntentParameters &parameters);
 
     static void apply(ShortcutsDependenciesProtocol &dependencies,
                       const std::vector<platform::Entity> &snippets, const QStringList &tags,
