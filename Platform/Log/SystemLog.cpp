@@ -1,5 +1,7 @@
 #include "Platform/Log/SystemLog.h"
 
+#include <atomic>
+
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -13,6 +15,7 @@ namespace platform {
 namespace {
 
 QMutex writerMutex;
+std::atomic<int> minimumType {static_cast<int>(SystemLog::Type::info)};
 std::shared_ptr<const SystemLog::Writer> customWriter;
 
 bool switchOn(const char *name)
@@ -94,7 +97,15 @@ SystemLog::SystemLog(QString subsystem, QString category, Masking masking)
 
 bool SystemLog::isEnabled(Type type)
 {
-    return type != Type::debug || switchOn("QUILLARY_LOG_DEBUG");
+    if (switchOn("QUILLARY_LOG_DEBUG")) {
+        return true;
+    }
+    return type != Type::debug && static_cast<int>(type) >= minimumType.load();
+}
+
+void SystemLog::setMinimumType(Type type)
+{
+    minimumType.store(static_cast<int>(type));
 }
 
 bool SystemLog::unmaskedEnabled()

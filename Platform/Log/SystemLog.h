@@ -38,6 +38,9 @@ public:
 
     // Whether an entry of this type is written at all; callers may skip building the message.
     static bool isEnabled(Type type);
+    // Entries below this type are not written (default: info). A command-line program whose
+    // standard error is the user's terminal raises it, so its output is not mixed with notes.
+    static void setMinimumType(Type type);
     static bool unmaskedEnabled();
 
     void log(Type type, const QString &message) const;

@@ -76,6 +76,20 @@ TEST_F(SystemLogTest, DebugIsOffUnlessSwitchedOn)
     EXPECT_EQ(written[0].type, SystemLog::Type::debug);
 }
 
+TEST_F(SystemLogTest, RaisedThresholdKeepsOnlyErrorsUnlessDebugging)
+{
+    const SystemLog log(QStringLiteral("app.id"), QStringLiteral("database"), &shout);
+    SystemLog::setMinimumType(SystemLog::Type::error);
+    log.info(QStringLiteral("note"));
+    log.error(QStringLiteral("problem"));
+    qputenv("QUILLARY_LOG_DEBUG", "1");
+    log.info(QStringLiteral("debugging"));
+    SystemLog::setMinimumType(SystemLog::Type::info);
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].message, QStringLiteral("PROBLEM"));
+    EXPECT_EQ(written[1].message, QStringLiteral("DEBUGGING"));
+}
+
 TEST(SystemLogFormat, LineCarriesSubsystemCategoryAndType)
 {
     const SystemLog::Entry entry {QStringLiteral("renvaldor.Quillary"), QStringLiteral("database"),
