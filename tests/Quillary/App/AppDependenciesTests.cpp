@@ -3,10 +3,12 @@
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/PlaceholdersResolverProtocol.h"
+#include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SettingsRepositoryProtocol.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 #include "Quillary/Store/TagsRepositoryProtocol.h"
 
+#include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
 
 #include <QUuid>
@@ -22,6 +24,15 @@ class AppDependenciesTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite() { container = new testsupport::TempContainer(); }
+    // The store's watcher reports our own writes on the main queue a moment later; let it do so
+    // while the application still exists.
+    static void TearDownTestSuite()
+    {
+        if (AppDependencies::exists()) {
+            AppDependencies::shared().coreDatabase().processRemoteChanges();
+            testsupport::spinFor(500);
+        }
+    }
 
     static testsupport::TempContainer *container;
 };
