@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #ifdef QUILLARY_HAS_SHORTCUTS
+#include "Quillary/App/ProcessSetup.h"
 #include "Quillary/App/ShortcutsCommand.h"
 #endif
 
@@ -35,6 +36,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillary"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
+#ifdef QUILLARY_HAS_SHORTCUTS
+    quillary::setUpAppProcess();
+#endif
 
     platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 

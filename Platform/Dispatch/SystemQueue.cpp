@@ -6,8 +6,6 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
-#include <stdexcept>
-
 namespace platform {
 
 SystemQueue::SystemQueue(Kind kind)
@@ -19,7 +17,10 @@ void SystemQueue::async(Work work)
     if (m_kind == Kind::main) {
         QCoreApplication *app = QCoreApplication::instance();
         if (!app) {
-            throw std::logic_error("the main queue needs a QCoreApplication");
+            // No event loop (any more): nothing would ever run the work. Threads that are still
+            // winding down while the process exits land here; throwing on them would abort it.
+            qWarning("main queue: no QCoreApplication, work dropped");
+            return;
         }
         QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
         return;
@@ -27,7 +28,8 @@ void SystemQueue::async(Work work)
     QThreadPool *pool = QThreadPool::globalInstance();
     if (!pool) {
         // Only while the process is exiting, after Qt has torn the pool down.
-        throw std::logic_error("the global queue is gone");
+        qWarning("global queue: the thread pool is gone, work dropped");
+        return;
     }
     pool->start(std::move(work));
 }

@@ -2,12 +2,13 @@
 
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppShortcutsDependencies.h"
+#include "Quillary/App/ProcessSetup.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Shortcuts/QuillaryIntents.h"
 #include "Quillary/Store/CoreDatabase.h"
 
-#include "Platform/Analytics/FileAnalytics.h"
 #include "Platform/Intents/IntentsCommandLine.h"
+#include "Platform/Log/SystemLog.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -24,11 +25,10 @@ void runShortcutsCommand(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quillary"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
-    AppLogger::configure(AppLogger::Variant::app, QStringLiteral("renvaldor.Quillary"));
-    if (const auto path
-        = platform::FileAnalytics::defaultFilePath(CoreDatabase::appGroupIdentifier())) {
-        platform::Analytics::setShared(std::make_shared<platform::FileAnalytics>(*path));
-    }
+    setUpAppProcess();
+    // Standard error is the user's terminal or script here: keep it to errors, so the notes of a
+    // normal run do not mix with the command's own output.
+    platform::SystemLog::setMinimumType(platform::SystemLog::Type::error);
 
     AppShortcutsDependencies dependencies;
     const auto package = QuillaryIntents::package(dependencies);
