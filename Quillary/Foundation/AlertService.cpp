@@ -95,7 +95,7 @@ QCoro::Task<void> AlertService::showErrorAlert(platform::ViewController *present
     buttons.append(LocalizedStrings::common::ok());
     const QString tapped = co_await showAlert(presenter, message, informativeText, buttons);
     if (error && tapped == LocalizedStrings::common::showError()) {
-        const QStringList okOnly{LocalizedStrings::common::ok()};
+        const QStringList okOnly {LocalizedStrings::common::ok()};
         co_await showAlert(guard, LocalizedStrings::common::error(), localizedDescription(error),
                            okOnly);
     }
@@ -103,7 +103,7 @@ QCoro::Task<void> AlertService::showErrorAlert(platform::ViewController *present
 
 QCoro::Task<void> AlertService::showCloudUnreachableAlert(platform::ViewController *presenter)
 {
-    const QStringList okOnly{LocalizedStrings::common::ok()};
+    const QStringList okOnly {LocalizedStrings::common::ok()};
     co_await showAlert(presenter, LocalizedStrings::error::checkInternetConnection(),
                        LocalizedStrings::error::icloudIsNotReachable(), okOnly);
 }
