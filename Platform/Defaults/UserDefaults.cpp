@@ -548,7 +548,12 @@ bool UserDefaults::writeLocked(const QString &key, const std::optional<QVariant>
         // Keep the unreadable file for inspection rather than silently replacing it.
         const QString aside = m_filePath + QStringLiteral(".broken");
         QFile::remove(aside);
-        QFile::rename(m_filePath, aside);
+        if (!QFile::rename(m_filePath, aside)) {
+            m_lastError = QStringLiteral("%1 is damaged and cannot be kept aside as %2; \"%3\" "
+                                         "was not stored.")
+                              .arg(m_filePath, aside, key);
+            return false;
+        }
     }
     QSaveFile file(m_filePath);
     const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace);

@@ -162,6 +162,22 @@ TEST_F(UserDefaultsTest, DamagedFileReadsEmptyAndIsKeptAside)
     EXPECT_TRUE(UserDefaults::atPath(path)->boolValue(QStringLiteral("k")));
 }
 
+TEST_F(UserDefaultsTest, DamagedFileThatCannotBeKeptAsideIsNotReplaced)
+{
+    const QString path = container.configDir() + QStringLiteral("/stuck.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ not json");
+    file.close();
+    // A non-empty folder in the way of the copy kept aside.
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral(".broken/inside")));
+    const auto defaults = UserDefaults::atPath(path);
+    EXPECT_FALSE(defaults->setValue(QStringLiteral("k"), true));
+    EXPECT_FALSE(defaults->lastError().isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("{ not json"));
+}
+
 TEST_F(UserDefaultsTest, UnreadableFileIsNeverReplaced)
 {
     // A folder in the file's place cannot be read by anyone, root included.
