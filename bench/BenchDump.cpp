@@ -23,7 +23,6 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
-#include <iostream>
 #include <memory>
 
 namespace {
@@ -256,13 +255,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double service = reporter.times["BM_ImportDatabase"];
-    const double raw = reporter.times["BM_ParseAndRawInsert"];
-    if (service > 0 && raw > 0) {
-        std::cout
-            << "import of " << kSnippets << " snippets: " << service / raw
-            << "x parsing with nlohmann and raw inserts in one transaction (goal at most 3x)\n";
-    }
+    reporter.printRatio("BM_ImportDatabase", "BM_ParseAndRawInsert", " (goal: at most 3x)");
     benchmark::Shutdown();
     return 0;
 }
