@@ -257,6 +257,15 @@ Json IntentJson::parameterValue(const ParameterValue &value)
     return std::visit([](const auto &v) { return jsonOf(v); }, value);
 }
 
+Json IntentJson::enumCases(const IntentEnum &enumeration)
+{
+    Json cases = Json::array();
+    for (const auto &enumCase : enumeration.cases) {
+        cases.push_back(Json {{"value", utf8(enumCase.value)}, {"title", utf8(enumCase.title)}});
+    }
+    return cases;
+}
+
 Json IntentJson::intent(const IntentDefinition &intent, bool detailed)
 {
     Json json = Json::object();
@@ -293,13 +302,8 @@ Json IntentJson::intent(const IntentDefinition &intent, bool detailed)
                 item["description"] = utf8(*parameter.description);
             }
             if (parameter.enumeration) {
-                Json cases = Json::array();
-                for (const auto &enumCase : parameter.enumeration->cases) {
-                    cases.push_back(
-                        Json {{"value", utf8(enumCase.value)}, {"title", utf8(enumCase.title)}});
-                }
                 item["enum"] = utf8(parameter.enumeration->typeName);
-                item["cases"] = std::move(cases);
+                item["cases"] = enumCases(*parameter.enumeration);
             }
             if (!parameter.entityTypeName.isEmpty()) {
                 item["entity"] = utf8(parameter.entityTypeName);

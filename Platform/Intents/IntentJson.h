@@ -3,6 +3,7 @@
 #include "Platform/Intents/EntityCollection.h"
 #include "Platform/Intents/EntityType.h"
 #include "Platform/Intents/IntentDefinition.h"
+#include "Platform/Intents/IntentEnum.h"
 #include "Platform/Intents/IntentResult.h"
 #include "Platform/Intents/PropertyValue.h"
 
@@ -37,6 +38,8 @@ public:
     static Json collection(const EntityCollection &collection);
     static Json result(const IntentResult &result, const std::vector<EntityType> &types);
     static Json parameterValue(const ParameterValue &value);
+    // The cases as objects of "value" and "title".
+    static Json enumCases(const IntentEnum &enumeration);
     static Json intent(const IntentDefinition &intent, bool detailed);
     static Json entityType(const EntityType &type);
 

@@ -361,12 +361,7 @@ QCoro::Task<int> IntentsCommandLine::options(const IntentDefinition &intent, QSt
         throw IntentUsageError(QStringLiteral("“%1” has no parameter %2.").arg(intent.title, key));
     }
     if (parameter->enumeration) {
-        Json cases = Json::array();
-        for (const auto &enumCase : parameter->enumeration->cases) {
-            cases.push_back(Json {{"value", IntentJson::utf8(enumCase.value)},
-                                  {"title", IntentJson::utf8(enumCase.title)}});
-        }
-        writeJson(out, cases);
+        writeJson(out, IntentJson::enumCases(*parameter->enumeration));
         co_return success;
     }
     if (parameter->optionsProvider) {
