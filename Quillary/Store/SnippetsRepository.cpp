@@ -273,34 +273,21 @@ std::vector<SnippetEntity> SnippetsRepository::narrowedByTags(std::vector<Snippe
     return snippets;
 }
 
+CollectionScope SnippetsRepository::selectedScope() const
+{
+    return m_selectedCollection ? CollectionScope::named(*m_selectedCollection)
+                                : CollectionScope::all();
+}
+
 void SnippetsRepository::refreshFilteredSnippets()
 {
-    const CollectionScope scope = m_selectedCollection
-        ? CollectionScope::named(*m_selectedCollection)
-        : CollectionScope::all();
-    try {
-        m_snippetsCollection
-            = filterSnippets(platform::Predicate::truePredicate(), scope, m_selectedTags);
-    } catch (const std::exception &) {
-        // The list shown stays as it was; the next change batch tries again.
-    }
+    m_snippetsCollection = filteredFromLoaded(selectedScope(), m_selectedTags);
 }
 
 void SnippetsRepository::setSelectedTags(const QStringList &tags)
 {
-    const CollectionScope scope = m_selectedCollection
-        ? CollectionScope::named(*m_selectedCollection)
-        : CollectionScope::all();
-    std::vector<SnippetEntity> filtered;
-    try {
-        filtered = filterSnippets(platform::Predicate::truePredicate(), scope, tags);
-    } catch (const std::exception &error) {
-        AppLogger::database().error(
-            QStringLiteral("Could not access snippets database 3: ") + describe(error), true);
-        AppLogger::record(error);
-        return;
-    }
-    m_snippetsCollection = std::move(filtered);
+    // The loaded library is filtered in memory: nothing is read from the store here.
+    m_snippetsCollection = filteredFromLoaded(selectedScope(), tags);
     m_selectedTags = tags;
     m_selectedTagsSubject.send(m_selectedTags);
     if (!m_sharedSettings) {

@@ -74,6 +74,7 @@ public:
 
 private:
     platform::ManagedObjectContext &viewContext();
+    CollectionScope selectedScope() const;
     std::vector<SnippetEntity> filteredFromLoaded(const CollectionScope &collection,
                                                   const QStringList &tags) const;
     void setAllSnippets(std::vector<SnippetEntity> snippets);
