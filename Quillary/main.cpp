@@ -4,7 +4,6 @@
 #include "Platform/UI/Window.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLabel>
 #include <QVBoxLayout>
 

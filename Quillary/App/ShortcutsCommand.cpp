@@ -3,7 +3,6 @@
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppShortcutsDependencies.h"
 #include "Quillary/App/ProcessSetup.h"
-#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Shortcuts/QuillaryIntents.h"
 #include "Quillary/Store/CoreDatabase.h"
 
