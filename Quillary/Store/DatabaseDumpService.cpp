@@ -414,13 +414,18 @@ void DatabaseDumpService::loadInitialDatabase()
     std::optional<DatabaseDump> dump;
     try {
         dump = DatabaseDump::fromUtf8(*bytes);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        AppLogger::database().error(QStringLiteral("Initial database is not a dump: ")
+                                    + QString::fromUtf8(error.what()));
         return;
     }
     try {
         m_repository.insert(dump->snippets, false);
     } catch (const std::exception &) {
-        // The insert has logged its own line.
+        // The insert has logged its own line; a starter library that was not stored is not
+        // reported as loaded.
+        logEvent(AnalyticsEvent::failedToLoadInitialDatabase);
+        return;
     }
     logEvent(AnalyticsEvent::loadedInitialDatabase);
     AppLogger::database().info(QStringLiteral("Loaded initial database"), true);

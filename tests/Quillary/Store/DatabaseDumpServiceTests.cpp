@@ -410,6 +410,25 @@ TEST_F(DatabaseDumpServiceTest, AnUnreadableInitialDatabaseLoadsNothingSilently)
     EXPECT_FALSE(logged("Loaded initial database"));
 }
 
+TEST_F(DatabaseDumpServiceTest, AStarterLibraryTheStoreRefusesIsNotReportedAsLoaded)
+{
+    initialBytes = dumpOf({makeSnippet("poison")});
+    openService();
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database->cloudStore()->filePath()).constData(), &raw),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON DbSnippet BEGIN "
+                           "SELECT RAISE(ABORT, 'disk full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    service->loadInitialDatabase();
+    EXPECT_TRUE(storedIds().isEmpty());
+    EXPECT_EQ(events(), (std::vector {event("FailedToLoadInitialDatabase")}));
+    EXPECT_FALSE(logged("Loaded initial database"));
+}
+
 TEST_F(DatabaseDumpServiceTest, DeletingTheUnsharedSnippetsKeepsTheSharedStore)
 {
     openService({makeSnippet("plain")});
