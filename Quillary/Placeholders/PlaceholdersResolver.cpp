@@ -689,18 +689,4 @@ ConditionValues PlaceholdersResolver::formValues(const DecodedPlaceholderInputsL
     return formValuesOf(placeholders(), inputs, values);
 }
 
-void PlaceholdersResolver::recordConditionValue(ConditionValues &values, PlaceholderType type,
-                                                const QString &encoded,
-                                                const PlaceholderParameters &inputs,
-                                                const QString &value) const
-{
-    recordConditionValueOf(values, type, encoded, inputs, value);
-}
-
-std::vector<platform::TextRange> PlaceholdersResolver::ranges(const QString &text,
-                                                              const QString &substring)
-{
-    return literalRanges(text, substring);
-}
-
 } // namespace quillary

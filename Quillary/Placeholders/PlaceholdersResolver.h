@@ -3,8 +3,6 @@
 #include "Quillary/Placeholders/PlaceholdersResolverProtocol.h"
 #include "Quillary/Placeholders/SnippetLibrarySnapshot.h"
 
-#include "Platform/Text/TextRange.h"
-
 #include <memory>
 #include <mutex>
 
@@ -54,13 +52,6 @@ public:
     ConditionValues formValues(const DecodedPlaceholderInputsList &inputs,
                                const PlaceholderValues &values) const override;
 
-    // Sets the condition value of one resolved input, and its text value where it has one, under
-    // the input's title. `value` is what the placeholder resolved to.
-    void recordConditionValue(ConditionValues &values, PlaceholderType type, const QString &encoded,
-                              const PlaceholderParameters &inputs, const QString &value) const;
-
-    // Every literal occurrence of the substring, in order, without overlaps.
-    static std::vector<platform::TextRange> ranges(const QString &text, const QString &substring);
     static std::vector<KeyStrokePiece> splitKeyStrokes(const QString &text, bool isRichText)
     {
         return quillary::splitKeyStrokes(text, isRichText);
