@@ -245,27 +245,25 @@ void ViewController::finishDismissal(bool animated, std::function<void()> comple
     }
     QPointer<ViewController> self(this);
     QPointer<PresentationContainer> container = m_container;
-    auto finish
-        = [self, presenter, uncovered, container, animated, completion = std::move(completion)]() {
-              if (self) {
-                  self->endAppearanceTransition();
-                  self->m_presenting = nullptr;
-              }
-              if (presenter) {
-                  presenter->m_presented = nullptr;
-              }
-              if (uncovered) {
-                  uncovered->endAppearanceTransition();
-              }
-              if (container) {
-                  container->hide();
-                  container->deleteLater();
-              }
-              Q_UNUSED(animated)
-              if (completion) {
-                  completion();
-              }
-          };
+    auto finish = [self, presenter, uncovered, container, completion = std::move(completion)]() {
+        if (self) {
+            self->endAppearanceTransition();
+            self->m_presenting = nullptr;
+        }
+        if (presenter) {
+            presenter->m_presented = nullptr;
+        }
+        if (uncovered) {
+            uncovered->endAppearanceTransition();
+        }
+        if (container) {
+            container->hide();
+            container->deleteLater();
+        }
+        if (completion) {
+            completion();
+        }
+    };
     if (container) {
         container->hideAnimated(animated, std::move(finish));
     } else {
