@@ -26,31 +26,7 @@ constexpr std::array<signed char, 256> table = decodingTable();
 
 QString Base64::encode(const QByteArray &bytes)
 {
-    QString out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    qsizetype i = 0;
-    for (; i + 2 < size; i += 3) {
-        const unsigned value = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-        out += QLatin1Char(alphabet[(value >> 18) & 63]);
-        out += QLatin1Char(alphabet[(value >> 12) & 63]);
-        out += QLatin1Char(alphabet[(value >> 6) & 63]);
-        out += QLatin1Char(alphabet[value & 63]);
-    }
-    if (size - i == 1) {
-        const unsigned value = data[i] << 16;
-        out += QLatin1Char(alphabet[(value >> 18) & 63]);
-        out += QLatin1Char(alphabet[(value >> 12) & 63]);
-        out += QLatin1String("==");
-    } else if (size - i == 2) {
-        const unsigned value = (data[i] << 16) | (data[i + 1] << 8);
-        out += QLatin1Char(alphabet[(value >> 18) & 63]);
-        out += QLatin1Char(alphabet[(value >> 12) & 63]);
-        out += QLatin1Char(alphabet[(value >> 6) & 63]);
-        out += QLatin1Char('=');
-    }
-    return out;
+    return QString::fromLatin1(bytes.toBase64());
 }
 
 std::optional<QByteArray> Base64::decode(const QByteArray &text)
