@@ -1,5 +1,7 @@
 #include "Quillary/Shortcuts/SnippetTagsChange.h"
 
+#include <exception>
+
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
@@ -34,6 +36,7 @@ void SnippetTagsChange::apply(ShortcutsDependenciesProtocol &dependencies,
                               const std::function<void()> &afterEachUpdate)
 {
     auto &repository = dependencies.snippetsRepository();
+    std::exception_ptr firstFailure;
     for (const auto &entity : snippets) {
         const auto stored = repository.snippet(entity.id());
         if (!stored) {
@@ -51,13 +54,20 @@ void SnippetTagsChange::apply(ShortcutsDependenciesProtocol &dependencies,
                 repository.update(stored->id,
                                   [&change, &tag](DbSnippet &record) { change(record, *tag); });
             } catch (const std::exception &) {
-                // The repository has logged it; one refused record does not stop the others.
+                // The repository has logged it. One refused record does not stop the others,
+                // but the action must not report success: the first failure is passed on below.
+                if (!firstFailure) {
+                    firstFailure = std::current_exception();
+                }
                 continue;
             }
             if (afterEachUpdate) {
                 afterEachUpdate();
             }
         }
+    }
+    if (firstFailure) {
+        std::rethrow_exception(firstFailure);
     }
 }
 

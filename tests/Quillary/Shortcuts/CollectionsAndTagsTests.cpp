@@ -14,6 +14,10 @@
 #include "Quillary/Shortcuts/TagOperationError.h"
 #include "Quillary/Shortcuts/TagsOptionsProvider.h"
 
+#include <QFile>
+
+#include <sqlite3.h>
+
 using namespace quillary;
 
 namespace shortcutstest {
@@ -96,6 +100,26 @@ TEST_F(TagIntentsTest, AddRegistersCleanedTagsAndSkipsWhatCannotBeChanged)
     EXPECT_EQ(stored(shared.id)->tags, std::nullopt);
     EXPECT_EQ(TagsOptionsProvider::sortedTags(tags->allTags()),
               QStringList({QStringLiteral("home"), QStringLiteral("work")}));
+}
+
+TEST_F(TagIntentsTest, AddReportsARecordTheStoreRefusedAndStillTagsTheOthers)
+{
+    const auto refused = add(QStringLiteral("refused"));
+    const auto fine = add(QStringLiteral("fine"));
+    // The store itself refuses to change one record, as a full disk or a damaged file would.
+    sqlite3 *raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database->cloudStore()->filePath()).constData(), &raw),
+              SQLITE_OK);
+    const QByteArray trigger = "CREATE TRIGGER refuse BEFORE UPDATE ON DbSnippet WHEN OLD.id = '"
+        + refused.id.toUtf8() + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END;";
+    ASSERT_EQ(sqlite3_exec(raw, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+
+    AddTagsToIntent intent;
+    intent.selectedTags = {QStringLiteral("work")};
+    intent.snippets = entities({refused, fine});
+    EXPECT_ANY_THROW(finish(intent.perform(*this)));
+    EXPECT_EQ(stored(fine.id)->tags, QStringList {QStringLiteral("work")});
 }
 
 TEST_F(TagIntentsTest, RemoveIgnoresCaseAndClearsTheLastTag)
