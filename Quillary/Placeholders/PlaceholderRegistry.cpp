@@ -33,7 +33,7 @@ std::vector<PlaceholderPrototype> buildPrototypes()
 {
     const PlaceholderMarkers markers;
     std::vector<PlaceholderPrototype> prototypes;
-    // In the registry's order: each kind replaces the comment of its slot with its line.
+    // In the registry's order, which is not that of PlaceholderType.
     const auto generalPasteboard
         = []() -> platform::Pasteboard & { return platform::Pasteboard::general(); };
     prototypes.push_back(std::make_shared<ClipboardContentPlaceholder>(generalPasteboard, markers));
