@@ -1,11 +1,9 @@
 #include "Platform/UI/Appearance.h"
-#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
+#include "Quillary/MainWindow.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -42,16 +40,7 @@ int main(int argc, char **argv)
     platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 
     platform::Window window;
-    window.setWindowTitle(QStringLiteral("Quillary"));
-    auto *home = new platform::ViewController;
-    home->setObjectName(QStringLiteral("homeController"));
-    home->setTitle(QStringLiteral("Quillary"));
-    auto *layout = new QVBoxLayout(home);
-    auto *label = new QLabel(QStringLiteral("Quillary"), home);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window.setRootViewController(new platform::NavigationController(home));
-    window.resize(900, 600);
+    quillary::setUpMainWindow(window);
     window.makeKeyAndVisible();
     return app.exec();
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace platform {
+class Window;
+}
+
+namespace quillary {
+
+// Gives the app's window its title, root controller and starting size. The screenshots program
+// builds the same window, so the picture shows what the app shows.
+void setUpMainWindow(platform::Window &window);
+
+} // namespace quillary
