@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/UI/Appearance.h"
+#include "Platform/Web/HtmlView.h"
+
+#include <QString>
+
+namespace quillary {
+
+// A snippet's template rendered as extended Markdown (tables, strikethrough, autolinks, task
+// lists), in our own style. Raw HTML in the template is shown as Qt's rich text shows it; like
+// every HtmlView it runs no script and loads nothing, and an image by URL shows its alt text.
+//
+// The details screen gives it the text and the two preview settings; every new text or wrap mode
+// starts at the top-left corner, and so does each showing.
+class MarkdownPreview : public platform::HtmlView
+{
+    Q_OBJECT
+public:
+    explicit MarkdownPreview(QWidget *parent = nullptr);
+
+    // fontSize is the preview setting: body text is one point larger. wordWrap on: lines wrap at
+    // the view's width and only vertical scrolling is left; off: lines keep their length and the
+    // content scrolls both ways.
+    void setContent(const QString &markdownText, int fontSize, bool wordWrap);
+
+    const QString &markdownText() const { return m_markdownText; }
+    int fontSize() const { return m_fontSize; }
+    bool wordWrap() const { return m_wordWrap; }
+
+    // The Markdown's HTML adapted to what Qt's rich text can draw: task items as checkbox list
+    // markers, code blocks and quotes in one-row tables (padding, background and the quote's bar).
+    static QString displayHtml(const QString &markdownHtml, int fontSize);
+    static QString styleSheet(int fontSize, platform::ColorScheme scheme);
+    // Body text size in pixels for a preview setting.
+    static int textPixelSize(int fontSize) { return fontSize + 1; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void render();
+    void scrollToTopLeft();
+
+    QString m_markdownText;
+    int m_fontSize = 13;
+    bool m_wordWrap = true;
+};
+
+} // namespace quillary
