@@ -228,13 +228,47 @@ AttributedString operator+(AttributedString left, const AttributedString &right)
     return left;
 }
 
-// The document readers and writers land beside this file; until then every conversion reports
-// that it cannot serve.
+namespace {
+
+// What the attachments add to a document that carries each image at every place it is shown,
+// at `perByte` bytes of output per byte of image; counted before writing, so a text too large to
+// write costs no memory.
+qint64 inlineImageBytes(const std::vector<AttributedString::Attachment> &attachments,
+                        double perByte, bool (*carried)(const TextAttachment &))
+{
+    qint64 total = 0;
+    for (const AttributedString::Attachment &entry : attachments) {
+        if (carried(entry.attachment)) {
+            total += qint64(double(entry.attachment.contents.size()) * perByte);
+        }
+    }
+    return total;
+}
+
+std::optional<QByteArray> bounded(QByteArray data)
+{
+    if (data.size() > AttributedString::maximumDataSize) {
+        return std::nullopt;
+    }
+    return data;
+}
+
+} // namespace
+
 std::optional<QByteArray> AttributedString::data(DocumentType type) const
 {
     switch (type) {
-    case DocumentType::rtf:
-        return RtfWriter::write(*this);
+    case DocumentType::rtf: {
+        // As hexadecimal digits: two characters a byte.
+        const auto inRtf = [](const TextAttachment &attachment) {
+            return attachment.fileType == TextAttachment::pngType
+                || attachment.fileType == TextAttachment::jpegType;
+        };
+        if (inlineImageBytes(attachments(), 2, inRtf) > maximumDataSize) {
+            return std::nullopt;
+        }
+        return bounded(RtfWriter::write(*this));
+    }
     case DocumentType::rtfd: {
         RichTextResult<QByteArray> packed = Rtfd::write(*this);
         if (!packed) {
@@ -243,9 +277,9 @@ std::optional<QByteArray> AttributedString::data(DocumentType type) const
         return std::move(packed).value();
     }
     case DocumentType::html:
-        return HtmlWriter::write(*this).toUtf8();
+        return bounded(HtmlWriter::write(*this).toUtf8());
     case DocumentType::plain:
-        return m_text.toUtf8();
+        return bounded(m_text.toUtf8());
     }
     return std::nullopt;
 }
@@ -291,32 +325,42 @@ std::optional<QString> AttributedString::htmlWithInlineImages() const
     if (!pattern) {
         return std::nullopt;
     }
+    const std::vector<Attachment> all = attachments();
+    // As base64: four characters for three bytes.
+    const auto inHtml
+        = [](const TextAttachment &attachment) { return !attachment.contents.isEmpty(); };
+    if (inlineImageBytes(all, 4.0 / 3.0, inHtml) > maximumDataSize) {
+        return std::nullopt;
+    }
     std::optional<QString> html = htmlString();
     if (!html) {
         return std::nullopt;
     }
     std::vector<const TextAttachment *> images;
-    const std::vector<Attachment> all = attachments();
     for (const Attachment &entry : all) {
         if (!entry.attachment.contents.isEmpty()) {
             images.push_back(&entry.attachment);
         }
     }
-    std::reverse(images.begin(), images.end());
     const std::vector<RegexMatch> matches = pattern->allMatches(*html);
-    auto image = images.begin();
-    // From the end towards the start, so the ranges of the matches still to come stay valid.
-    for (auto match = matches.rbegin(); match != matches.rend() && image != images.end();
-         ++match, ++image) {
-        const std::optional<RegexMatch::Range> source = match->range(1);
-        if (!source) {
+    // The last image goes with the last img element, and so on towards the start. Built in one
+    // pass: replacing in place would move the rest of a large document for every image.
+    QString inlined;
+    qsizetype copied = 0;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const std::size_t fromEnd = matches.size() - 1 - i;
+        const std::optional<RegexMatch::Range> source = matches[i].range(1);
+        if (fromEnd >= images.size() || !source) {
             continue;
         }
-        html->replace(source->start, source->length,
-                      QStringLiteral("data:") + TextAttachment::mimeTypeFor((*image)->fileType)
-                          + QStringLiteral(";base64,") + Base64::encode((*image)->contents));
+        const TextAttachment &image = *images[images.size() - 1 - fromEnd];
+        inlined += QStringView(*html).mid(copied, source->start - copied);
+        inlined += QStringLiteral("data:") + TextAttachment::mimeTypeFor(image.fileType)
+            + QStringLiteral(";base64,") + Base64::encode(image.contents);
+        copied = source->start + source->length;
     }
-    return html;
+    inlined += QStringView(*html).mid(copied);
+    return inlined;
 }
 
 std::optional<AttributedString> AttributedString::attributedStringFromHTML(const QString &html)

@@ -71,14 +71,21 @@ public:
 
     bool operator==(const AttributedString &other) const;
 
-    // Serialises the whole text in the given type; none when that is not possible.
+    // The largest document data() and htmlWithInlineImages() write. Plain RTF and inline HTML
+    // carry an image once for every place it is shown at, so a small text can stand for an
+    // enormous document; past this size the writers refuse instead of taking all memory.
+    static constexpr qsizetype maximumDataSize = qsizetype(64) * 1024 * 1024;
+
+    // Serialises the whole text in the given type; none when that is not possible or the data
+    // would be larger than maximumDataSize.
     std::optional<QByteArray> data(DocumentType type) const;
     // Reads a document of the given type; none when the bytes are not such a document.
     static std::optional<AttributedString> fromData(DocumentType type, const QByteArray &data);
 
     // The text as an HTML document (UTF-8 when encoded); images refer to their file names.
     std::optional<QString> htmlString() const;
-    // The same HTML with every image's src replaced by a data: URL of the image itself.
+    // The same HTML with every image's src replaced by a data: URL of the image itself; none when
+    // the HTML would be larger than maximumDataSize.
     std::optional<QString> htmlWithInlineImages() const;
     static std::optional<AttributedString> attributedStringFromHTML(const QString &html);
 

@@ -82,6 +82,12 @@ private:
     qsizetype m_position = 0;
 };
 
+QString tooLarge()
+{
+    return QStringLiteral("the RTFD container would be larger than %1 bytes")
+        .arg(AttributedString::maximumDataSize);
+}
+
 std::optional<QString> strictUtf8(const QByteArray &bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -92,25 +98,88 @@ std::optional<QString> strictUtf8(const QByteArray &bytes)
     return text;
 }
 
-} // namespace
-
-std::vector<QString> Rtfd::attachmentFileNames(const AttributedString &text)
+// The files a text's attachments are written to. References to an attachment with the same type
+// and the same bytes share one file, so a text that shows one image many times carries it once.
+struct AttachmentFiles
 {
+    // For every reference, in text order, the index of its file.
+    std::vector<std::size_t> fileOfReference;
+    // For every file, the reference it was first met at and its name in the container.
+    std::vector<std::size_t> firstReference;
     std::vector<QString> names;
-    QSet<QString> used {textFileName};
+};
+
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    // Copies of one attachment share their bytes; comparing them byte by byte would cost the
+    // image's size for every reference.
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+AttachmentFiles attachmentFiles(const std::vector<AttributedString::Attachment> &attachments)
+{
+    AttachmentFiles files;
+    files.fileOfReference.reserve(attachments.size());
+    std::map<const char *, std::size_t> byAddress;
+    std::multimap<std::size_t, std::size_t> byHash;
+    const auto same = [&](std::size_t file, const TextAttachment &attachment) {
+        const TextAttachment &first = attachments[files.firstReference[file]].attachment;
+        return first.fileType == attachment.fileType
+            && sameBytes(first.contents, attachment.contents);
+    };
+    for (std::size_t i = 0; i < attachments.size(); ++i) {
+        const TextAttachment &attachment = attachments[i].attachment;
+        std::optional<std::size_t> file;
+        if (const auto known = byAddress.find(attachment.contents.constData());
+            known != byAddress.end() && same(known->second, attachment)) {
+            file = known->second;
+        } else {
+            const std::size_t hash = qHash(attachment.contents);
+            const auto [from, to] = byHash.equal_range(hash);
+            for (auto candidate = from; candidate != to && !file; ++candidate) {
+                if (same(candidate->second, attachment)) {
+                    file = candidate->second;
+                }
+            }
+            if (!file) {
+                file = files.firstReference.size();
+                files.firstReference.push_back(i);
+                byHash.emplace(hash, *file);
+            }
+            byAddress[attachment.contents.constData()] = *file;
+        }
+        files.fileOfReference.push_back(*file);
+    }
+
+    QSet<QString> used {Rtfd::textFileName};
     int counter = 0;
-    for (const AttributedString::Attachment &entry : text.attachments()) {
-        QString name = entry.attachment.fileName;
+    for (const std::size_t reference : files.firstReference) {
+        const TextAttachment &attachment = attachments[reference].attachment;
+        QString name = attachment.fileName;
         if (!isUsableName(name) || used.contains(name)) {
             do {
                 ++counter;
                 name = QStringLiteral("Attachment%1.%2")
                            .arg(counter == 1 ? QString() : QString::number(counter),
-                                TextAttachment::fileExtensionFor(entry.attachment.fileType));
+                                TextAttachment::fileExtensionFor(attachment.fileType));
             } while (used.contains(name));
         }
         used.insert(name);
-        names.push_back(name);
+        files.names.push_back(name);
+    }
+    return files;
+}
+
+} // namespace
+
+std::vector<QString> Rtfd::attachmentFileNames(const AttributedString &text)
+{
+    const std::vector<AttributedString::Attachment> attachments = text.attachments();
+    const AttachmentFiles files = attachmentFiles(attachments);
+    std::vector<QString> names;
+    names.reserve(attachments.size());
+    for (const std::size_t file : files.fileOfReference) {
+        names.push_back(files.names[file]);
     }
     return names;
 }
@@ -124,6 +193,13 @@ RichTextResult<QByteArray> Rtfd::pack(const std::vector<File> &files)
     if (files.size() > static_cast<std::size_t>(maximumFiles)) {
         return RichTextResult<QByteArray>::failure(
             QStringLiteral("an RTFD container holds at most %1 files").arg(maximumFiles));
+    }
+    qint64 size = 0;
+    for (const File &file : files) {
+        size += file.contents.size();
+    }
+    if (size > AttributedString::maximumDataSize) {
+        return RichTextResult<QByteArray>::failure(tooLarge());
     }
     QByteArray out = magic;
     appendUInt16(out, version);
@@ -219,13 +295,27 @@ RichTextResult<std::vector<Rtfd::File>> Rtfd::unpack(const QByteArray &data)
 
 RichTextResult<QByteArray> Rtfd::write(const AttributedString &text)
 {
-    const std::vector<QString> names = attachmentFileNames(text);
+    using Result = RichTextResult<QByteArray>;
     const std::vector<AttributedString::Attachment> attachments = text.attachments();
+    const AttachmentFiles shared = attachmentFiles(attachments);
+    // Measured before anything is copied, so a text too large to store costs no memory.
+    qint64 size = 0;
+    for (const std::size_t reference : shared.firstReference) {
+        size += attachments[reference].attachment.contents.size();
+    }
+    if (size > AttributedString::maximumDataSize) {
+        return Result::failure(tooLarge());
+    }
+    std::vector<QString> names;
+    names.reserve(attachments.size());
+    for (const std::size_t file : shared.fileOfReference) {
+        names.push_back(shared.names[file]);
+    }
     std::vector<File> files;
     files.push_back({textFileName, QStringLiteral("public.rtf"), RtfWriter::write(text, names)});
-    for (std::size_t i = 0; i < attachments.size(); ++i) {
-        files.push_back(
-            {names[i], attachments[i].attachment.fileType, attachments[i].attachment.contents});
+    for (std::size_t file = 0; file < shared.firstReference.size(); ++file) {
+        const TextAttachment &attachment = attachments[shared.firstReference[file]].attachment;
+        files.push_back({shared.names[file], attachment.fileType, attachment.contents});
     }
     return pack(files);
 }

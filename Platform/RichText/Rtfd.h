@@ -28,6 +28,8 @@ public:
     static constexpr int maximumFiles = 4096;
     static constexpr int maximumNameBytes = 255;
 
+    // Each attachment file once, however often the text shows it. Refused when the files would
+    // add up to more than AttributedString::maximumDataSize.
     static RichTextResult<QByteArray> write(const AttributedString &text);
     static RichTextResult<AttributedString> read(const QByteArray &data);
 
@@ -35,8 +37,10 @@ public:
     static RichTextResult<QByteArray> pack(const std::vector<File> &files);
     static RichTextResult<std::vector<File>> unpack(const QByteArray &data);
 
-    // The names the attachments of a text get in a container and in HTML: their own file name
-    // when it is usable and unique, else "Attachment" with a number and the extension of the type.
+    // The names the attachments of a text get in a container and in HTML, one for each U+FFFC
+    // that carries an attachment: their own file name when it is usable and unique, else
+    // "Attachment" with a number and the extension of the type. Attachments of the same type and
+    // bytes are one file and share its name (the name of the first of them).
     static std::vector<QString> attachmentFileNames(const AttributedString &text);
 };
 
