@@ -8,6 +8,8 @@ namespace platform {
 
 // Where each kind of data lives on disk. Every folder can be moved by an environment variable, so
 // that two instances with different overrides behave as two devices and tests get fresh folders.
+// The library's folders are private: created 0700, a looser mode is tightened at every call, and a
+// folder that is not the user's is not used (an empty optional).
 class Container
 {
 public:
@@ -23,6 +25,11 @@ public:
     // $XDG_RUNTIME_DIR/quillary when that is set, else the cache folder. The mode is checked and
     // repaired every time, so a folder someone else prepared is never used as it is.
     static std::optional<QString> privateTemporaryDirectory();
+
+    // Makes the folder private (see above), creating it and any missing parents (the parents with
+    // the usual mode); its absolute path, or nothing when it cannot be made or is another user's.
+    // For folders of the library inside a container, such as the stores' folder.
+    static std::optional<QString> privateFolder(const QString &path);
 };
 
 } // namespace platform

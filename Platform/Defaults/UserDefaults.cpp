@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults/Container.h"
 #include "Platform/Defaults/DefaultsCodec.h"
+#include "Platform/Defaults/OwnFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cmath>
@@ -115,7 +115,7 @@ struct UserDefaults::FileStamp
     {
         struct stat info
         { };
-        if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
             return FileStamp();
         }
         return of(info);
@@ -134,25 +134,27 @@ struct ReadResult
 };
 
 // Reads the file and the stamp of exactly the file that was read (fstat of the open file), so a
-// replacement between the two steps cannot pair new content with an old stamp.
+// replacement between the two steps cannot pair new content with an old stamp. Only a regular file
+// of the user's is read: a link, a pipe or another user's file is an error that no write replaces.
 ReadResult readWithStat(const QString &path)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.exists()) {
+    OwnFile::ReadResult read = OwnFile::read(path);
+    if (!read.exists) {
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!read.ok()) {
         result.file.ok = false;
-        result.file.error = QStringLiteral("Cannot read %1: %2").arg(path, file.errorString());
+        result.file.error = read.error;
         return result;
     }
-    result.exists = ::fstat(file.handle(), &result.info) == 0;
-    const QByteArray bytes = file.readAll();
-    if (bytes.trimmed().isEmpty()) {
+    result.exists = true;
+    result.info = read.info;
+    if (read.bytes.trimmed().isEmpty()) {
         return result;
     }
-    json root = json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    json root = json::parse(read.bytes.constData(), read.bytes.constData() + read.bytes.size(),
+                            nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         result.file.ok = false;
         result.file.damaged = true;
@@ -475,28 +477,30 @@ std::optional<QVariantMap> UserDefaults::dictionary(const QString &key) const
     return storedAs<QVariantMap>(value(key), QMetaType::QVariantMap);
 }
 
+std::optional<QVariant> UserDefaults::storable(const QString &key, const QVariant &value) const
+{
+    if (!value.isValid()) {
+        return QVariant();
+    }
+    std::optional<QVariant> normal = DefaultsCodec::normalized(value);
+    if (!normal || !DefaultsCodec::encode(*normal)) {
+        m_lastError = QStringLiteral("A value of type %1 cannot be stored under \"%2\".")
+                          .arg(QString::fromLatin1(value.typeName()), key);
+        return std::nullopt;
+    }
+    return normal;
+}
+
 bool UserDefaults::setValue(const QString &key, const QVariant &value)
 {
-    std::optional<QVariant> normal;
-    if (value.isValid()) {
-        normal = DefaultsCodec::normalized(value);
-        if (!normal || !DefaultsCodec::encode(*normal)) {
-            const QMutexLocker lock(&m_mutex);
-            m_lastError = QStringLiteral("A value of type %1 cannot be stored under \"%2\".")
-                              .arg(QString::fromLatin1(value.typeName()), key);
+    {
+        // Refused before the file is locked, so a wrong type costs no file access.
+        const QMutexLocker lock(&m_mutex);
+        if (!storable(key, value)) {
             return false;
         }
     }
-    QStringList keys;
-    bool written = false;
-    {
-        const QMutexLocker lock(&m_mutex);
-        written = writeLocked(key, normal, keys);
-    }
-    if (!keys.isEmpty()) {
-        emit changed(keys);
-    }
-    return written;
+    return update(key, [&value](const QVariant &) { return std::optional<QVariant>(value); });
 }
 
 bool UserDefaults::remove(const QString &key)
@@ -504,45 +508,89 @@ bool UserDefaults::remove(const QString &key)
     return setValue(key, QVariant());
 }
 
-bool UserDefaults::writeLocked(const QString &key, const std::optional<QVariant> &value,
-                               QStringList &changedKeys)
+bool UserDefaults::update(const QString &key, const Update &change)
 {
-    const auto apply = [&](QVariantMap &values) {
-        const QVariant before = values.value(key);
-        if (value) {
-            values.insert(key, *value);
+    QStringList keys;
+    bool written = false;
+    {
+        const QMutexLocker lock(&m_mutex);
+        written = writeLocked(key, change, keys);
+    }
+    if (!keys.isEmpty()) {
+        emit changed(keys);
+    }
+    return written;
+}
+
+bool UserDefaults::writeLocked(const QString &key, const Update &change, QStringList &changedKeys)
+{
+    const auto apply = [&](const QVariant &value) {
+        const QVariant before = m_values.value(key);
+        if (value.isValid()) {
+            m_values.insert(key, value);
         } else {
-            values.remove(key);
+            m_values.remove(key);
         }
-        if (before != values.value(key)) {
+        if (before != m_values.value(key)) {
             appendUnique(changedKeys, {key});
         }
     };
     if (m_filePath.isEmpty()) {
-        apply(m_values);
+        const std::optional<QVariant> wanted = change(m_values.value(key));
+        if (!wanted) {
+            return true;
+        }
+        const std::optional<QVariant> value = storable(key, *wanted);
+        if (!value) {
+            return false;
+        }
+        apply(*value);
         return true;
     }
 
-    QLockFile lockFile(m_filePath + QStringLiteral(".lock"));
+    const QString lockPath = m_filePath + QStringLiteral(".lock");
+    // QLockFile would read a pipe left at its path and wait for a writer that never comes.
+    if (const QString refused = OwnFile::checkPlace(lockPath); !refused.isEmpty()) {
+        m_lastError = refused + QStringLiteral(" \"%1\" was not stored.").arg(key);
+        return false;
+    }
+    QLockFile lockFile(lockPath);
     if (!lockFile.tryLock(lockTimeoutMs)) {
         m_lastError = QStringLiteral("%1 is locked by another writer; \"%2\" was not stored.")
                           .arg(m_filePath, key);
         return false;
     }
-    // Start from what is on disk now, so keys another process wrote since our last read survive.
+    // QLockFile creates its file with the umask's mode; it holds nothing secret, but nothing of
+    // ours is left readable by others.
+    ::chmod(QFile::encodeName(lockPath).constData(), 0600);
+    // Start from what is on disk now, so keys another process wrote since our last read survive,
+    // and the change is made to the value as stored.
     ReadResult read = readWithStat(m_filePath);
     if (!read.file.ok && !read.file.damaged) {
-        m_lastError = read.file.error;
+        m_lastError = read.file.error + QStringLiteral(" \"%1\" was not stored.").arg(key);
         return false;
     }
     const bool damaged = read.file.damaged;
     QString decodeError;
     appendUnique(changedKeys, adoptLocked(decodeAll(read.file.root, &decodeError)));
+    const std::optional<QVariant> wanted = change(m_values.value(key));
+    if (!wanted) {
+        return true;
+    }
+    const std::optional<QVariant> value = storable(key, *wanted);
+    if (!value) {
+        return false;
+    }
     json root = read.file.root;
-    if (value) {
+    if (value->isValid()) {
         root[key.toStdString()] = *DefaultsCodec::encode(*value);
     } else {
         root.erase(key.toStdString());
+    }
+    if (!damaged && root == read.file.root) {
+        // Already stored as asked; the file needs no new copy.
+        apply(*value);
+        return true;
     }
     if (damaged) {
         // Keep the unreadable file for inspection rather than silently replacing it.
@@ -555,18 +603,15 @@ bool UserDefaults::writeLocked(const QString &key, const std::optional<QVariant>
             return false;
         }
     }
-    QSaveFile file(m_filePath);
     const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), static_cast<qint64>(text.size()))
-            != static_cast<qint64>(text.size())
-        || !file.commit()) {
-        m_lastError = QStringLiteral("Cannot write %1: %2").arg(m_filePath, file.errorString());
+    QString writeError;
+    if (!OwnFile::replace(m_filePath, QByteArray::fromStdString(text), writeError)) {
+        m_lastError = writeError + QStringLiteral(" \"%1\" was not stored.").arg(key);
         m_stamp.reset();
         return false;
     }
     m_stamp = std::make_unique<FileStamp>(FileStamp::ofPath(m_filePath));
-    apply(m_values);
+    apply(*value);
     if (!decodeError.isEmpty()) {
         m_lastError = decodeError;
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,10 @@ namespace platform {
 // read first checks whether the file was replaced since it was last read (inode, size and
 // modification time), so a value another process wrote is seen at the next read. A file watcher
 // also reports such changes through changed() while the event loop runs.
+//
+// The file is only ever a regular file of the user's (see OwnFile.h), written with mode 0600. A
+// link, a pipe or another user's file at its path reads as empty with the reason in lastError(),
+// and every write fails with that reason, leaving it untouched.
 //
 // All functions may be called from any thread. changed() is emitted on the thread that wrote, or,
 // for changes made by another process, on the thread that noticed them (the main thread's event
@@ -76,6 +81,19 @@ public:
     bool setValue(const QString &key, const QVariant &value);
     bool remove(const QString &key);
 
+    // What update() makes of a key's stored value (an invalid QVariant when the key is absent):
+    // the new value, an invalid QVariant to remove the key, or nothing to leave it as it is.
+    using Update = std::function<std::optional<QVariant>(const QVariant &stored)>;
+    // Changes a key from its value as stored at this moment, in one step: under the file's lock
+    // the file is read afresh, `change` gets the key's value and what it returns is written, so no
+    // write of another thread or process falls between the read and the write. Every change of a
+    // value that depends on its previous value (a counter, a list) goes through here; a read
+    // followed by setValue() loses what others wrote in between.
+    // `change` runs while this store is locked and must not use this store. Returns false, with
+    // the reason in lastError(), as setValue() does; true when `change` left the value alone. An
+    // exception thrown by `change` passes through, and nothing is written.
+    bool update(const QString &key, const Update &change);
+
     // The reason of the last failed write, or a problem found reading the file (a damaged file
     // reads as empty; it is kept beside the new one as <file>.broken at the next write).
     QString lastError() const;
@@ -92,8 +110,10 @@ private:
     // Both expect m_mutex to be held; they return the keys that changed.
     QStringList refreshLocked() const;
     QStringList adoptLocked(const QVariantMap &values) const;
-    bool writeLocked(const QString &key, const std::optional<QVariant> &value,
-                     QStringList &changedKeys);
+    bool writeLocked(const QString &key, const Update &change, QStringList &changedKeys);
+    // The value as it is stored (an invalid one for a removal), or nothing, with the reason in
+    // m_lastError, for a value the defaults cannot hold.
+    std::optional<QVariant> storable(const QString &key, const QVariant &value) const;
     void startWatching();
     void checkForChanges();
 

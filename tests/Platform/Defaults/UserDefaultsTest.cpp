@@ -1,6 +1,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/OtherUser.h"
 #include "tests/support/TempContainer.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,12 @@
 #include <QThread>
 
 #include <QTimeZone>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::UserDefaults;
@@ -249,4 +256,207 @@ TEST_F(UserDefaultsTest, UsableFromSeveralThreads)
         delete thread;
     }
     EXPECT_EQ(UserDefaults::atPath(defaults->filePath())->keys().size(), 40);
+}
+
+TEST_F(UserDefaultsTest, UpdatesFromSeveralProcessesAreNeverLost)
+{
+    const auto suite = UserDefaults::suite(suiteName);
+    constexpr int perProcess = 25;
+    std::vector<std::unique_ptr<QProcess>> others;
+    for (int p = 0; p < 3; ++p) {
+        others.push_back(std::make_unique<QProcess>());
+        ASSERT_TRUE(runWriter(container,
+                              {suiteName, QStringLiteral("--increment"), QStringLiteral("count"),
+                               QString::number(perProcess)},
+                              others.back().get()));
+        others.push_back(std::make_unique<QProcess>());
+        ASSERT_TRUE(runWriter(container,
+                              {suiteName, QStringLiteral("--append"), QStringLiteral("items"),
+                               QStringLiteral("p%1-").arg(p), QString::number(perProcess)},
+                              others.back().get()));
+    }
+    for (int i = 0; i < perProcess; ++i) {
+        ASSERT_TRUE(suite->update(QStringLiteral("count"), [](const QVariant &stored) {
+            return std::optional<QVariant>(stored.toLongLong() + 1);
+        })) << suite->lastError().toStdString();
+    }
+    for (const auto &other : others) {
+        ASSERT_TRUE(other->waitForFinished(60000));
+        ASSERT_EQ(other->exitCode(), 0) << other->readAllStandardError().toStdString();
+    }
+    const auto fresh = UserDefaults::atPath(suite->filePath());
+    EXPECT_EQ(fresh->integer(QStringLiteral("count")), 4 * perProcess);
+    QStringList items;
+    for (const QVariant &item : fresh->array(QStringLiteral("items")).value_or(QVariantList())) {
+        items.append(item.toString());
+    }
+    EXPECT_EQ(items.size(), 3 * perProcess);
+    items.removeDuplicates();
+    EXPECT_EQ(items.size(), 3 * perProcess);
+}
+
+TEST_F(UserDefaultsTest, UpdateChangesTheStoredValueOrLeavesIt)
+{
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "file");
+        const auto defaults = inMemory
+            ? UserDefaults::inMemory()
+            : UserDefaults::atPath(container.configDir() + QStringLiteral("/update.json"));
+        ASSERT_TRUE(defaults->setValue(QStringLiteral("n"), 41));
+        QSignalSpy spy(defaults.get(), &UserDefaults::changed);
+
+        QVariant seen;
+        EXPECT_TRUE(defaults->update(QStringLiteral("n"), [&seen](const QVariant &stored) {
+            seen = stored;
+            return std::optional<QVariant>(stored.toLongLong() + 1);
+        }));
+        EXPECT_EQ(seen, QVariant(qint64(41)));
+        EXPECT_EQ(defaults->integer(QStringLiteral("n")), 42);
+        EXPECT_EQ(spy.size(), 1);
+
+        // Leaving the value alone writes nothing and reports nothing.
+        EXPECT_TRUE(defaults->update(QStringLiteral("n"),
+                                     [](const QVariant &) { return std::optional<QVariant>(); }));
+        EXPECT_EQ(spy.size(), 1);
+        // A value the defaults cannot hold is refused; the stored one stays.
+        EXPECT_FALSE(defaults->update(QStringLiteral("n"), [](const QVariant &) {
+            return std::optional<QVariant>(QVariant(QPoint(1, 2)));
+        }));
+        EXPECT_FALSE(defaults->lastError().isEmpty());
+        // A change that throws stores nothing.
+        EXPECT_THROW(defaults->update(QStringLiteral("n"),
+                                      [](const QVariant &) -> std::optional<QVariant> {
+                                          throw std::runtime_error("refused");
+                                      }),
+                     std::runtime_error);
+        EXPECT_EQ(defaults->integer(QStringLiteral("n")), 42);
+        // An invalid value removes the key; an absent key reaches the change as invalid.
+        EXPECT_TRUE(
+            defaults->update(QStringLiteral("n"), [](const QVariant &) { return QVariant(); }));
+        EXPECT_FALSE(defaults->contains(QStringLiteral("n")));
+        EXPECT_TRUE(defaults->update(QStringLiteral("n"), [&seen](const QVariant &stored) {
+            seen = stored;
+            return std::optional<QVariant>(1);
+        }));
+        EXPECT_FALSE(seen.isValid());
+    }
+}
+
+// What someone else may have put where the suite's file or its lock should be.
+TEST_F(UserDefaultsTest, WhatIsNotOurFileIsLeftAloneAndNothingWaits)
+{
+    const QString path
+        = container.groupDir() + QLatin1Char('/') + suiteName + QStringLiteral(".json");
+    const QString elsewhere = container.root() + QStringLiteral("/elsewhere.json");
+    const QByteArray foreign = "{\"theirs\":{\"type\":\"string\",\"value\":\"kept\"}}";
+    const auto writeElsewhere = [&] {
+        QFile file(elsewhere);
+        file.open(QIODevice::WriteOnly);
+        file.write(foreign);
+        file.close();
+        QFile::setPermissions(elsewhere,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                  | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    };
+    const auto makeFifo
+        = [](const QString &at) { return ::mkfifo(QFile::encodeName(at).constData(), 0600) == 0; };
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> place;
+        QString expectedWords;
+    };
+    const std::vector<Case> cases {
+        {"pipe as the file", [&] { return makeFifo(path); }, QStringLiteral("not a regular file")},
+        {"pipe as the lock", [&] { return makeFifo(path + QStringLiteral(".lock")); },
+         QStringLiteral("not a regular file")},
+        {"link to another file",
+         [&] {
+             writeElsewhere();
+             return QFile::link(elsewhere, path);
+         },
+         QStringLiteral("symbolic link")},
+        {"dangling link",
+         [&] { return QFile::link(container.root() + QStringLiteral("/nothing.json"), path); },
+         QStringLiteral("symbolic link")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        QFile::remove(path + QStringLiteral(".lock"));
+        QFile::remove(elsewhere);
+        ASSERT_TRUE(c.place());
+        // Another process: a read or a write that waited for a pipe would never end.
+        QProcess writer;
+        writer.setEnvironment(container.environment());
+        writer.start(QStringLiteral(DEFAULTS_WRITER_PATH),
+                     {suiteName, QStringLiteral("mine"), QStringLiteral("value")});
+        const bool finished = writer.waitForFinished(15000);
+        if (!finished) {
+            writer.kill();
+            writer.waitForFinished();
+        }
+        ASSERT_TRUE(finished) << "the writer waited";
+        EXPECT_EQ(writer.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(writer.readAllStandardError()).contains(c.expectedWords))
+            << "no clear reason";
+        if (QFileInfo::exists(elsewhere)) {
+            QFile target(elsewhere);
+            ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+            EXPECT_EQ(target.readAll(), foreign);
+            EXPECT_TRUE(target.permissions() & QFileDevice::ReadOther);
+        }
+        EXPECT_FALSE(QFileInfo::exists(container.root() + QStringLiteral("/nothing.json")));
+    }
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".lock"));
+}
+
+TEST_F(UserDefaultsTest, AnotherUsersFileIsRefused)
+{
+    const QString path = container.configDir() + QStringLiteral("/theirs.json");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"k\":{\"type\":\"string\",\"value\":\"planted\"}}");
+    file.close();
+    if (!testsupport::giveToAnotherUser(path)) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    const auto defaults = UserDefaults::atPath(path);
+    EXPECT_FALSE(defaults->contains(QStringLiteral("k")));
+    EXPECT_TRUE(defaults->lastError().contains(QStringLiteral("another user")));
+    EXPECT_FALSE(defaults->setValue(QStringLiteral("k"), QStringLiteral("mine")));
+    EXPECT_TRUE(defaults->lastError().contains(QStringLiteral("another user")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("planted"));
+}
+
+TEST_F(UserDefaultsTest, SettingsAreReadableByTheUserOnly)
+{
+    const mode_t previous = ::umask(022);
+    const auto suite = UserDefaults::suite(suiteName);
+    const auto standard = UserDefaults::standard(QStringLiteral("program"));
+    ::umask(previous);
+    ASSERT_TRUE(suite && standard);
+    ASSERT_TRUE(suite->setValue(QStringLiteral("secret"), QStringLiteral("template text")));
+    ASSERT_TRUE(standard->setValue(QStringLiteral("secret"), QStringLiteral("template text")));
+    for (const QString &file : {suite->filePath(), standard->filePath()}) {
+        SCOPED_TRACE(file.toStdString());
+        struct stat info
+        { };
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+    // The home folder others may enter, as it often is.
+    QFile::setPermissions(container.root(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const std::optional<bool> readable = testsupport::readableByAnotherUser(suite->filePath());
+    if (!readable) {
+        GTEST_SKIP() << testsupport::anotherUserSkipReason().toStdString();
+    }
+    EXPECT_FALSE(*readable);
+    EXPECT_FALSE(*testsupport::readableByAnotherUser(standard->filePath()));
 }
