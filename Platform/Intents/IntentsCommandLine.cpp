@@ -2,6 +2,7 @@
 
 #include "Platform/Intents/IntentJson.h"
 #include "Platform/Intents/IntentUsageError.h"
+#include "Platform/Json/JsonReader.h"
 
 #include <set>
 
@@ -76,11 +77,12 @@ bool isJsonArrayText(const QString &text)
 
 Json parseJson(const QString &text)
 {
-    auto json = Json::parse(IntentJson::utf8(text), nullptr, false);
-    if (json.is_discarded()) {
+    const QByteArray utf8 = text.toUtf8();
+    std::optional<Json> json = JsonReader::parseOrdered(utf8);
+    if (!json) {
         throw IntentUsageError(QStringLiteral("“%1” is not valid JSON.").arg(text));
     }
-    return json;
+    return std::move(*json);
 }
 
 QString normalisedPhrase(QString text)

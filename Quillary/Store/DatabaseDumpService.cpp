@@ -9,10 +9,12 @@
 #include "Quillary/Store/DatabaseImportError.h"
 #include "Quillary/Store/DecodingError.h"
 #include "Quillary/Store/ExportError.h"
+#include "Quillary/Store/FileReading.h"
 #include "Quillary/Store/JSONCodingError.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 
 #include "Platform/Defaults/Container.h"
+#include "Platform/Defaults/OwnFile.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/CloudHooks.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
@@ -22,8 +24,7 @@
 #include <QSet>
 #include <QStringDecoder>
 
-#include <cerrno>
-#include <fcntl.h>
+#include <algorithm>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,35 +44,6 @@ bool isValidUtf8(const QByteArray &bytes)
     const QString text = decoder(bytes);
     return !decoder.hasError();
 }
-
-// A file descriptor closed when it goes out of scope.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now and tells whether the close succeeded (a late write error shows here).
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 // Earlier exports in our private folder. Only regular files of our own naming are removed: a
 // link or a folder of that name is left alone (and then makes the exclusive create fail).
@@ -95,36 +67,24 @@ void removeEarlierExports(const QString &directory)
     }
 }
 
-// Creates the file (it must not exist yet) readable by the user only and writes the bytes. A file
-// that could not be written completely is removed again.
-bool writeExclusively(const QString &filePath, const QByteArray &bytes)
+// One snippet per id: a file that holds an id twice (edited by hand, or two dumps joined) would
+// otherwise give the library two records of one snippet. The later one wins, as it would had the
+// two been imported one after the other. Returns how many were dropped.
+std::size_t keepLaterOfEachId(std::vector<SnippetEntity> &snippets)
 {
-    const QByteArray path = QFile::encodeName(filePath);
-    FileDescriptor file(
-        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (file.get() < 0) {
-        return false;
-    }
-    const char *data = bytes.constData();
-    qint64 left = bytes.size();
-    bool written = true;
-    while (left > 0) {
-        const ssize_t count = ::write(file.get(), data, size_t(left));
-        if (count < 0 && errno == EINTR) {
-            continue;
+    QSet<QString> seen;
+    std::vector<SnippetEntity> kept;
+    kept.reserve(snippets.size());
+    for (auto snippet = snippets.rbegin(); snippet != snippets.rend(); ++snippet) {
+        if (!seen.contains(snippet->id)) {
+            seen.insert(snippet->id);
+            kept.push_back(std::move(*snippet));
         }
-        if (count <= 0) {
-            written = false;
-            break;
-        }
-        data += count;
-        left -= count;
     }
-    written = file.close() && written;
-    if (!written) {
-        ::unlink(path.constData());
-    }
-    return written;
+    std::reverse(kept.begin(), kept.end());
+    const std::size_t dropped = snippets.size() - kept.size();
+    snippets = std::move(kept);
+    return dropped;
 }
 
 [[noreturn]] void failImport(DatabaseImportError::Kind kind)
@@ -133,43 +93,6 @@ bool writeExclusively(const QString &filePath, const QByteArray &bytes)
         logEvent(AnalyticsEvent::couldNotImportDatabase, reason(*text));
     }
     throw DatabaseImportError(kind);
-}
-
-// The whole file, when it is a regular file of at most `limit` bytes. Opened without blocking,
-// so a pipe or device picked by mistake cannot hang the import.
-std::optional<QByteArray> readImportFile(const QString &filePath, qint64 limit)
-{
-    const QByteArray path = QFile::encodeName(filePath);
-    FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0) {
-        return std::nullopt;
-    }
-    struct stat info
-    { };
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > limit) {
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return std::nullopt;
-        }
-        if (count == 0) {
-            break;
-        }
-        // The file may have grown since it was measured.
-        if (bytes.size() + count > limit) {
-            return std::nullopt;
-        }
-        bytes.append(buffer, qsizetype(count));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -225,7 +148,8 @@ QString DatabaseDumpService::exportDatabase()
     removeEarlierExports(*directory);
     const QString filePath
         = *directory + QLatin1Char('/') + exportFileName(date.toLocalTime().date());
-    if (!writeExclusively(filePath, bytes)) {
+    QString error;
+    if (!platform::OwnFile::createExclusively(filePath, bytes, error)) {
         logEvent(AnalyticsEvent::couldNotExportDatabase,
                  reason(QStringLiteral("couldNotWriteToFile")));
         throw ExportError(ExportError::Kind::couldNotWriteToFile);
@@ -260,7 +184,7 @@ DatabaseDumpService::exportSnippet(const std::vector<SnippetEntity> &snippets)
 void DatabaseDumpService::importDatabase(const QString &filePath)
 {
     const std::optional<QByteArray> bytes
-        = readImportFile(filePath, m_environment.maximumImportSize);
+        = readRegularFile(filePath, m_environment.maximumImportSize);
     if (!bytes) {
         failImport(DatabaseImportError::Kind::couldNotAccessFile);
     }
@@ -280,6 +204,13 @@ void DatabaseDumpService::importDatabase(const QString &filePath)
     }
     if (dump->snippets.empty()) {
         failImport(DatabaseImportError::Kind::emptyDatabase);
+    }
+    if (const std::size_t dropped = keepLaterOfEachId(dump->snippets)) {
+        AppLogger::database().warning(
+            QStringLiteral("Import: %1 snippets of the file have the id of a later one; only the "
+                           "later ones were imported")
+                .arg(dropped),
+            true);
     }
     try {
         replaceUnsharedSnippets(dump->snippets);

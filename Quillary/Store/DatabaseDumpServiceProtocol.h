@@ -21,8 +21,9 @@ public:
     virtual QString exportDatabase() = 0;
     // The dump of the snippets as JSON text; nothing when it cannot be written.
     virtual std::optional<QString> exportSnippet(const std::vector<SnippetEntity> &snippets) = 0;
-    // Replaces every snippet that is not shared with the dump's snippets, in one transaction.
-    // Throws DatabaseImportError; the store is unchanged then.
+    // Replaces every snippet that is not shared with the dump's snippets, in one transaction; of
+    // snippets with the same id only the last in the file is imported. Throws
+    // DatabaseImportError; the store is unchanged then.
     virtual void importDatabase(const QString &filePath) = 0;
     // Inserts the starter library when the library is empty.
     virtual void loadInitialDatabase() = 0;

@@ -1,5 +1,7 @@
 #include "Quillary/Store/JSONCoding.h"
 
+#include "Platform/Json/JsonReader.h"
+
 namespace quillary {
 
 nlohmann::ordered_json JSONCoding<QString>::encode(const QString &value)
@@ -44,12 +46,12 @@ QStringList JSONCoding<QStringList>::decode(const nlohmann::ordered_json &json)
 
 nlohmann::ordered_json parseJSON(const QByteArray &utf8)
 {
-    try {
-        // The parser keeps its own stack, so deeply nested input cannot exhaust ours.
-        return nlohmann::ordered_json::parse(utf8.constBegin(), utf8.constEnd());
-    } catch (const nlohmann::json::exception &error) {
-        throw JSONCodingError::decoding(QString::fromUtf8(error.what()));
+    QString reason;
+    std::optional<nlohmann::ordered_json> json = platform::JsonReader::parseOrdered(utf8, &reason);
+    if (!json) {
+        throw JSONCodingError::decoding(reason);
     }
+    return std::move(*json);
 }
 
 nlohmann::ordered_json parseJSON(const QString &text)

@@ -60,7 +60,8 @@ struct JSONCoding<std::map<QString, V>>
     }
 };
 
-// Parses UTF-8 text as JSON; throws JSONCodingError (decoding) with the parser's reason.
+// Parses UTF-8 text as JSON; throws JSONCodingError (decoding) with the parser's reason, also for
+// text nested deeper than platform::JsonReader::maximumDepth.
 nlohmann::ordered_json parseJSON(const QByteArray &utf8);
 nlohmann::ordered_json parseJSON(const QString &text);
 // Pretty-printed JSON text (two spaces of indentation); throws JSONCodingError (encoding).

@@ -4,11 +4,14 @@
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/GenericError.h"
 #include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/DatabaseDumpService.h"
 #include "Quillary/Store/DecodingError.h"
+#include "Quillary/Store/FileReading.h"
 #include "Quillary/Store/JSONCoding.h"
 #include "Quillary/Store/SnippetEntity.h"
 
 #include "Platform/Defaults/Container.h"
+#include "Platform/Defaults/OwnFile.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 
 #include <QFile>
@@ -16,6 +19,9 @@
 #include <QStandardPaths>
 
 namespace quillary {
+
+static_assert(JsonToCoreDataMigration::maximumFileSize
+              == DatabaseDumpService::defaultMaximumImportSize);
 
 namespace {
 
@@ -44,17 +50,11 @@ void logAppEvent(AnalyticsEvent event)
     }
 }
 
+// The old file and its backup are read as the import reads a dump: regular files of a dump's
+// size at most, without blocking, so a pipe or device in their place cannot hang every start.
 std::optional<QByteArray> readAll(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return bytes;
+    return readRegularFile(path, JsonToCoreDataMigration::maximumFileSize);
 }
 
 } // namespace
@@ -133,10 +133,15 @@ void JsonToCoreDataMigration::createBackup()
     if (QFileInfo::exists(backup)) {
         return;
     }
-    QFile source(databaseUrl());
-    if (!source.copy(backup)) {
-        throw GenericError::failed(QStringLiteral("Could not copy %1 to %2: %3")
-                                       .arg(fileName(), backupFileName(), source.errorString()));
+    const std::optional<QByteArray> bytes = readAll(databaseUrl());
+    if (!bytes) {
+        throw GenericError::failed(QStringLiteral("Could not read ") + fileName());
+    }
+    // The user's snippets: readable by the user only, whatever mode the old file had.
+    QString error;
+    if (!platform::OwnFile::createExclusively(backup, *bytes, error)) {
+        throw GenericError::failed(
+            QStringLiteral("Could not copy %1 to %2: %3").arg(fileName(), backupFileName(), error));
     }
     logInfo(QStringLiteral("Created database backup with name ") + backupFileName());
 }

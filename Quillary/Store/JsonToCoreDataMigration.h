@@ -25,6 +25,9 @@ public:
         storeCheckFailed, // whether the store is empty could not be told; nothing was done
     };
 
+    // Larger old files (and anything but a regular file) are not read: the limit of an import.
+    static constexpr qint64 maximumFileSize = qint64(256) * 1024 * 1024;
+
     explicit JsonToCoreDataMigration(CoreDatabase &coreDatabase);
 
     // "db.json" in the user's documents folder: where the file is looked for when the app group
@@ -37,7 +40,9 @@ public:
     // Runs the migration; throws only the error of the transfer (the old file then stays).
     void migrate();
 
-    // Copies the old file to the backup path unless a backup exists already. Throws GenericError.
+    // Copies the old file to the backup path unless a backup exists already; the backup is a new
+    // file readable by the user only, and a link in its place is not followed. Throws
+    // GenericError.
     void createBackup();
     // Throws GenericError when the file cannot be read, DecodingError or JSONCodingError when it
     // does not decode, the store's error when the save fails.

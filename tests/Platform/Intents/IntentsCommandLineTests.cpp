@@ -192,6 +192,34 @@ TEST_F(IntentsCommandLineTest, EntityListTakesIdsAndJsonArrays)
     EXPECT_EQ(value[2]["id"], "x2");
 }
 
+// Snapshots come from the command line; one nested deeper than the JSON reader allows is refused
+// before any value is built, like text that is not JSON.
+TEST_F(IntentsCommandLineTest, ASnapshotNestedTooDeeplyIsNotValidJson)
+{
+    const auto snapshot = [](int depth) {
+        return QStringLiteral(R"({"id":"n1","tags":)") + QString(depth - 1, QLatin1Char('['))
+            + QString(depth - 1, QLatin1Char(']')) + QLatin1Char('}');
+    };
+    for (const int depth : {512, 513}) {
+        SCOPED_TRACE(depth);
+        const std::vector<QStringList> cases = {
+            {QStringLiteral("run"), QStringLiteral("Pick Note"), QStringLiteral("--note"),
+             snapshot(depth)},
+            {QStringLiteral("run"), QStringLiteral("List Notes"), QStringLiteral("--notes"),
+             QLatin1Char('[') + snapshot(depth - 1) + QLatin1Char(']')},
+        };
+        for (const QStringList &arguments : cases) {
+            FakeApp::runs().clear();
+            const auto outcome = run(arguments);
+            // Within the limit the snapshot parses and only its tags are wrong.
+            EXPECT_EQ(outcome.code, IntentsCommandLine::usage);
+            EXPECT_EQ(outcome.err.contains(QStringLiteral("is not valid JSON.")), depth > 512)
+                << outcome.err.left(200).toStdString();
+            EXPECT_TRUE(FakeApp::runs().empty());
+        }
+    }
+}
+
 TEST_F(IntentsCommandLineTest, OptionsOfEveryKindOfParameter)
 {
     EXPECT_EQ(

@@ -291,7 +291,8 @@ TEST_F(DatabaseDumpServiceTest, ImportReplacesTheUnsharedSnippetsAndKeepsSharedO
                        makeSnippet("twin", "T2"), makeSnippet("withShare", "Changed")}));
     EXPECT_EQ(importFailure(path), std::nullopt);
 
-    EXPECT_EQ(storedIds(), (QStringList {"fromOthers", "twin", "twin", "withShare"}));
+    EXPECT_EQ(storedIds(), (QStringList {"fromOthers", "twin", "withShare"}));
+    EXPECT_EQ(record("twin")->name(), QStringLiteral("T2"));
     EXPECT_EQ(record("fromOthers")->name(), QStringLiteral("Others"));
     EXPECT_EQ(record("withShare")->name(), QStringLiteral("Share"));
     EXPECT_EQ(database->persistentContainer().storeOf(record("twin")->objectId())->name(),
@@ -299,9 +300,44 @@ TEST_F(DatabaseDumpServiceTest, ImportReplacesTheUnsharedSnippetsAndKeepsSharedO
     ASSERT_EQ(changesets.size(), 2u);
     EXPECT_EQ(ids(changesets[0].deletions), QStringList {"plain"});
     EXPECT_EQ(ids(changesets[1].inserts), QStringList {"twin"});
-    EXPECT_EQ(repository->allSnippets().size(), 4u);
+    EXPECT_EQ(repository->allSnippets().size(), 3u);
     EXPECT_EQ(events(), (std::vector {event("DatabaseImported")}));
     EXPECT_EQ(importedNotices, 1);
+}
+
+TEST_F(DatabaseDumpServiceTest, AnIdTwiceInTheFileImportsTheLaterRecordAndSaysSo)
+{
+    openService({makeSnippet("old")});
+    EXPECT_EQ(importFailure(file("dump.json",
+                                 dumpOf({makeSnippet("a", "First"), makeSnippet("b", "Other"),
+                                         makeSnippet("a", "Second")}))),
+              std::nullopt);
+    EXPECT_EQ(storedIds(), (QStringList {"a", "b"}));
+    EXPECT_EQ(record("a")->name(), QStringLiteral("Second"));
+    EXPECT_TRUE(logged("Import: 1 snippets of the file have the id of a later one; only the later "
+                       "ones were imported"));
+}
+
+// A member nested deeper than the reader allows is refused before any value is built, as text
+// that is not JSON; a document deep enough to overflow the stack is refused the same way.
+TEST_F(DatabaseDumpServiceTest, ADumpNestedTooDeeplyIsNotReadableJson)
+{
+    openService({makeSnippet("kept")});
+    // The dump's object holds a member of depth - 1 objects, each followed by a sibling member.
+    const auto deepMember = [](int depth) {
+        QByteArray dump = dumpOf({makeSnippet("new")});
+        const QByteArray member = "{\"extra\": " + QByteArray("{\"a\":").repeated(depth - 1) + "1"
+            + QByteArray(",\"b\":2}").repeated(depth - 1) + ",";
+        return dump.replace(0, 1, member);
+    };
+    EXPECT_EQ(importFailure(file("deep512.json", deepMember(512))), std::nullopt);
+    EXPECT_EQ(storedIds(), QStringList {"new"});
+    for (const int depth : {513, 100'000}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(importFailure(file("deep.json", deepMember(depth))),
+                  DatabaseImportError::Kind::couldNotReadJson);
+        EXPECT_EQ(storedIds(), QStringList {"new"});
+    }
 }
 
 TEST_F(DatabaseDumpServiceTest, ImportIsRefusedWhenSharesCannotBeTold)

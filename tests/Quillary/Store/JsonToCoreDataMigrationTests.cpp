@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using quillary::JsonToCoreDataMigration;
 
 namespace {
@@ -38,6 +41,23 @@ protected:
             json["key-" + id.toStdString()] = storetest::makeSnippet(id).toJson();
         }
         return QByteArray::fromStdString(json.dump());
+    }
+
+    // Objects nested `depth` levels deep, each with a member after the nested one.
+    static QByteArray nestedObject(int depth)
+    {
+        return QByteArray("{\"a\":").repeated(depth) + "1"
+            + QByteArray(",\"b\":2}").repeated(depth);
+    }
+
+    bool loggedStartingWith(const QString &prefix) const
+    {
+        for (const quillary::LogEntry &entry : quillary::DebugLogStore::shared().entries()) {
+            if (entry.message.startsWith(prefix)) {
+                return true;
+            }
+        }
+        return false;
     }
 
     static QByteArray read(const QString &path)
@@ -172,6 +192,8 @@ TEST_F(JsonToCoreDataMigrationTest, AnUnreadableFileFailsAndStaysForTheNextStart
         {"not an object", "[]"},
         {"a snippet without name",
          R"({"a": {"id": "a", "template": "", "lowercasedName": "a", "createdAt": 1, "lastUpdateAt": 1}})"},
+        // Deep enough to overflow the stack while the value was built: every start crashed.
+        {"nested 100,000 levels", nestedObject(100'000)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,4 +238,64 @@ TEST_F(JsonToCoreDataMigrationTest, TheShareEntryMigratesWithoutAnalytics)
     EXPECT_EQ(storedIds(), QStringList {"a"});
     EXPECT_TRUE(analytics->events().empty());
     EXPECT_TRUE(analytics->errors().empty());
+}
+
+TEST_F(JsonToCoreDataMigrationTest, AFileNestedDeeperThanTheReaderAllowsIsRefusedUnparsed)
+{
+    const QByteArray bytes = "{\"k\": " + nestedObject(512) + "}";
+    dumptest::writeFile(legacy, bytes);
+    EXPECT_ANY_THROW(migration->migrate());
+    EXPECT_TRUE(loggedStartingWith(
+        "Migration failed: Could not decode JSON: The document nests deeper than 512 levels"));
+    EXPECT_EQ(read(legacy), bytes);
+    EXPECT_TRUE(storedIds().isEmpty());
+}
+
+// A pipe in place of the old file or its backup hung every start, and a link to a device was
+// copied without end.
+TEST_F(JsonToCoreDataMigrationTest, OnlyARegularFileOfADumpsSizeIsReadOrBackedUp)
+{
+    const QString fifo = container.root() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dumptest::writeFile(container.root() + "/huge.json", "");
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(),
+                         JsonToCoreDataMigration::maximumFileSize + 1),
+              0);
+    for (const QString &target : {fifo, QStringLiteral("/dev/zero"), huge}) {
+        SCOPED_TRACE(target.toStdString());
+        quillary::DebugLogStore::shared().clear();
+        QFile::remove(legacy);
+        ASSERT_TRUE(QFile::link(target, legacy));
+        EXPECT_ANY_THROW(migration->migrate());
+        EXPECT_TRUE(loggedStartingWith("Could not create database backup: Could not read db.json"));
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        EXPECT_TRUE(QFileInfo(legacy).isSymLink());
+        EXPECT_TRUE(storedIds().isEmpty());
+    }
+
+    // A pipe as the backup is no backup: the unsaved old file stays.
+    QFile::remove(legacy);
+    seedStore();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(backup).constData(), 0600), 0);
+    const QByteArray bytes = legacyFile({"x"});
+    dumptest::writeFile(legacy, bytes);
+    migration->migrate();
+    EXPECT_TRUE(logged("Kept old database file - its snippets are in no backup"));
+    EXPECT_EQ(read(legacy), bytes);
+}
+
+TEST_F(JsonToCoreDataMigrationTest, TheBackupIsReadableByTheUserOnly)
+{
+    const mode_t previous = ::umask(022);
+    const QByteArray bytes = legacyFile({"x"});
+    dumptest::writeFile(legacy, bytes);
+    ASSERT_EQ(::chmod(QFile::encodeName(legacy).constData(), 0666), 0);
+    migration->migrate();
+    ::umask(previous);
+    struct stat info
+    { };
+    ASSERT_EQ(::lstat(QFile::encodeName(backup).constData(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(read(backup), bytes);
 }
