@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace platform {
 
 FormSection::FormSection(const QString &header, const QString &footer, QWidget *parent)
@@ -42,8 +44,9 @@ FormSection::FormSection(const QString &header, const QString &footer, QWidget *
 
 QWidget *FormSection::addRow(QWidget *row)
 {
+    QFrame *line = nullptr;
     if (m_rows->count() > 0) {
-        auto *line = new QFrame(m_card);
+        line = new QFrame(m_card);
         line->setFixedHeight(1);
         line->setStyleSheet(QStringLiteral("background: %1; margin-left: 16px;")
                                 .arg(Colors::css(Colors::named(Colors::Separator))));
@@ -51,7 +54,38 @@ QWidget *FormSection::addRow(QWidget *row)
     }
     row->setParent(m_card);
     m_rows->addWidget(row);
+    m_entries.append({row, line, false});
+    updateSeparators();
     return row;
+}
+
+void FormSection::setRowHidden(QWidget *row, bool hidden)
+{
+    for (Entry &entry : m_entries) {
+        if (entry.row == row) {
+            entry.hidden = hidden;
+            row->setHidden(hidden);
+        }
+    }
+    updateSeparators();
+}
+
+int FormSection::visibleRowCount() const
+{
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(),
+                                          [](const Entry &e) { return !e.hidden; }));
+}
+
+void FormSection::updateSeparators()
+{
+    // A hairline stands above a shown row that follows another shown row.
+    bool shownBefore = false;
+    for (const Entry &entry : m_entries) {
+        if (entry.separator) {
+            entry.separator->setHidden(entry.hidden || !shownBefore);
+        }
+        shownBefore = shownBefore || !entry.hidden;
+    }
 }
 
 void FormSection::setHeader(const QString &header)

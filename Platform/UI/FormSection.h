@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -19,6 +20,10 @@ public:
 
     // Takes ownership; rows are separated by hairlines.
     QWidget *addRow(QWidget *row);
+    // Hides or shows a row of this section with the hairlines around it, so the shown rows stay
+    // separated by one hairline each.
+    void setRowHidden(QWidget *row, bool hidden);
+    int visibleRowCount() const;
     void setHeader(const QString &header);
     void setFooter(const QString &footer);
     QString header() const;
@@ -29,6 +34,16 @@ private:
     QLabel *m_footer = nullptr;
     QFrame *m_card = nullptr;
     QVBoxLayout *m_rows = nullptr;
+    // Each row with the hairline above it (none for the first).
+    struct Entry
+    {
+        QWidget *row;
+        QFrame *separator;
+        bool hidden;
+    };
+    QList<Entry> m_entries;
+
+    void updateSeparators();
 };
 
 } // namespace platform

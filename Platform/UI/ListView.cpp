@@ -30,9 +30,10 @@ constexpr int verticalPadding = 8;
 class RowDelegate : public QStyledItemDelegate
 {
 public:
-    RowDelegate(const bool *checkmarks, QObject *parent)
+    RowDelegate(const bool *checkmarks, const bool *selectionCircles, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_checkmarks(checkmarks)
+        , m_selectionCircles(selectionCircles)
     { }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -62,6 +63,10 @@ public:
             painter->fillRect(option.rect, hover);
         }
         QRect text = box;
+        if (*m_selectionCircles) {
+            paintSelectionCircle(painter, box, index.data(CheckedRole).toBool());
+            text.setLeft(text.left() + 34);
+        }
         const QString image = index.data(ImageRole).toString();
         if (!image.isEmpty()) {
             Icons::named(image, Colors::named(Colors::Tint))
@@ -108,7 +113,28 @@ public:
     }
 
 private:
+    // The mark of a list in selection mode: a ring, filled with a checkmark when chosen.
+    static void paintSelectionCircle(QPainter *painter, const QRect &box, bool checked)
+    {
+        const QRectF circle(box.x() + 1, box.y() + (box.height() - 22) / 2.0, 22, 22);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (checked) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(Colors::named(Colors::Tint));
+            painter->drawEllipse(circle);
+            Icons::named(QStringLiteral("checkmark"), Qt::white)
+                .paint(painter, circle.adjusted(5, 5, -5, -5).toRect());
+        } else {
+            painter->setPen(QPen(Colors::named(Colors::TertiaryLabel), 1.5));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
+        }
+        painter->restore();
+    }
+
     const bool *m_checkmarks;
+    const bool *m_selectionCircles;
 };
 
 } // namespace
@@ -122,7 +148,7 @@ ListView::ListView(QWidget *parent)
     m_view = new QListView(this);
     m_view->setObjectName(QStringLiteral("listView"));
     m_view->setModel(m_model);
-    m_view->setItemDelegate(new RowDelegate(&m_checkmarks, m_view));
+    m_view->setItemDelegate(new RowDelegate(&m_checkmarks, &m_selectionCircles, m_view));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setResizeMode(QListView::Adjust);
@@ -176,6 +202,12 @@ void ListView::setRowWidgetFactory(RowWidgetFactory factory)
 void ListView::setShowsCheckmarks(bool shows)
 {
     m_checkmarks = shows;
+    m_view->viewport()->update();
+}
+
+void ListView::setShowsSelectionCircles(bool shows)
+{
+    m_selectionCircles = shows;
     m_view->viewport()->update();
 }
 

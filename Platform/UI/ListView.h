@@ -58,6 +58,8 @@ public:
     // Rows drawn by a widget of their own instead of the default title and subtitle.
     void setRowWidgetFactory(RowWidgetFactory factory);
     void setShowsCheckmarks(bool shows);
+    // Selection mode: every row shows a leading mark, filled for the checked ones.
+    void setShowsSelectionCircles(bool shows);
 
     QListView *view() const { return m_view; }
     // The value of the row at a model row of view(), invalid for headers and footers.
@@ -89,6 +91,7 @@ private:
     ActionsProvider m_actions;
     RowWidgetFactory m_rowWidgets;
     bool m_checkmarks = false;
+    bool m_selectionCircles = false;
 };
 
 } // namespace platform

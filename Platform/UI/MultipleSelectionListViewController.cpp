@@ -15,11 +15,10 @@ MultipleSelectionListViewController::MultipleSelectionListViewController(QWidget
     m_list->setShowsCheckmarks(true);
     layout->addWidget(m_list);
     connect(m_list, &ListView::rowActivated, this, [this](const QVariant &value) {
-        const QString item = value.toString();
-        if (m_selected.contains(item)) {
-            m_selected.removeAll(item);
-        } else {
-            m_selected.append(item);
+        const int index = value.toInt();
+        m_selectedTitles.reset();
+        if (!m_selected.erase(index)) {
+            m_selected.insert(index);
         }
         rebuild();
         emit selectionChanged(selectedItems());
@@ -29,34 +28,58 @@ MultipleSelectionListViewController::MultipleSelectionListViewController(QWidget
 void MultipleSelectionListViewController::setItems(const QStringList &items)
 {
     m_items = items;
+    if (m_selectedTitles) {
+        setSelectedItems(*m_selectedTitles);
+        return;
+    }
     rebuild();
 }
 
 void MultipleSelectionListViewController::setSelectedItems(const QStringList &items)
 {
-    m_selected = items;
+    // Kept, so that titles chosen before the items are given still find their rows.
+    m_selectedTitles = items;
+    m_selected.clear();
+    for (int i = 0; i < m_items.size(); ++i) {
+        if (items.contains(m_items.at(i))) {
+            m_selected.insert(i);
+        }
+    }
     rebuild();
 }
 
 QStringList MultipleSelectionListViewController::selectedItems() const
 {
     QStringList result;
-    for (const QString &item : m_items) {
-        if (m_selected.contains(item)) {
-            result.append(item);
+    for (const int index : m_selected) {
+        if (index >= 0 && index < m_items.size()) {
+            result.append(m_items.at(index));
         }
     }
     return result;
 }
 
+void MultipleSelectionListViewController::setSelectedIndexes(const std::set<int> &indexes)
+{
+    m_selectedTitles.reset();
+    m_selected = indexes;
+    rebuild();
+}
+
+void MultipleSelectionListViewController::setShowsSelectionCircles(bool shows)
+{
+    m_list->setShowsCheckmarks(!shows);
+    m_list->setShowsSelectionCircles(shows);
+}
+
 void MultipleSelectionListViewController::rebuild()
 {
     QList<ListView::Row> rows;
-    for (const QString &item : m_items) {
+    for (int i = 0; i < m_items.size(); ++i) {
         ListView::Row row;
-        row.title = item;
-        row.value = item;
-        row.checked = m_selected.contains(item);
+        row.title = m_items.at(i);
+        row.value = i;
+        row.checked = m_selected.count(i) > 0;
         rows.append(row);
     }
     m_list->setSections({{QString(), QString(), rows}});

@@ -131,10 +131,63 @@ TEST(MultipleSelectionList, TapsToggleInItemOrder)
     QStringList changed;
     QObject::connect(&controller, &MultipleSelectionListViewController::selectionChanged,
                      [&](const QStringList &s) { changed = s; });
-    clickRow(controller.listView(), "a");
+    // Rows are told apart by position.
+    clickRow(controller.listView(), 0);
     EXPECT_EQ(changed, QStringList({"a", "c"}));
-    clickRow(controller.listView(), "c");
+    clickRow(controller.listView(), 2);
     EXPECT_EQ(controller.selectedItems(), QStringList({"a"}));
+}
+
+TEST(MultipleSelectionList, EqualItemsAreSeparateRowsAndUnknownPositionsStay)
+{
+    MultipleSelectionListViewController controller;
+    controller.resize(300, 300);
+    controller.setSelectedItems({"x"});
+    controller.setItems({"x", "y", "x"});
+    EXPECT_EQ(controller.selectedIndexes(), std::set<int>({0, 2})) << "titles given first";
+    controller.setSelectedIndexes({1, 7, -3});
+    controller.setShowsSelectionCircles(true);
+    controller.show();
+    clickRow(controller.listView(), 2);
+    EXPECT_EQ(controller.selectedIndexes(), std::set<int>({-3, 1, 2, 7}));
+    EXPECT_EQ(controller.selectedItems(), QStringList({"y", "x"}));
+    clickRow(controller.listView(), 1);
+    EXPECT_EQ(controller.selectedIndexes(), std::set<int>({-3, 2, 7}));
+}
+
+TEST(Form, HiddenRowsTakeTheirHairlinesAlong)
+{
+    FormSection section;
+    QList<QWidget *> rows;
+    for (int i = 0; i < 4; ++i) {
+        rows.append(section.addRow(new QLabel(QString::number(i))));
+    }
+    section.show();
+    // The hairlines that are shown, as the rows between them: one between each two shown rows.
+    const auto hairlines = [&] {
+        int shown = 0;
+        for (QFrame *frame : section.findChildren<QFrame *>()) {
+            if (frame->objectName().isEmpty() && !qobject_cast<QLabel *>(frame)
+                && frame->isVisible()) {
+                ++shown;
+            }
+        }
+        return shown;
+    };
+    EXPECT_EQ(hairlines(), 3);
+    section.setRowHidden(rows[0], true);
+    section.setRowHidden(rows[2], true);
+    EXPECT_EQ(section.visibleRowCount(), 2);
+    EXPECT_EQ(hairlines(), 1);
+    EXPECT_FALSE(rows[0]->isVisible());
+    section.setRowHidden(rows[1], true);
+    section.setRowHidden(rows[3], true);
+    EXPECT_EQ(section.visibleRowCount(), 0);
+    EXPECT_EQ(hairlines(), 0);
+    section.setRowHidden(rows[0], false);
+    section.setRowHidden(rows[3], false);
+    EXPECT_EQ(hairlines(), 1);
+    EXPECT_TRUE(rows[3]->isVisible());
 }
 
 TEST(Form, BlocksReportTheirValuesAndButtonsCanBeDisabled)
