@@ -25,9 +25,12 @@ FormSection::FormSection(const QString &header, const QString &footer, QWidget *
     layout->addWidget(m_header);
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("formSectionCard"));
+    // Dark cards are lighter than the black behind them, as light ones are.
+    const Colors::Name card = Appearance::shared().isDark() ? Colors::SecondarySystemBackground
+                                                            : Colors::SystemBackground;
     m_card->setStyleSheet(
         QStringLiteral("#formSectionCard { background: %1; border-radius: 10px; }")
-            .arg(Colors::css(Colors::named(Colors::SystemBackground))));
+            .arg(Colors::css(Colors::named(card))));
     m_rows = new QVBoxLayout(m_card);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);

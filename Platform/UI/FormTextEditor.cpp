@@ -8,6 +8,8 @@ FormTextEditor::FormTextEditor(const QString &placeholder, QWidget *parent)
     setObjectName(QStringLiteral("formTextEditor"));
     setPlaceholderText(placeholder);
     setFrameShape(QFrame::NoFrame);
+    // The editor is part of its card, in light and dark alike.
+    setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; }"));
     setMinimumHeight(88);
     document()->setDocumentMargin(12);
 }

@@ -11,6 +11,8 @@ FormTextField::FormTextField(const QString &title, const QString &placeholder, Q
     m_edit->setObjectName(QStringLiteral("formTextField"));
     m_edit->setPlaceholderText(placeholder);
     m_edit->setFrame(false);
+    // The field is part of its card, in light and dark alike.
+    m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
     addControl(m_edit, true);
     connect(m_edit, &QLineEdit::textChanged, this, &FormTextField::textChanged);
 }

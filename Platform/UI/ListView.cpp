@@ -126,7 +126,7 @@ private:
             Icons::named(QStringLiteral("checkmark"), Qt::white)
                 .paint(painter, circle.adjusted(5, 5, -5, -5).toRect());
         } else {
-            painter->setPen(QPen(Colors::named(Colors::TertiaryLabel), 1.5));
+            painter->setPen(QPen(Colors::named(Colors::SystemGray), 1.5));
             painter->setBrush(Qt::NoBrush);
             painter->drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
         }

@@ -1,7 +1,7 @@
 #include "Quillary/App/AppDependencies.h"
 
 #include "Quillary/App/LocalShareState.h"
-#include "Quillary/App/UnavailableFillFormPresenter.h"
+#include "Quillary/EditorViews/PlaceholdersFillFormPresenter.h"
 #include "Quillary/Foundation/DateProvider.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
@@ -154,7 +154,8 @@ FilledSnippetProvider &AppDependencies::filledSnippetProvider()
 {
     if (!m_filledSnippetProvider) {
         static const DateProvider dateProvider;
-        m_fillFormPresenter = std::make_shared<UnavailableFillFormPresenter>();
+        m_fillFormPresenter
+            = std::make_shared<PlaceholdersFillFormPresenter>(placeholdersResolver());
         m_fillFeedback = std::make_shared<ScreenKitFillFeedback>();
         m_filledSnippetProvider
             = std::make_shared<FilledSnippetProvider>(FilledSnippetProvider::Services {

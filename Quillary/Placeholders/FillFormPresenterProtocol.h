@@ -20,8 +20,10 @@ public:
     virtual ~FillFormPresenterProtocol() = default;
 
     // Shows the form for the decoded inputs over the presenting screen (held weakly), with the
-    // template it previews. Once the user confirms and the form has closed, `onFinish` receives
-    // one value per field; it is never called when the form is abandoned or the screen is gone.
+    // template its conditions are evaluated over. When the user confirms, the form closes and then
+    // `onFinish` receives one value per field, once; when the presenting screen is gone by then,
+    // nothing is closed and the values are handed on all the same. It is never called when the
+    // form is abandoned or there was no screen to show it on.
     virtual void presentFillForm(platform::ViewController *presenter,
                                  const DecodedPlaceholderInputsList &inputs,
                                  const QString &templateText, Finish onFinish)
