@@ -1,0 +1,380 @@
+#include "Platform/Highlighter/HighlightEngine.h"
+
+#include "Platform/Log/SystemLog.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QLoggingCategory>
+#include <QObject>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+const SystemLog &log()
+{
+    static const SystemLog instance(QStringLiteral("highlighter"), QStringLiteral("highlighter"),
+                                    [](const QString &message) { return message; });
+    return instance;
+}
+
+// Our side of the script: it turns the package's module into two plain functions. The upgrade
+// notice of version 9 is switched off; it would only repeat itself in the log.
+const char *const glueSource = R"js(
+(function (hljs, sink) {
+    hljs.configure({ hideUpgradeWarningAcceptNoSupportOrSecurityUpdates: true });
+    return {
+        resolve: function (name) {
+            return hljs.getLanguage(name) ? name : null;
+        },
+        highlight: function (name, code, state) {
+            var result = hljs.highlight(name, code, true, state || undefined);
+            return {
+                value: result.value,
+                top: result.top,
+                error: result.errorRaised ? String(result.errorRaised) : null
+            };
+        }
+    };
+})
+)js";
+
+const char *const consoleSource = R"js(
+(function (sink) {
+    function writer(level) {
+        return function () {
+            sink.write(level, Array.prototype.map.call(arguments, String).join(" "));
+        };
+    }
+    return { log: writer("log"), info: writer("info"), warn: writer("warn"),
+             error: writer("error"), debug: writer("debug") };
+})
+)js";
+
+// The script compiler notes every variable the package's build uses before declaring it (dozens of
+// lines per load); they say nothing about our use, so that one category is quiet.
+QLoggingCategory::CategoryFilter previousFilter = nullptr;
+
+void quietScriptCompiler(QLoggingCategory *category)
+{
+    if (previousFilter) {
+        previousFilter(category);
+    }
+    if (qstrcmp(category->categoryName(), "qt.qml.compiler") == 0) {
+        category->setEnabled(QtWarningMsg, false);
+        category->setEnabled(QtInfoMsg, false);
+        category->setEnabled(QtDebugMsg, false);
+    }
+}
+
+void installQuietScriptCompiler()
+{
+    static std::once_flag installed;
+    std::call_once(installed,
+                   [] { previousFilter = QLoggingCategory::installFilter(quietScriptCompiler); });
+}
+
+} // namespace
+
+// Receives the script's console output; it goes to the debug log.
+class ConsoleSink : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void write(const QString &level, const QString &message)
+    {
+        log().debug(QStringLiteral("script %1: %2").arg(level, message));
+    }
+};
+
+// Interrupts the engine from a second thread when a call runs past its limit; a script cannot be
+// stopped from the thread that runs it.
+class HighlightEngine::Watchdog
+{
+public:
+    explicit Watchdog(QJSEngine &engine)
+        : m_engine(engine)
+        , m_thread([this] { run(); })
+    { }
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void arm(int milliseconds)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+            m_armed = true;
+            m_fired = false;
+        }
+        m_changed.notify_all();
+    }
+
+    // True when the call was interrupted.
+    bool disarm()
+    {
+        std::lock_guard lock(m_mutex);
+        m_armed = false;
+        const bool fired = m_fired;
+        m_fired = false;
+        m_engine.setInterrupted(false);
+        return fired;
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stopping) {
+            if (!m_armed) {
+                m_changed.wait(lock);
+                continue;
+            }
+            if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed
+                && std::chrono::steady_clock::now() >= m_deadline) {
+                m_engine.setInterrupted(true);
+                m_fired = true;
+                m_armed = false;
+            }
+        }
+    }
+
+    QJSEngine &m_engine;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_armed = false;
+    bool m_fired = false;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+bool HighlightState::operator==(const HighlightState &other) const
+{
+    if (isInitial() || other.isInitial()) {
+        return isInitial() == other.isInitial();
+    }
+    return m_mode.strictlyEquals(other.m_mode);
+}
+
+HighlightEngine &HighlightEngine::forCurrentThread()
+{
+    thread_local std::unique_ptr<HighlightEngine> engine(new HighlightEngine);
+    return *engine;
+}
+
+HighlightEngine::HighlightEngine() = default;
+
+HighlightEngine::~HighlightEngine()
+{
+    // The watchdog refers to the engine, so it goes first.
+    m_watchdog.reset();
+}
+
+bool HighlightEngine::isLoaded()
+{
+    if (!m_loaded) {
+        m_loaded = load();
+    }
+    return *m_loaded;
+}
+
+bool HighlightEngine::load()
+{
+    QFile file(QStringLiteral(":/platform/highlighter/highlight.js"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        log().error(QStringLiteral("The highlighting script is missing; text stays plain"));
+        return false;
+    }
+    const QString source = QString::fromUtf8(file.readAll());
+
+    installQuietScriptCompiler();
+    m_engine = std::make_unique<QJSEngine>();
+    m_watchdog = std::make_unique<Watchdog>(*m_engine);
+    QJSValue global = m_engine->globalObject();
+    QJSValue sink = m_engine->newQObject(new ConsoleSink);
+    global.setProperty(QStringLiteral("console"),
+                       m_engine->evaluate(QString::fromLatin1(consoleSource)).call({sink}));
+    QJSValue exports = m_engine->newObject();
+    global.setProperty(QStringLiteral("exports"), exports);
+
+    const QJSValue loaded = m_engine->evaluate(source, QStringLiteral("highlight.js"));
+    if (loaded.isError()) {
+        log().error(
+            QStringLiteral("The highlighting script failed to load: %1").arg(loaded.toString()));
+        return false;
+    }
+    const QJSValue glue = m_engine->evaluate(QString::fromLatin1(glueSource)).call({exports});
+    if (glue.isError() || !glue.isObject()) {
+        log().error(QStringLiteral("The highlighting script has no usable module: %1")
+                        .arg(glue.toString()));
+        return false;
+    }
+    m_highlight = glue.property(QStringLiteral("highlight"));
+    m_resolve = glue.property(QStringLiteral("resolve"));
+    return m_highlight.isCallable() && m_resolve.isCallable();
+}
+
+void HighlightEngine::logOnce(bool &logged, const QString &message)
+{
+    if (!logged) {
+        logged = true;
+        log().error(message);
+    }
+}
+
+QJSValue HighlightEngine::call(const QJSValue &function, const QJSValueList &arguments,
+                               const char *what)
+{
+    m_watchdog->arm(m_timeLimitMs);
+    QJSValue result = function.call(arguments);
+    const bool interrupted = m_watchdog->disarm();
+    if (interrupted) {
+        logOnce(m_loggedTimeout,
+                QStringLiteral("Highlighting took longer than %1 ms and was "
+                               "stopped; that text stays plain")
+                    .arg(m_timeLimitMs));
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+    if (result.isError()) {
+        logOnce(m_loggedError,
+                QStringLiteral("The highlighting script failed in %1: %2")
+                    .arg(QLatin1String(what), result.toString()));
+        return QJSValue(QJSValue::UndefinedValue);
+    }
+    return result;
+}
+
+std::optional<QString> HighlightEngine::resolveLanguage(const QString &name)
+{
+    if (name == QLatin1String("latex")) {
+        return resolveLanguage(QStringLiteral("tex"));
+    }
+    if (name.isEmpty() || name == QLatin1String("plaintext") || name == QLatin1String("richText")
+        || !isLoaded()) {
+        return std::nullopt;
+    }
+    const QJSValue resolved = call(m_resolve, {name}, "resolve");
+    if (!resolved.isString()) {
+        return std::nullopt;
+    }
+    return resolved.toString();
+}
+
+HighlightResult HighlightEngine::highlight(const QString &text, const QString &language,
+                                           const HighlightState &state)
+{
+    HighlightResult result;
+    result.endState = state;
+    if (!isLoaded()) {
+        return result;
+    }
+    const QJSValue output = call(m_highlight, {language, text, state.m_mode}, "highlight");
+    if (!output.isObject()) {
+        return result;
+    }
+    const QJSValue error = output.property(QStringLiteral("error"));
+    if (error.isString()) {
+        logOnce(m_loggedError,
+                QStringLiteral("The highlighting script failed: %1").arg(error.toString()));
+        return result;
+    }
+    result.runs = runsFromHtml(output.property(QStringLiteral("value")).toString());
+    result.endState = HighlightState(output.property(QStringLiteral("top")));
+    result.highlighted = true;
+    return result;
+}
+
+std::optional<QString> HighlightEngine::highlightHtml(const QString &text, const QString &language)
+{
+    if (!isLoaded()) {
+        return std::nullopt;
+    }
+    const QJSValue output = call(m_highlight, {language, text}, "highlight");
+    if (!output.isObject()) {
+        return std::nullopt;
+    }
+    return output.property(QStringLiteral("value")).toString();
+}
+
+std::vector<HighlightRun> HighlightEngine::runsFromHtml(const QString &html)
+{
+    static const QLatin1String spanOpen("<span class=\"");
+    static const QLatin1String spanClose("</span>");
+    std::vector<HighlightRun> runs;
+    QStringList stack;
+    qsizetype offset = 0;
+    qsizetype runStart = 0;
+    const auto closeRun = [&] {
+        if (offset > runStart && !stack.isEmpty()) {
+            if (!runs.empty() && runs.back().start + runs.back().length == runStart
+                && runs.back().classes == stack) {
+                runs.back().length += offset - runStart;
+            } else {
+                runs.push_back({runStart, offset - runStart, stack});
+            }
+        }
+        runStart = offset;
+    };
+    qsizetype i = 0;
+    const qsizetype size = html.size();
+    while (i < size) {
+        const QChar c = html.at(i);
+        if (c == u'<') {
+            if (QStringView(html).sliced(i).startsWith(spanClose)) {
+                closeRun();
+                if (!stack.isEmpty()) {
+                    stack.removeLast();
+                }
+                i += spanClose.size();
+                continue;
+            }
+            if (QStringView(html).sliced(i).startsWith(spanOpen)) {
+                const qsizetype nameStart = i + spanOpen.size();
+                const qsizetype quote = html.indexOf(u'"', nameStart);
+                const qsizetype end = quote < 0 ? -1 : html.indexOf(u'>', quote);
+                if (end >= 0) {
+                    closeRun();
+                    stack.append(html.mid(nameStart, quote - nameStart));
+                    i = end + 1;
+                    continue;
+                }
+            }
+        } else if (c == u'&') {
+            qsizetype skip = 0;
+            const QStringView rest = QStringView(html).sliced(i);
+            if (rest.startsWith(QLatin1String("&amp;"))) {
+                skip = 5;
+            } else if (rest.startsWith(QLatin1String("&lt;"))
+                       || rest.startsWith(QLatin1String("&gt;"))) {
+                skip = 4;
+            }
+            if (skip > 0) {
+                ++offset;
+                i += skip;
+                continue;
+            }
+        }
+        ++offset;
+        ++i;
+    }
+    closeRun();
+    return runs;
+}
+
+} // namespace platform
+
+#include "HighlightEngine.moc"

@@ -1,0 +1,97 @@
+#include "Platform/Highlighter/SyntaxHighlighter.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+const QColor commentColour(0x81, 0x8e, 0x96);
+
+// The colour the highlighter gave the character at `offset` of the block.
+QColor colourAt(const QTextBlock &block, int offset)
+{
+    for (const QTextLayout::FormatRange &range : block.layout()->formats()) {
+        if (offset >= range.start && offset < range.start + range.length) {
+            return range.format.foreground().color();
+        }
+    }
+    return {};
+}
+
+// A document reports its edits only once it has a layout, as it has in every text view.
+struct LaidOutDocument : QTextDocument
+{
+    LaidOutDocument() { documentLayout(); }
+};
+
+QTextBlock blockAt(QTextDocument &document, int number)
+{
+    return document.findBlockByNumber(number);
+}
+
+TEST(SyntaxHighlighterTest, AnEditRecoloursTheFollowingLinesUntilTheyEndAsBefore)
+{
+    Highlighter highlighter;
+    LaidOutDocument document;
+    // The text is there before the highlighter: edits must still be followed at once.
+    document.setPlainText(QStringLiteral("a = 1;\nb = 2;\nc = 3;\nd = 4;"));
+    SyntaxHighlighter syntax(highlighter, &document);
+    syntax.setLanguage(QStringLiteral("javascript"));
+    EXPECT_NE(colourAt(blockAt(document, 2), 0), commentColour);
+
+    // Opening a comment on the second line colours every line after it.
+    QTextCursor cursor(&document);
+    cursor.setPosition(blockAt(document, 1).position());
+    cursor.insertText(QStringLiteral("/* "));
+    EXPECT_EQ(colourAt(blockAt(document, 1), 0), commentColour);
+    EXPECT_EQ(colourAt(blockAt(document, 2), 0), commentColour);
+    EXPECT_EQ(colourAt(blockAt(document, 3), 0), commentColour);
+
+    // Closing it on the third line gives the fourth its colours back.
+    cursor.setPosition(blockAt(document, 2).position() + 6);
+    cursor.insertText(QStringLiteral(" */"));
+    EXPECT_EQ(colourAt(blockAt(document, 2), 0), commentColour);
+    EXPECT_NE(colourAt(blockAt(document, 3), 0), commentColour);
+}
+
+TEST(SyntaxHighlighterTest, TheGateKeepsBlocksWithoutFormats)
+{
+    Highlighter highlighter;
+    LaidOutDocument document;
+    SyntaxHighlighter syntax(highlighter, &document);
+    document.setPlainText(QStringLiteral("// one\n// two"));
+    QList<std::pair<int, int>> asked;
+    bool allow = false;
+    syntax.setGate([&](int start, int length) {
+        asked.append({start, length});
+        return allow;
+    });
+    syntax.setLanguage(QStringLiteral("javascript"));
+    EXPECT_TRUE(blockAt(document, 0).layout()->formats().isEmpty());
+    EXPECT_EQ(asked.value(0), std::make_pair(0, 7));
+
+    allow = true;
+    syntax.highlightRange(8, 1);
+    EXPECT_TRUE(blockAt(document, 0).layout()->formats().isEmpty());
+    EXPECT_EQ(colourAt(blockAt(document, 1), 3), commentColour);
+}
+
+TEST(SyntaxHighlighterTest, PlainTextGetsTheThemesPlainLookAndUnknownLanguagesToo)
+{
+    Highlighter highlighter;
+    LaidOutDocument document;
+    SyntaxHighlighter syntax(highlighter, &document);
+    document.setPlainText(QStringLiteral("// not a comment"));
+    for (const std::optional<QString> &language :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("graphql"))}) {
+        syntax.setLanguage(language);
+        EXPECT_EQ(colourAt(blockAt(document, 0), 0), highlighter.theme().foreground());
+    }
+}
+
+} // namespace
