@@ -34,6 +34,48 @@ Drawing drawingFor(const QString &name)
             p.lineTo(20, 12);
         };
     }
+    if (name == QLatin1String("minus")) {
+        return [](QPainterPath &p) {
+            p.moveTo(4, 12);
+            p.lineTo(20, 12);
+        };
+    }
+    if (name == QLatin1String("character.textbox")) {
+        return [](QPainterPath &p) {
+            p.addRoundedRect(QRectF(3, 5, 18, 14), 3, 3);
+            p.moveTo(8, 9);
+            p.lineTo(16, 9);
+            p.moveTo(12, 9);
+            p.lineTo(12, 16);
+        };
+    }
+    if (name == QLatin1String("bold")) {
+        return [](QPainterPath &p) {
+            p.moveTo(7, 4);
+            p.lineTo(7, 20);
+            p.moveTo(7, 4);
+            p.lineTo(12.5, 4);
+            p.cubicTo(17.5, 4, 17.5, 11.5, 12.5, 11.5);
+            p.lineTo(7, 11.5);
+            p.moveTo(7, 11.5);
+            p.lineTo(13.5, 11.5);
+            p.cubicTo(19, 11.5, 19, 20, 13.5, 20);
+            p.lineTo(7, 20);
+            // A second stroke inside the stem makes the letter read as bold.
+            p.moveTo(9, 4);
+            p.lineTo(9, 20);
+        };
+    }
+    if (name == QLatin1String("italic")) {
+        return [](QPainterPath &p) {
+            p.moveTo(10, 4);
+            p.lineTo(18, 4);
+            p.moveTo(6, 20);
+            p.lineTo(14, 20);
+            p.moveTo(14, 4);
+            p.lineTo(10, 20);
+        };
+    }
     if (name == QLatin1String("magnifyingglass")) {
         return [](QPainterPath &p) {
             p.addEllipse(QPointF(10, 10), 6, 6);

@@ -40,6 +40,10 @@ TEST(Icons, DrawnSymbolsPaintInTheirColour)
 {
     EXPECT_TRUE(Icons::isDrawn("xmark"));
     EXPECT_FALSE(Icons::isDrawn("no.such.symbol"));
+    // The editor's formatting strip.
+    for (const char *name : {"character.textbox", "bold", "italic", "minus", "plus"}) {
+        EXPECT_TRUE(Icons::isDrawn(QString::fromLatin1(name))) << name;
+    }
     const QImage image = Icons::named("plus", QColor(255, 0, 0)).pixmap(24, 24).toImage();
     EXPECT_EQ(image.pixelColor(12, 12).red(), 255);
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
