@@ -168,13 +168,13 @@ TEST(CodeTextViewTest, OtherSwitchesKeepOnlyTheCharacters)
 
 TEST(CodeTextViewTest, RichTextThatCannotBeStoredReadsAsNoneAndKeepsItsCharacters)
 {
-    // A container holds at most 4096 files besides the text, so this many images cannot be
-    // stored: a real failure of the writer.
+    // A container holds at most 4096 files with the text, so this many images cannot be stored:
+    // a real failure of the writer. Each image differs, since equal ones share one file.
     platform::AttributedString text(QStringLiteral("many"));
     platform::TextAttachment image;
-    image.contents = pngOf(QSize(1, 1));
     image.fileType = platform::TextAttachment::pngType;
     for (int i = 0; i < 4096; ++i) {
+        image.contents = pngOf(QSize(1, 1), QColor(i % 256, i / 256, 7));
         text.append(platform::AttributedString::fromAttachment(image));
     }
     CodeTextView view(13);
