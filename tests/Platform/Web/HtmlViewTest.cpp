@@ -84,9 +84,13 @@ public:
                 for (const std::string &path : m_paths) {
                     const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
                     if (fd >= 0) {
+                        // Recorded before the close: closing lets the reader see its end of file
+                        // and ask at once.
+                        {
+                            std::lock_guard lock(m_mutex);
+                            m_opened.insert(path);
+                        }
                         ::close(fd);
-                        std::lock_guard lock(m_mutex);
-                        m_opened.insert(path);
                     }
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
