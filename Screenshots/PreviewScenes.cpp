@@ -1,10 +1,14 @@
 #include "Quillary/EditorViews/HTMLPreview.h"
+#include "Quillary/EditorViews/LiveForm.h"
 #include "Quillary/EditorViews/MarkdownPreview.h"
 #include "Screenshots/ScreenRegistry.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -50,8 +54,39 @@ QString inlineImage()
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(bytes.toBase64());
 }
 
+// Every chip colour: fields, automatic kinds, conditions, a note, keystrokes, the cursor, and a
+// token without a chip.
+const char *liveFormTemplate
+    = "Hello {@text|Customer name@}, your order of {@selectable|Size|S,M,L@} ships "
+      "{@calculated-date|2|EEEE|English@}.\n"
+      "{@if|Size == L@}Large parcels need a signature.{@else@}Fits the letterbox.{@endif@}\n"
+      "{@note|Check the stock first@}Copied from {@clipboard@} at {@calculated-time|0|HH:mm@}"
+      "{@key|\u21e5|0.2|3@}{@cursor@} {@KEY|x@} done.";
+
+std::unique_ptr<QWidget> makeLiveFormScene()
+{
+    auto page = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(page.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const qreal size : {13.0, 20.0}) {
+        auto *view = new QTextEdit(page.get());
+        view->setReadOnly(true);
+        view->setFrameShape(QFrame::NoFrame);
+        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSizeF(size);
+        view->setFont(font);
+        view->setPlainText(QString::fromUtf8(liveFormTemplate));
+        auto *form = new quillary::LiveForm(view, view);
+        form->refresh();
+        layout->addWidget(view, size > 13 ? 3 : 2);
+    }
+    return page;
+}
+
 void registerPreviewScenes(screenshots::ScreenRegistry &registry)
 {
+    registry.add({QStringLiteral("live-form-preview"), QSize(520, 640), makeLiveFormScene, {}});
     registry.add({QStringLiteral("markdown-preview"),
                   QSize(520, 760),
                   [] {

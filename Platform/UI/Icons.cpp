@@ -1,6 +1,7 @@
 #include "Platform/UI/Icons.h"
 
 #include "Platform/UI/Colors.h"
+#include "Platform/UI/ContentSymbols.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -18,6 +19,9 @@ using Drawing = std::function<void(QPainterPath &)>;
 // Paths are written in a 24 x 24 box and scaled to the requested size.
 Drawing drawingFor(const QString &name)
 {
+    if (Drawing content = contentSymbol(name)) {
+        return content;
+    }
     if (name == QLatin1String("xmark")) {
         return [](QPainterPath &p) {
             p.moveTo(6, 6);
