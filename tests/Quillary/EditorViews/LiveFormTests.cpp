@@ -334,10 +334,6 @@ TEST(TagView, EveryChipIconIsDrawn)
         }
     }
     for (const QString &name : names) {
-        // The text field's symbol comes with the editor's toolbar symbols.
-        if (name == QLatin1String("character.textbox")) {
-            continue;
-        }
         EXPECT_TRUE(platform::Icons::isDrawn(name)) << name.toStdString();
     }
 }
