@@ -260,6 +260,20 @@ void ManagedObjectContext::rollback()
     m_deleted.clear();
 }
 
+void ManagedObjectContext::performWriteTransaction(const std::function<void()> &block)
+{
+    std::lock_guard lock(m_performMutex);
+    try {
+        m_coordinator->writeScope([&] {
+            block();
+            save();
+        });
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
 std::vector<ObjectId> ManagedObjectContext::execute(const BatchDeleteRequest &request)
 {
     std::vector<ObjectId> deleted = m_coordinator->batchDelete(request, m_author);

@@ -68,6 +68,11 @@ public:
     void save();
     // Drops every pending change: inserts are forgotten, changes and deletions undone.
     void rollback();
+    // Runs the block and saves in one write transaction: what the block fetches is the newest
+    // committed state and no other writer commits before the save, so a change worked out from
+    // a value read (a counter, the next number of a sequence) is never lost or given twice. On
+    // failure nothing is written, every pending change is rolled back and the error rethrown.
+    void performWriteTransaction(const std::function<void()> &block);
 
     // Deletes straight in the stores; returns the IDs of the deleted objects. Objects of this
     // context that were deleted are marked deleted. Throws SaveFailed (nothing deleted then).

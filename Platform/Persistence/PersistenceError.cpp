@@ -15,6 +15,10 @@ QString PersistenceError::codeName(Code code)
         return QStringLiteral("cannotCreateFolder");
     case Code::NotADatabase:
         return QStringLiteral("notADatabase");
+    case Code::ForeignStore:
+        return QStringLiteral("foreignStore");
+    case Code::UnsafeFile:
+        return QStringLiteral("unsafeFile");
     case Code::ReadOnly:
         return QStringLiteral("readOnly");
     case Code::OpenFailed:

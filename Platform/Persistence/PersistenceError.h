@@ -14,6 +14,8 @@ public:
     enum class Code {
         CannotCreateFolder, // the folder of a store file cannot be created
         NotADatabase, // the file exists but is not an SQLite database
+        ForeignStore, // an SQLite database whose tables are not those of a store of this layer
+        UnsafeFile, // a link, a special file or a file of another user where a store file belongs
         ReadOnly, // the store file or its folder cannot be written
         OpenFailed, // SQLite could not open or prepare the file
         NewerModelVersion, // the file was written by a newer model version

@@ -70,12 +70,13 @@ void SqliteStatement::bind(int index, const QVariant &value)
         return;
     case QMetaType::Double:
     case QMetaType::Float:
-        sqlite3_bind_double(m_statement, index, value.toDouble());
+        check(index, sqlite3_bind_double(m_statement, index, value.toDouble()));
         return;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        sqlite3_bind_blob64(m_statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                            SQLITE_TRANSIENT);
+        check(index,
+              sqlite3_bind_blob64(m_statement, index, bytes.constData(),
+                                  sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
         return;
     }
     case QMetaType::QDateTime:
@@ -83,7 +84,8 @@ void SqliteStatement::bind(int index, const QVariant &value)
         return;
     case QMetaType::QUuid: {
         const QByteArray bytes = value.toUuid().toRfc4122();
-        sqlite3_bind_blob(m_statement, index, bytes.constData(), 16, SQLITE_TRANSIENT);
+        check(index,
+              sqlite3_bind_blob(m_statement, index, bytes.constData(), 16, SQLITE_TRANSIENT));
         return;
     }
     default:
@@ -99,19 +101,35 @@ void SqliteStatement::bindAll(const QVariantList &values, int firstIndex)
     }
 }
 
+void SqliteStatement::check(int index, int rc) const
+{
+    if (rc == SQLITE_OK) {
+        return;
+    }
+    // A parameter that did not take its value stays NULL; running the statement anyway would
+    // store NULL in place of the value.
+    throw PersistenceError(PersistenceError::Code::FetchFailed,
+                           QStringLiteral("parameter %1 could not take its value: %2")
+                               .arg(index)
+                               .arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
 void SqliteStatement::bindInt64(int index, qint64 value)
 {
-    sqlite3_bind_int64(m_statement, index, value);
+    check(index, sqlite3_bind_int64(m_statement, index, value));
 }
 
 void SqliteStatement::bindText(int index, const QString &value)
 {
-    sqlite3_bind_text16(m_statement, index, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
+    // The byte count as a 64-bit value: text past 2 GB must fail, not wrap round to a shorter one.
+    check(index,
+          sqlite3_bind_text64(m_statement, index, reinterpret_cast<const char *>(value.utf16()),
+                              sqlite3_uint64(value.size()) * 2, SQLITE_TRANSIENT, SQLITE_UTF16));
 }
 
 void SqliteStatement::bindNull(int index)
 {
-    sqlite3_bind_null(m_statement, index);
+    check(index, sqlite3_bind_null(m_statement, index));
 }
 
 bool SqliteStatement::step()
@@ -136,6 +154,8 @@ void SqliteStatement::run()
 void SqliteStatement::reset()
 {
     sqlite3_reset(m_statement);
+    // A row bound after a reset must never keep a value of the row before.
+    sqlite3_clear_bindings(m_statement);
 }
 
 bool SqliteStatement::isNull(int column) const

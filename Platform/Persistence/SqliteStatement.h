@@ -21,7 +21,8 @@ public:
     SqliteStatement &operator=(SqliteStatement &&) = delete;
     SqliteStatement(const SqliteStatement &) = delete;
 
-    // Binds a value stored in the layer's form (see ValueCodec::toStorage); 1-based.
+    // Binds a value stored in the layer's form (see ValueCodec::toStorage); 1-based. A value
+    // SQLite does not take (past its size limit, say) throws FetchFailed.
     void bind(int index, const QVariant &storageValue);
     void bindAll(const QVariantList &storageValues, int firstIndex = 1);
     void bindInt64(int index, qint64 value);
@@ -32,6 +33,7 @@ public:
     bool step();
     // Runs to completion; throws like step().
     void run();
+    // Ready to run again, with every parameter unbound.
     void reset();
 
     bool isNull(int column) const;
@@ -41,6 +43,8 @@ public:
     QVariant value(int column, AttributeType type) const;
 
 private:
+    void check(int index, int rc) const;
+
     sqlite3 *m_db;
     sqlite3_stmt *m_statement;
     bool m_owned;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -17,9 +18,16 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
+#include <thread>
 
 namespace platform {
 
@@ -55,18 +63,6 @@ Code codeForSqlite(int extendedCode)
     default:
         return Code::OpenFailed;
     }
-}
-
-// An existing, non-empty file must start with SQLite's header before anything opens it, so a
-// foreign file is reported and never touched.
-bool hasSqliteHeader(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    static const QByteArray header("SQLite format 3\0", 16);
-    return file.read(16) == header;
 }
 
 QString columnList(const EntityDescription &entity)
@@ -155,14 +151,16 @@ void StoreCoordinator::load()
         }
         names.insert(description.name);
     }
-    m_connection = std::make_unique<SqliteConnection>(QStringLiteral(":memory:"),
-                                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
-                                                          | SQLITE_OPEN_NOMUTEX);
-    std::chrono::milliseconds timeout {0};
+    // Attached files take the connection's flags: SQLite itself refuses a store path that
+    // became a link after it was inspected.
+    m_connection = std::make_unique<SqliteConnection>(
+        QStringLiteral(":memory:"),
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW);
+    m_busyTimeout = std::chrono::milliseconds {0};
     for (const StoreDescription &description : m_descriptions) {
-        timeout = std::max(timeout, description.busyTimeout);
+        m_busyTimeout = std::max(m_busyTimeout, description.busyTimeout);
     }
-    m_connection->setBusyTimeout(timeout);
+    m_connection->setBusyTimeout(m_busyTimeout);
     try {
         for (int i = 0; i < int(m_descriptions.size()); ++i) {
             openStore(i);
@@ -174,6 +172,7 @@ void StoreCoordinator::load()
         close();
         throw;
     }
+    purgeOldHistoryIfUnlocked();
 }
 
 void StoreCoordinator::close()
@@ -182,54 +181,177 @@ void StoreCoordinator::close()
     m_stores.clear();
 }
 
+namespace {
+
+// Folders made for a store are private to the user: the files in them hold the library.
+bool makePrivateFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir()) {
+        return true;
+    }
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (parent != folder && !makePrivateFolder(parent)) {
+        return false;
+    }
+    return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST
+        ? QFileInfo(folder).isDir()
+        : false;
+}
+
+QString systemMessage(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes the descriptor when it goes.
+struct FileDescriptor
+{
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+enum class FileUse { Store, Companion };
+
+// What is at a store's path, or at the path of one of SQLite's files next to it, must be a
+// regular file of this user. Anything else (a link, also a dangling one; a FIFO; a device; a file
+// of another user) is refused before SQLite opens it, so nothing is written through it. A file
+// of ours that others may read is made private. A store file that is missing is created, private
+// from the start; SQLite gives its journal and shared-memory files the store file's mode.
+void prepareFile(const QString &path, FileUse use)
+{
+    const QByteArray native = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        FileDescriptor file;
+        file.fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (file.fd < 0 && errno == ENOENT) {
+            if (use == FileUse::Companion) {
+                return;
+            }
+            FileDescriptor created;
+            created.fd = ::open(native.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (created.fd >= 0) {
+                return;
+            }
+            if (errno == EEXIST) {
+                continue; // made meanwhile by another process, or a dangling link: look again
+            }
+            throw PersistenceError(
+                Code::OpenFailed,
+                QStringLiteral("cannot create %1: %2").arg(path, systemMessage(errno)));
+        }
+        if (file.fd < 0) {
+            if (errno == ELOOP) {
+                throw PersistenceError(
+                    Code::UnsafeFile,
+                    QStringLiteral("%1 is a symbolic link; a store file is never opened "
+                                   "through a link")
+                        .arg(path));
+            }
+            if (errno == EACCES) {
+                throw PersistenceError(
+                    Code::ReadOnly,
+                    QStringLiteral("cannot read %1: %2").arg(path, systemMessage(errno)));
+            }
+            throw PersistenceError(
+                Code::OpenFailed,
+                QStringLiteral("cannot open %1: %2").arg(path, systemMessage(errno)));
+        }
+        struct stat info
+        { };
+        if (::fstat(file.fd, &info) != 0) {
+            throw PersistenceError(
+                Code::OpenFailed,
+                QStringLiteral("cannot inspect %1: %2").arg(path, systemMessage(errno)));
+        }
+        if (!S_ISREG(info.st_mode)) {
+            throw PersistenceError(Code::UnsafeFile,
+                                   QStringLiteral("%1 is not a regular file").arg(path));
+        }
+        if (info.st_uid != ::geteuid()) {
+            throw PersistenceError(
+                Code::UnsafeFile,
+                QStringLiteral("%1 belongs to another user (uid %2); a store file must be the "
+                               "user's own")
+                    .arg(path)
+                    .arg(info.st_uid));
+        }
+        if (use == FileUse::Store && info.st_size > 0) {
+            // An existing, non-empty file must start with SQLite's header before anything
+            // opens it, so a foreign file is reported and never touched.
+            static const QByteArray header("SQLite format 3\0", 16);
+            QByteArray start(16, '\0');
+            const ssize_t read = ::pread(file.fd, start.data(), 16, 0);
+            if (read != 16 || start != header) {
+                throw PersistenceError(Code::NotADatabase,
+                                       QStringLiteral("%1 is not an SQLite database").arg(path));
+            }
+        }
+        // The permission bits count, not only access(): a file marked read-only stays untouched
+        // even for a user who could override the mark.
+        if (!(info.st_mode & S_IWUSR) || ::access(native.constData(), W_OK) != 0) {
+            throw PersistenceError(Code::ReadOnly,
+                                   QStringLiteral("the store file %1 is read-only").arg(path));
+        }
+        if ((info.st_mode & 077) != 0 && ::fchmod(file.fd, info.st_mode & 0700) != 0) {
+            throw PersistenceError(Code::OpenFailed,
+                                   QStringLiteral("cannot make %1 private to the user: %2")
+                                       .arg(path, systemMessage(errno)));
+        }
+        return;
+    }
+    throw PersistenceError(Code::UnsafeFile,
+                           QStringLiteral("%1 is a dangling symbolic link; a store file is never "
+                                          "created through a link")
+                               .arg(path));
+}
+
+} // namespace
+
 void StoreCoordinator::openStore(int index)
 {
     const StoreDescription &description = m_descriptions[size_t(index)];
-    const QFileInfo file(description.filePath);
-    const QString folder = file.absolutePath();
-    if (!QDir().mkpath(folder)) {
+    const QString path = QFileInfo(description.filePath).absoluteFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makePrivateFolder(folder)) {
         throw PersistenceError(Code::CannotCreateFolder,
                                QStringLiteral("cannot create the folder %1 of store %2")
                                    .arg(folder, description.name));
     }
-    if (file.exists()) {
-        if (!file.isFile()) {
-            throw PersistenceError(Code::OpenFailed,
-                                   QStringLiteral("%1 is not a file").arg(description.filePath));
-        }
-        if (file.size() > 0 && !hasSqliteHeader(description.filePath)) {
-            throw PersistenceError(
-                Code::NotADatabase,
-                QStringLiteral("%1 is not an SQLite database").arg(description.filePath));
-        }
-        // The permission bits count, not only access(): a file marked read-only stays untouched
-        // even for a user who could override the mark.
-        if (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)) {
-            throw PersistenceError(
-                Code::ReadOnly,
-                QStringLiteral("the store file %1 is read-only").arg(description.filePath));
-        }
-    }
     const QFileInfo folderInfo(folder);
-    if (!folderInfo.isWritable() || !(folderInfo.permissions() & QFileDevice::WriteOwner)) {
+    const bool folderWritable
+        = folderInfo.isWritable() && (folderInfo.permissions() & QFileDevice::WriteOwner);
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || folderWritable) {
+        prepareFile(path, FileUse::Store);
+    }
+    if (!folderWritable) {
         // WAL mode keeps two files next to the store; without them no process could write.
         throw PersistenceError(
             Code::ReadOnly,
             QStringLiteral("the folder %1 of store %2 is read-only").arg(folder, description.name));
+    }
+    for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+        prepareFile(path + QLatin1String(suffix), FileUse::Companion);
     }
     try {
         SqliteStatement attach = m_connection->prepare(QStringLiteral("ATTACH DATABASE ? AS ")
                                                        + quoted(schema(index)));
         attach.bindText(1, description.filePath);
         attach.run();
-        SqliteStatement journal
-            = m_connection->prepare(QStringLiteral("PRAGMA ") + quoted(schema(index))
-                                    + QStringLiteral(".journal_mode=WAL"));
-        if (!journal.step()
-            || journal.text(0).compare(QStringLiteral("wal"), Qt::CaseInsensitive) != 0) {
-            throw PersistenceError(Code::OpenFailed, QStringLiteral("WAL mode is not available"));
-        }
-        journal.reset();
+    } catch (const PersistenceError &error) {
+        throw PersistenceError(codeForSqlite(m_connection->lastErrorCode()),
+                               QStringLiteral("%1: %2").arg(description.filePath, error.message()));
+    }
+    // Before anything is written to it, not even the switch to WAL: a file of another program
+    // or of a newer model is refused as it is.
+    inspectSchema(index);
+    try {
+        switchToWal(index);
         m_connection->execute(QStringLiteral("PRAGMA ") + quoted(schema(index))
                               + QStringLiteral(".synchronous=FULL"));
     } catch (const PersistenceError &error) {
@@ -241,9 +363,151 @@ void StoreCoordinator::openStore(int index)
     }
 }
 
+void StoreCoordinator::switchToWal(int index)
+{
+    const QString pragma
+        = QStringLiteral("PRAGMA ") + quoted(schema(index)) + QStringLiteral(".journal_mode");
+    const auto isWal = [](const QString &mode) {
+        return mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+    };
+    {
+        // A store in WAL mode already, as every store but a new one is, needs no lock for this.
+        SqliteStatement current = m_connection->prepare(pragma);
+        if (current.step() && isWal(current.text(0))) {
+            return;
+        }
+    }
+    // The switch of a new file takes a lock that SQLite's busy handler does not wait for; while
+    // another process makes the same new store, it is tried again until the busy timeout.
+    const auto deadline = std::chrono::steady_clock::now() + m_busyTimeout;
+    for (;;) {
+        try {
+            SqliteStatement journal = m_connection->prepare(pragma + QStringLiteral("=WAL"));
+            if (journal.step() && isWal(journal.text(0))) {
+                return;
+            }
+        } catch (const PersistenceError &) {
+            const int code = m_connection->lastErrorCode() & 0xff;
+            if ((code != SQLITE_BUSY && code != SQLITE_LOCKED)
+                || std::chrono::steady_clock::now() >= deadline) {
+                throw;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw PersistenceError(Code::OpenFailed, QStringLiteral("WAL mode is not available"));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+StoreCoordinator::SchemaState StoreCoordinator::inspectSchema(int index)
+{
+    const StoreDescription &description = m_descriptions[size_t(index)];
+    const QString s = quoted(schema(index));
+    SchemaState state;
+    try {
+        // One read snapshot; reading takes no write lock, so a writer elsewhere does not stop it.
+        m_connection->execute(QStringLiteral("BEGIN DEFERRED"));
+        SqliteStatement versionQuery
+            = m_connection->prepare(QStringLiteral("PRAGMA %1.user_version").arg(s));
+        versionQuery.step();
+        state.version = int(versionQuery.int64(0));
+        versionQuery.reset();
+        QHash<QString, QSet<QString>> tables;
+        SqliteStatement tableQuery = m_connection->prepare(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT "
+                           "LIKE 'sqlite\\_%' ESCAPE '\\'")
+                .arg(s));
+        while (tableQuery.step()) {
+            tables.insert(tableQuery.text(0), {});
+        }
+        for (auto table = tables.begin(); table != tables.end(); ++table) {
+            SqliteStatement info
+                = m_connection->prepare(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"));
+            info.bindText(1, table.key());
+            info.bindText(2, schema(index));
+            while (info.step()) {
+                table->insert(info.text(0));
+            }
+        }
+        const auto has = [&tables](const QString &table, const QStringList &columns) {
+            const auto found = tables.constFind(table);
+            return found != tables.constEnd()
+                && std::all_of(columns.cbegin(), columns.cend(),
+                               [&found](const QString &column) { return found->contains(column); });
+        };
+        if (tables.contains(kMetadata) && has(kMetadata, {QStringLiteral("key")})) {
+            SqliteStatement readId = m_connection->prepare(
+                QStringLiteral("SELECT value FROM %1.%2 WHERE key = 'identifier'")
+                    .arg(s, quoted(kMetadata)));
+            if (readId.step() && !readId.isNull(0)) {
+                state.identifier = readId.text(0);
+            }
+        }
+        m_connection->execute(QStringLiteral("COMMIT"));
+
+        if (state.version > m_model.version()) {
+            throw PersistenceError(
+                Code::NewerModelVersion,
+                QStringLiteral(
+                    "%1 was written by version %2 of model %3; this program knows version %4")
+                    .arg(description.filePath)
+                    .arg(state.version)
+                    .arg(m_model.name())
+                    .arg(m_model.version()));
+        }
+        // A store is made with its version in one transaction, so tables without a version, or
+        // a version without the layer's own tables, belong to another program.
+        const bool ownTables = has(kMetadata, {QStringLiteral("key"), QStringLiteral("value")})
+            && has(kTransactions,
+                   {QStringLiteral("_pk"), QStringLiteral("timestamp"), QStringLiteral("author"),
+                    QStringLiteral("changes")});
+        bool entitiesFit = true;
+        bool entitiesComplete = true;
+        for (const EntityDescription &entity : m_model.entities()) {
+            if (!tables.contains(entity.name())) {
+                entitiesComplete = false;
+                continue;
+            }
+            if (!has(entity.name(), {QStringLiteral("_pk")})) {
+                entitiesFit = false;
+            }
+            for (const AttributeDescription &attribute : entity.attributes()) {
+                entitiesComplete
+                    = entitiesComplete && tables.value(entity.name()).contains(attribute.name);
+            }
+        }
+        if (!tables.isEmpty() && (state.version == 0 || !ownTables || !entitiesFit)) {
+            throw PersistenceError(
+                Code::ForeignStore,
+                QStringLiteral("%1 holds tables of another program, not a store of model %2; it "
+                               "is left as it is")
+                    .arg(description.filePath, m_model.name()));
+        }
+        state.current = state.version == m_model.version() && ownTables && entitiesComplete
+            && !state.identifier.isEmpty();
+    } catch (const PersistenceError &error) {
+        try {
+            m_connection->execute(QStringLiteral("ROLLBACK"));
+        } catch (const PersistenceError &) { }
+        if (error.code() != Code::FetchFailed) {
+            throw;
+        }
+        throw PersistenceError(codeForSqlite(m_connection->lastErrorCode()),
+                               QStringLiteral("%1: %2").arg(description.filePath, error.message()));
+    }
+    return state;
+}
+
 void StoreCoordinator::ensureSchema(int index)
 {
     const StoreDescription &description = m_descriptions[size_t(index)];
+    SchemaState state = inspectSchema(index);
+    if (state.current) {
+        // Opening a store that is up to date writes nothing and so needs no write lock.
+        m_stores.push_back(PersistentStore {description, state.identifier});
+        return;
+    }
     const QString s = quoted(schema(index));
     try {
         m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
@@ -252,6 +516,7 @@ void StoreCoordinator::ensureSchema(int index)
                                QStringLiteral("%1: %2").arg(description.filePath, error.message()));
     }
     try {
+        // Another process may have made or upgraded the store while this one waited.
         SqliteStatement versionQuery
             = m_connection->prepare(QStringLiteral("PRAGMA %1.user_version").arg(s));
         versionQuery.step();
@@ -332,10 +597,6 @@ void StoreCoordinator::ensureSchema(int index)
             writeId.bindText(1, identifier);
             writeId.run();
         }
-        purgeStore(index,
-                   nowMicroseconds()
-                       - std::chrono::duration_cast<std::chrono::microseconds>(historyRetention())
-                             .count());
         m_connection->execute(QStringLiteral("COMMIT"));
         m_stores.push_back(PersistentStore {description, identifier});
     } catch (const PersistenceError &error) {
@@ -551,6 +812,26 @@ void StoreCoordinator::writeTransaction(const std::function<void(PendingHistory 
                                         const std::optional<QString> &author)
 {
     requireLoaded();
+    if (m_scopeDepth > 0) {
+        // Inside a write scope: the save is all or nothing within the scope's transaction.
+        m_connection->execute(QStringLiteral("SAVEPOINT quillary_save"));
+        try {
+            PendingHistory pending(m_stores.size());
+            work(pending);
+            writeHistory(pending, author);
+            m_connection->execute(QStringLiteral("RELEASE quillary_save"));
+        } catch (const PersistenceError &error) {
+            try {
+                m_connection->execute(QStringLiteral("ROLLBACK TO quillary_save"));
+                m_connection->execute(QStringLiteral("RELEASE quillary_save"));
+            } catch (const PersistenceError &) { }
+            throw PersistenceError(error.code() == Code::FetchFailed ? Code::SaveFailed
+                                                                     : error.code(),
+                                   error.message());
+        }
+        m_scopeCommitted = true;
+        return;
+    }
     try {
         m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (const PersistenceError &error) {
@@ -569,6 +850,37 @@ void StoreCoordinator::writeTransaction(const std::function<void(PendingHistory 
                                error.message());
     }
     if (m_commitListener) {
+        m_commitListener();
+    }
+}
+
+void StoreCoordinator::writeScope(const std::function<void()> &work)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    if (m_scopeDepth > 0) {
+        work();
+        return;
+    }
+    try {
+        m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const PersistenceError &error) {
+        throw PersistenceError(Code::SaveFailed, error.message());
+    }
+    m_scopeDepth = 1;
+    m_scopeCommitted = false;
+    try {
+        work();
+        m_connection->execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        m_scopeDepth = 0;
+        try {
+            m_connection->execute(QStringLiteral("ROLLBACK"));
+        } catch (const PersistenceError &) { }
+        throw;
+    }
+    m_scopeDepth = 0;
+    if (m_scopeCommitted && m_commitListener) {
         m_commitListener();
     }
 }
@@ -847,6 +1159,45 @@ void StoreCoordinator::purgeHistory(qint64 beforeMicroseconds)
             }
         },
         std::nullopt);
+}
+
+void StoreCoordinator::purgeOldHistoryIfUnlocked()
+{
+    const qint64 before = nowMicroseconds()
+        - std::chrono::duration_cast<std::chrono::microseconds>(historyRetention()).count();
+    bool due = false;
+    try {
+        for (int store = 0; store < int(m_stores.size()) && !due; ++store) {
+            SqliteStatement old = m_connection->prepare(
+                QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE timestamp < ?1 AND _pk < "
+                               "(SELECT max(_pk) FROM %1))")
+                    .arg(table(store, kTransactions)));
+            old.bindInt64(1, before);
+            due = old.step() && old.int64(0) != 0;
+        }
+    } catch (const PersistenceError &) {
+        return;
+    }
+    if (!due) {
+        return;
+    }
+    // Housekeeping only: while another process writes, the purge waits for a later start
+    // rather than holding this one up.
+    m_connection->setBusyTimeout(std::chrono::milliseconds {0});
+    try {
+        m_connection->execute(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            for (int store = 0; store < int(m_stores.size()); ++store) {
+                purgeStore(store, before);
+            }
+            m_connection->execute(QStringLiteral("COMMIT"));
+        } catch (const PersistenceError &) {
+            try {
+                m_connection->execute(QStringLiteral("ROLLBACK"));
+            } catch (const PersistenceError &) { }
+        }
+    } catch (const PersistenceError &) { }
+    m_connection->setBusyTimeout(m_busyTimeout);
 }
 
 } // namespace platform

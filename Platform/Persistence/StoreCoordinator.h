@@ -55,7 +55,8 @@ public:
     StoreCoordinator(ManagedObjectModel model, std::vector<StoreDescription> descriptions);
     ~StoreCoordinator();
 
-    // History older than this is removed whenever the stores are loaded.
+    // History older than this is removed when the stores are loaded and no other process is
+    // writing.
     static std::chrono::hours historyRetention() { return std::chrono::hours(24 * 30); }
 
     void load();
@@ -76,6 +77,12 @@ public:
                     const std::vector<ObjectId> &deletes, const std::optional<QString> &author);
     std::vector<ObjectId> batchDelete(const BatchDeleteRequest &request,
                                       const std::optional<QString> &author);
+    // Runs the work inside one write transaction of every store: what it reads is the newest
+    // committed state, and no other connection commits until it ends, so a value written from a
+    // value read (a counter) is never lost. Saves and batch deletes inside become part of it;
+    // the commit listener is told once, at the end. A throw rolls everything back and is
+    // rethrown. Other threads wait until the work ends.
+    void writeScope(const std::function<void()> &work);
 
     std::vector<HistoryTransaction> history(qint64 afterMicroseconds);
     void purgeHistory(qint64 beforeMicroseconds);
@@ -93,8 +100,18 @@ private:
     QString schema(int storeIndex) const;
     QString table(int storeIndex, const QString &entity) const;
     std::vector<int> affectedStores(const FetchRequest &request) const;
+    struct SchemaState
+    {
+        int version = 0;
+        QString identifier;
+        bool current = false; // nothing to create or upgrade
+    };
     void openStore(int index);
+    void switchToWal(int index);
+    // Reads the store's tables without a write lock; throws ForeignStore or NewerModelVersion.
+    SchemaState inspectSchema(int index);
     void ensureSchema(int index);
+    void purgeOldHistoryIfUnlocked();
     void writeTransaction(const std::function<void(PendingHistory &)> &work,
                           const std::optional<QString> &author);
     bool deleteRow(int store, const ObjectId &id, PendingHistory &pending);
@@ -107,7 +124,11 @@ private:
     std::vector<PersistentStore> m_stores;
     std::unique_ptr<SqliteConnection> m_connection;
     std::function<void()> m_commitListener;
-    mutable std::mutex m_mutex;
+    std::chrono::milliseconds m_busyTimeout {0};
+    int m_scopeDepth = 0;
+    bool m_scopeCommitted = false;
+    // Recursive: a write scope holds it while the work calls back into the coordinator.
+    mutable std::recursive_mutex m_mutex;
 };
 
 } // namespace platform
