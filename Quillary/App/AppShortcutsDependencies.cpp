@@ -36,9 +36,10 @@ bool AppShortcutsDependencies::canDelete(const SnippetEntity &snippet)
     return AppDependencies::shared().cloudKitShareService().canUpdate(snippet);
 }
 
-void AppShortcutsDependencies::updateSnippetAfterUse(const SnippetEntity &snippet)
+std::optional<SnippetEntity>
+AppShortcutsDependencies::updateSnippetAfterUse(const SnippetEntity &snippet)
 {
-    AppDependencies::shared().filledSnippetProvider().updateSnippetAfterUse(snippet);
+    return AppDependencies::shared().filledSnippetProvider().updateSnippetAfterUse(snippet);
 }
 
 } // namespace quillary

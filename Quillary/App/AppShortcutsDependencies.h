@@ -24,7 +24,7 @@ public:
     bool canDelete(const SnippetEntity &snippet) override;
 
 private:
-    void updateSnippetAfterUse(const SnippetEntity &snippet) override;
+    std::optional<SnippetEntity> updateSnippetAfterUse(const SnippetEntity &snippet) override;
 
     std::unique_ptr<ResolverAutomaticExpansion> m_expansion;
 };

@@ -8,6 +8,8 @@
 #include "Quillary/Placeholders/PlaceholderValidationError.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
 
+#include <stdexcept>
+
 namespace quillary {
 
 namespace {
@@ -102,7 +104,11 @@ AutoIncNumberPlaceholder::updatedTemplateAfterUse(const QString &templateText,
     if (!attributed) {
         return working;
     }
-    return encodeRichText(*attributed).value_or(working);
+    // Plain text in place of the rich template would lose its formatting and attachments.
+    if (std::optional<QString> encoded = encodeRichText(*attributed)) {
+        return encoded;
+    }
+    throw std::runtime_error("the rich text template cannot be encoded again");
 }
 
 QString AutoIncNumberPlaceholder::advanced(const QString &encoded) const

@@ -21,7 +21,7 @@ public:
     void validate(const PlaceholderValues &values) const override;
     // Every token of the kind moves on by its step; a token whose numbers cannot be read, or
     // whose next number would not fit 64 bits, stays as it is. None when the template holds no
-    // token of the kind.
+    // token of the kind. Throws std::runtime_error when a rich template cannot be encoded again.
     std::optional<QString> updatedTemplateAfterUse(const QString &templateText,
                                                    bool isRichText) const override;
     void resolve(const QString &encoded, PlaceholderCompletion completion) const override;

@@ -186,24 +186,36 @@ void FilledSnippetProvider::copyResolvedText(const QString &text, const SnippetE
                                                });
 }
 
-void FilledSnippetProvider::updateSnippetAfterUse(const SnippetEntity &snippet)
+std::optional<SnippetEntity>
+FilledSnippetProvider::updateSnippetAfterUse(const SnippetEntity &snippet)
 {
     const AppLogger &logger = AppLogger::placeholders();
     if (!m_services.cloudKitShareService.canUpdate(snippet)) {
         logger.warning(QStringLiteral("No permission to update snippet - skipped"), false);
-        return;
+        return std::nullopt;
     }
     SnippetsRepositoryProtocol &repository = m_services.snippetsRepository;
     if (!repository.isModelVersionSupported(snippet.id)) {
         logger.warning(QStringLiteral("Unsupported model version - snippet update skipped"), true);
-        return;
+        return std::nullopt;
     }
+
+    PlaceholdersResolverProtocol &resolver = m_services.placeholdersResolver;
+    // A template that cannot be rewritten (rich text that cannot be encoded again) stays as it
+    // is; the failure is reported once, and the use still counts.
+    std::optional<QString> rewriteFailure;
+    const auto rewritten = [&resolver, &rewriteFailure](const SnippetEntity &record) {
+        try {
+            return resolver.updateTemplateAfterUse(record.templateText(), isRichText(record));
+        } catch (const std::exception &error) {
+            rewriteFailure = QString::fromUtf8(error.what());
+            return std::optional<QString>();
+        }
+    };
 
     // The record may have changed since the snippet was filled: decide on the current one.
     const SnippetEntity current = repository.snippet(snippet.id).value_or(snippet);
-    PlaceholdersResolverProtocol &resolver = m_services.placeholdersResolver;
-    const bool rewrites
-        = resolver.updateTemplateAfterUse(current.templateText(), isRichText(current)).has_value();
+    const bool rewrites = rewritten(current).has_value();
 
     SharedSettingsRepositoryProtocol &settings = m_services.sharedSettings;
     const QString countKey = SharedSettingsKeys::localExpansionCount();
@@ -213,17 +225,25 @@ void FilledSnippetProvider::updateSnippetAfterUse(const SnippetEntity &snippet)
     const bool tracksUse = settings.boolean(SharedSettingsKeys::trackUsageOfSharedSnippets())
         || !m_services.cloudKitShareService.isShared(snippet);
     if (!tracksUse && !rewrites) {
-        return;
+        if (rewriteFailure) {
+            logger.error(QStringLiteral("Could not update snippet template: ") + *rewriteFailure,
+                         true);
+        }
+        return std::nullopt;
     }
 
     const QDateTime now = m_services.dateProvider.currentDate();
+    std::optional<SnippetEntity> used;
+    rewriteFailure.reset();
     try {
-        // Only the changes of this use are applied, on the record as the write finds it, so
-        // edits made meanwhile survive and two quick uses count twice.
-        repository.update(snippet.id, [&resolver, tracksUse, now](DbSnippet &record) {
+        // Only the changes of this use are applied, on the record as the write transaction
+        // finds it: edits made meanwhile survive, two uses count twice, and the numbers the
+        // template holds now are this use's alone, since the rewrite moves them on before any
+        // other process can read them.
+        repository.update(snippet.id, [&rewritten, &used, tracksUse, now](DbSnippet &record) {
             const SnippetEntity stored = SnippetEntity::fromDbSnippet(record);
-            if (const std::optional<QString> updated
-                = resolver.updateTemplateAfterUse(stored.templateText(), isRichText(stored))) {
+            used = stored;
+            if (const std::optional<QString> updated = rewritten(stored)) {
                 record.setTemplateText(*updated);
                 record.setTemplatePlainText(
                     SnippetEntity::derivePlainText(*updated, stored.syntax));
@@ -239,7 +259,14 @@ void FilledSnippetProvider::updateSnippetAfterUse(const SnippetEntity &snippet)
                          + AlertService::localizedDescription(std::current_exception()),
                      true);
         AppLogger::record(error);
+        return std::nullopt;
     }
+    if (rewriteFailure) {
+        logger.error(QStringLiteral("Could not update snippet template, left as it was: ")
+                         + *rewriteFailure,
+                     true);
+    }
+    return used;
 }
 
 } // namespace quillary

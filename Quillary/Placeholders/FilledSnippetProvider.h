@@ -52,8 +52,11 @@ public:
     // a second later or at once.
     void copyResolvedText(const QString &text, const SnippetEntity &snippet, bool delayedUpdate);
     // Rewrites the template where a placeholder asks for it, counts the expansion and records
-    // the use, on the record as it is in the store at that moment.
-    void updateSnippetAfterUse(const SnippetEntity &snippet);
+    // the use, on the record as it is in the store at that moment (read in the same write
+    // transaction). Returns that record as the use found it, whose template holds the numbers
+    // this use took; none when nothing was recorded. A template that cannot be rewritten stays
+    // as it was, and the failure is logged.
+    std::optional<SnippetEntity> updateSnippetAfterUse(const SnippetEntity &snippet);
 
     // The text as it is copied: keystroke tokens become a line feed for the return and tab keys
     // and a space for any other key. Rich text is changed in place and encoded once.

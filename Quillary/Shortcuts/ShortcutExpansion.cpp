@@ -29,9 +29,11 @@ QCoro::Task<ShortcutSnippet> shortcutSnippet(ShortcutsDependenciesProtocol &depe
     if (!resolve) {
         co_return entity;
     }
-    auto resolved = co_await resolvePlaceholders(dependencies, snippet.plainContent());
-    dependencies.filledSnippetProvider().updateSnippetAfterUse(snippet);
-    entity.expandedTemplate = std::move(resolved);
+    // Recorded first, so the expansion takes the numbers this use moved on from (see
+    // UsedSnippetExpansion).
+    const auto used = dependencies.filledSnippetProvider().updateSnippetAfterUse(snippet);
+    entity.expandedTemplate
+        = co_await resolvePlaceholders(dependencies, used.value_or(snippet).plainContent());
     co_return entity;
 }
 

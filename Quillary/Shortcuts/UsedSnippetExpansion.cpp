@@ -31,9 +31,10 @@ QCoro::Task<QString> UsedSnippetExpansion::expand(ShortcutsDependenciesProtocol 
                                                   Ranking ranksHigher)
 {
     const auto snippet = chosen(dependencies.snippetsRepository().allSnippets(), ranksHigher);
-    auto text = co_await resolvePlaceholders(dependencies, snippet.plainContent());
-    dependencies.filledSnippetProvider().updateSnippetAfterUse(snippet);
-    co_return text;
+    // The use is recorded first: the numbers it takes are those of the template as the record
+    // was when the use moved them on, never ones another process is using at the same time.
+    const auto used = dependencies.filledSnippetProvider().updateSnippetAfterUse(snippet);
+    co_return co_await resolvePlaceholders(dependencies, used.value_or(snippet).plainContent());
 }
 
 } // namespace quillary

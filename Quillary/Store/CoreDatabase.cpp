@@ -12,9 +12,13 @@
 #include "Platform/Persistence/PersistenceError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +29,19 @@ namespace {
 
 using platform::PersistenceError;
 
-// The end of the process when the store cannot be opened: the library must never be handed out
-// half-built, and there is nothing sensible to fall back to.
-[[noreturn]] void stopProcess(const QString &message)
+void keepFolderPrivate(const QString &folder)
 {
-    std::fprintf(stderr, "Quillary: fatal error: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::fflush(stdout);
-    std::_Exit(EXIT_FAILURE);
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat info
+    { };
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || info.st_uid != ::geteuid() || (info.st_mode & 077) == 0) {
+        return;
+    }
+    if (::chmod(native.constData(), info.st_mode & 0700) != 0) {
+        AppLogger::database().error(QStringLiteral("Could not make the store folder private"),
+                                    true);
+    }
 }
 
 std::optional<QString> presentId(const DbSnippet &record)
@@ -59,6 +68,14 @@ struct ActivityPulseTag
 const ActivityPulseTag kActivityPulseTag;
 
 } // namespace
+
+void CoreDatabase::stopProcess(const QString &message)
+{
+    std::fprintf(stderr, "Quillary: fatal error: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+}
 
 const QString &CoreDatabase::appGroupIdentifier()
 {
@@ -163,6 +180,8 @@ CoreDatabase::CoreDatabase(Environment environment)
         stopProcess(QStringLiteral("Neither the app group settings nor the standard settings "
                                    "can be opened"));
     }
+    m_historyPosition
+        = m_defaults->date(lastHistoryFetchDateKey(m_environment.role)).value_or(QDateTime());
     setupPersistentContainer();
 }
 
@@ -180,8 +199,9 @@ CoreDatabase::~CoreDatabase()
 void CoreDatabase::setupPersistentContainer()
 {
     const QString directory = storeDirectory();
-    // A failure shows again, with its real cause, when the stores are loaded.
-    QDir().mkpath(directory);
+    // The store makes a missing folder private itself; one made looser by an earlier version is
+    // made private here.
+    keepFolderPrivate(directory);
     std::vector<platform::StoreDescription> descriptions {
         {cloudStoreName(), QDir(directory).filePath(QStringLiteral("cloud-database.sqlite")), true},
         {sharedStoreName(), QDir(directory).filePath(QStringLiteral("shared-database.sqlite")),
@@ -306,11 +326,18 @@ void CoreDatabase::setLastRemoteSyncDate(const std::optional<QDateTime> &date)
 
 QDateTime CoreDatabase::lastHistoryFetchDate() const
 {
-    return defaults().date(lastHistoryFetchDateKey(m_environment.role)).value_or(QDateTime());
+    std::lock_guard lock(m_historyPositionLock);
+    return m_historyPosition;
 }
 
 void CoreDatabase::setLastHistoryFetchDate(const QDateTime &date)
 {
+    {
+        std::lock_guard lock(m_historyPositionLock);
+        m_historyPosition = date;
+    }
+    // Kept for the next start of the role only: the window and the command line both run as the
+    // app, so while running each reads from its own position, never from the stored one.
     if (!defaults().setValue(lastHistoryFetchDateKey(m_environment.role), date)) {
         AppLogger::database().error(QStringLiteral("Could not keep the history position: ")
                                     + defaults().lastError());

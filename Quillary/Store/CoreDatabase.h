@@ -68,6 +68,11 @@ public:
         std::shared_ptr<platform::CloudHooks> cloudHooks;
     };
 
+    // The end of the process when the library cannot be opened or read: one line on standard
+    // error and exit status 1. The library must never be handed out half-built, and there is
+    // nothing sensible to fall back to.
+    [[noreturn]] static void stopProcess(const QString &message);
+
     static const QString &appGroupIdentifier(); // "group.renvaldor.Quillary"
     static const QString &modelName(); // "QuillaryCoreModel"
     // The model of the library, made once per process: the entities DbSnippet and DbSetting.
@@ -123,8 +128,9 @@ public:
     // End of the last successful mirroring event; absent until the first one.
     std::optional<QDateTime> lastRemoteSyncDate() const;
     void setLastRemoteSyncDate(const std::optional<QDateTime> &date);
-    // Timestamp of the newest history transaction this role has processed; an invalid date (the
-    // distant past) before the first pass.
+    // Timestamp of the newest history transaction this process has processed; it starts where
+    // the role's last process left it (an invalid date, the distant past, when none did), and
+    // each process then keeps its own, so it sees every other process's commits exactly once.
     QDateTime lastHistoryFetchDate() const;
     void setLastHistoryFetchDate(const QDateTime &date);
 
@@ -162,6 +168,8 @@ private:
     std::optional<platform::PersistentStore> m_sharedStore;
     std::optional<platform::PersistentContainer::ObserverId> m_remoteChangeObserver;
     std::optional<platform::PersistentContainer::ObserverId> m_mirroringObserver;
+    QDateTime m_historyPosition;
+    mutable std::mutex m_historyPositionLock;
     QHash<QString, QString> m_objectIdToSnippetId;
     std::mutex m_objectIdToSnippetIdLock;
     std::mutex m_passLock;

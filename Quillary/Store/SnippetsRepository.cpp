@@ -154,7 +154,8 @@ SnippetsRepository::SnippetsRepository(
     } catch (const std::exception &error) {
         AppLogger::database().fault(QStringLiteral("Could not access snippets database"), true);
         AppLogger::record(error);
-        qFatal("Could not access snippets database");
+        CoreDatabase::stopProcess(QStringLiteral("Could not access snippets database: ")
+                                  + describe(error));
     }
 
     // The restored filter applies at once, so the first list shown is already the filtered one.
@@ -384,13 +385,12 @@ bool SnippetsRepository::commit(const QString &failureMessage, const Write &writ
     platform::ManagedObjectContext &context = viewContext();
     bool wrote = false;
     try {
-        wrote = write(context);
-        if (wrote) {
-            context.save();
-        }
+        // The records are read and saved in one write transaction, so a change worked out from
+        // a stored value (a use count, a template's next number) never overwrites what another
+        // process wrote meanwhile. A failure rolls back everything pending: nothing of it could
+        // be committed by a later save.
+        context.performWriteTransaction([&] { wrote = write(context); });
     } catch (const std::exception &error) {
-        // Nothing of a failed write stays pending, or the next save would commit it after all.
-        context.rollback();
         logFailure(failureMessage, error);
         throw;
     }

@@ -24,7 +24,8 @@ class SnippetTemplateLoading;
 class SnippetsRepository : public SnippetsRepositoryProtocol
 {
 public:
-    // Stops the process when the library cannot be read at all.
+    // Stops the process (exit status 1, one line on standard error) when the library cannot be
+    // read at all.
     SnippetsRepository(CoreDatabase &coreDatabase,
                        std::shared_ptr<SharedSettingsRepositoryProtocol> sharedSettings);
     ~SnippetsRepository() override;
@@ -86,9 +87,9 @@ private:
     static void logFailure(const QString &message, const std::exception &error);
     // Changes the records; true when it changed any (and they are to be saved).
     using Write = std::function<bool(platform::ManagedObjectContext &)>;
-    // Runs the write and saves it. A failure rolls the pending changes back, is logged with the
-    // message and rethrown. After a committed write both lists are reloaded. Returns whether the
-    // write changed anything.
+    // Runs the write and saves it, in one write transaction. A failure rolls the pending changes
+    // back, is logged with the message and rethrown. After a committed write both lists are
+    // reloaded. Returns whether the write changed anything.
     bool commit(const QString &failureMessage, const Write &write);
 
     CoreDatabase &m_coreDatabase;

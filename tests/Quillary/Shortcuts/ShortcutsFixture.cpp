@@ -30,13 +30,14 @@ void FakeExpansion::resolveAutomaticPlaceholders(const QString &text,
     QTimer::singleShot(0, [completion, resolved] { completion(resolved); });
 }
 
-void FakeUsage::updateSnippetAfterUse(const SnippetEntity &snippet)
+std::optional<SnippetEntity> FakeUsage::updateSnippetAfterUse(const SnippetEntity &snippet)
 {
     usedIds.push_back(snippet.id);
     auto used = snippet;
     used.lastUsedAt = QDateTime::currentDateTimeUtc();
     used.resolveCounter += 1;
     m_repository->update(snippet.id, SnippetsRepositoryProtocol::applying(used));
+    return snippet;
 }
 
 namespace {

@@ -55,7 +55,8 @@ public:
         : m_repository(repository)
     { }
 
-    void updateSnippetAfterUse(const quillary::SnippetEntity &snippet) override;
+    std::optional<quillary::SnippetEntity>
+    updateSnippetAfterUse(const quillary::SnippetEntity &snippet) override;
 
     std::vector<QString> usedIds;
 

@@ -141,8 +141,11 @@ TEST_F(CoreDatabaseTest, HistoryPositionsPerRoleInTheSharedSuite)
 
     const auto suite = platform::UserDefaults::suite(CoreDatabase::appGroupIdentifier());
     EXPECT_EQ(suite->date(QStringLiteral("core-data-last-fetch-date")), position);
+    // The stored position is where the role's next process starts; a running one keeps its own.
+    EXPECT_EQ(open()->lastHistoryFetchDate(), position);
     suite->setValue(QStringLiteral("core-data-last-fetch-date"), QStringLiteral("yesterday"));
-    EXPECT_FALSE(app->lastHistoryFetchDate().isValid()); // not a date: the distant past
+    EXPECT_EQ(app->lastHistoryFetchDate(), position);
+    EXPECT_FALSE(open()->lastHistoryFetchDate().isValid()); // not a date: the distant past
 }
 
 TEST_F(CoreDatabaseTest, RecordsWithoutIdGetALastingIdWhenTheStoreOpens)

@@ -302,7 +302,8 @@ TEST_F(SnippetsRepositoryWritesTest, UnreadableLibraryAtCreationStopsTheProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     openStore({snippet("a", "A")});
     breakReads();
-    EXPECT_EXIT(makeRepository(), ::testing::KilledBySignal(SIGABRT),
+    // An orderly end with a status, never an abort that looks like a crash.
+    EXPECT_EXIT(makeRepository(), ::testing::ExitedWithCode(EXIT_FAILURE),
                 "Could not access snippets database");
 }
 
