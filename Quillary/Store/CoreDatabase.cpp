@@ -217,9 +217,8 @@ void CoreDatabase::setupPersistentContainer()
     try {
         m_container->loadStores();
     } catch (const PersistenceError &error) {
-        AppLogger::database().fault(
-            QStringLiteral("Could not load Core Data store ") + error.message(), true);
-        AppLogger::record(error);
+        // One line that names the file and the reason; standard error is also what reaches the
+        // system log, so a second, masked copy of the same line would only add noise.
         stopProcess(QStringLiteral("Failed to load persistent stores: ") + error.message());
     }
     m_cloudStore = m_container->store(cloudStoreName());

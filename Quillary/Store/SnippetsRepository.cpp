@@ -152,8 +152,6 @@ SnippetsRepository::SnippetsRepository(
     try {
         setAllSnippets(fetchAllSnippets());
     } catch (const std::exception &error) {
-        AppLogger::database().fault(QStringLiteral("Could not access snippets database"), true);
-        AppLogger::record(error);
         CoreDatabase::stopProcess(QStringLiteral("Could not access snippets database: ")
                                   + describe(error));
     }

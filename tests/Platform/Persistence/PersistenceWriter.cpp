@@ -5,6 +5,11 @@
 //   persistence_writer batch <folder> <committed> <batch size>
 //       <committed> saves of one object each into "cloud", prints "committed", then one save of
 //       <batch size> objects (the test kills the process during that save)
+//   persistence_writer count <folder> <times>
+//       <times> read-modify-write steps, each in one write transaction: raises the "counter" of
+//       the note "counter" (made by the first step that finds none) by one; prints "counted"
+//   persistence_writer open <folder>
+//       opens the stores, prints "opened" and the number of notes it sees
 //   persistence_writer echo <folder>
 //       for every line read from standard input, one save into "cloud"; prints "saved" after each
 #include "tests/Platform/Persistence/TestStores.h"
@@ -74,6 +79,32 @@ int main(int argc, char **argv)
             say("saving");
             context.save();
             say("saved");
+            return 0;
+        }
+        if (args.at(1) == QStringLiteral("count") && args.size() == 4) {
+            const int times = args.at(3).toInt();
+            platform::FetchRequest request(QStringLiteral("Note"));
+            request.predicate
+                = platform::Predicate::equal(QStringLiteral("id"), QStringLiteral("counter"));
+            for (int i = 0; i < times; ++i) {
+                context.performWriteTransaction([&] {
+                    const auto found = context.fetch(request);
+                    platform::ManagedObjectPtr note = found.empty() ? nullptr : found.front();
+                    if (!note) {
+                        note = context.insertObject(QStringLiteral("Note"));
+                        note->setValue(QStringLiteral("id"), QStringLiteral("counter"));
+                        note->setValue(QStringLiteral("counter"), qint64(0));
+                    }
+                    note->setValue(QStringLiteral("counter"),
+                                   note->value(QStringLiteral("counter")).toLongLong() + 1);
+                });
+            }
+            say("counted");
+            return 0;
+        }
+        if (args.at(1) == QStringLiteral("open")) {
+            const int seen = context.count(platform::FetchRequest {QStringLiteral("Note")});
+            say(QStringLiteral("opened %1").arg(seen).toUtf8().constData());
             return 0;
         }
         if (args.at(1) == QStringLiteral("echo")) {

@@ -1,9 +1,11 @@
 #include "PlaceholderTestProviders.h"
 #include "ResolverTestSupport.h"
 
+#include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Foundation/ImmediateDispatchQueue.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Foundation/StringExtensions.h"
+#include "Quillary/Placeholders/AutoIncNumberPlaceholder.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
 #include "Quillary/Placeholders/ScreenKitFillFeedback.h"
@@ -305,6 +307,53 @@ TEST(ScreenKitFillFeedbackTest, WithoutAWindowThereIsNoOverlay)
     ScreenKitFillFeedback feedback;
     EXPECT_EQ(feedback.showProgress(), nullptr);
     feedback.showCopiedToast();
+}
+
+// The auto-incrementing number as it fails when a rich template cannot be encoded again.
+class UnencodableAutoIncNumber : public AutoIncNumberPlaceholder
+{
+public:
+    std::optional<QString> updatedTemplateAfterUse(const QString &, bool) const override
+    {
+        throw std::runtime_error("the rich text template cannot be encoded again");
+    }
+};
+
+TEST_F(FilledSnippetProviderTest, ATemplateThatCannotBeRewrittenStaysAsItWasAndTheUseCounts)
+{
+    PlaceholdersResolver refusing([] { return std::optional<QString>(); },
+                                  PlaceholdersResolver::Dictionary(), resolverQueue);
+    std::vector<PlaceholderPrototype> prototypes = world.prototypes();
+    for (PlaceholderPrototype &prototype : prototypes) {
+        if (prototype->token() == QStringLiteral("auto-inc-number")) {
+            prototype = std::make_shared<UnencodableAutoIncNumber>();
+        }
+    }
+    refusing.registerPlaceholders(prototypes);
+    const auto refusingProvider
+        = std::make_shared<FilledSnippetProvider>(FilledSnippetProvider::Services {
+            refusing, *repository, share, *settings, form, feedback, copied, dates, queue});
+    const QString rich = *encodeRichText(
+        platform::AttributedString(QStringLiteral("No. {@auto-inc-number|7|1@}")));
+    const SnippetEntity snippet = store(QStringLiteral("s8"), rich, HighlighterSyntax::richText);
+
+    DebugLogStore::shared().setDiagnoseStorage({}, {});
+    DebugLogStore::shared().setDiagnose(true);
+    DebugLogStore::shared().clear();
+    const std::optional<SnippetEntity> used = refusingProvider->updateSnippetAfterUse(snippet);
+    DebugLogStore::shared().setDiagnose(false);
+    ASSERT_TRUE(used);
+    EXPECT_EQ(used->storedTemplate, rich);
+    const SnippetEntity stored = current("s8");
+    EXPECT_EQ(stored.storedTemplate, rich) << "neither emptied nor replaced by plain text";
+    EXPECT_EQ(stored.resolveCounter, 1);
+    bool reported = false;
+    for (const LogEntry &entry : DebugLogStore::shared().entries()) {
+        reported = reported
+            || entry.message.startsWith(
+                QStringLiteral("Could not update snippet template, left as it was: "));
+    }
+    EXPECT_TRUE(reported);
 }
 
 } // namespace

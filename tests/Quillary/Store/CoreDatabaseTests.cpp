@@ -51,8 +51,7 @@ TEST_F(CoreDatabaseTest, UnreadableStoreStopsTheProcess)
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
     EXPECT_EXIT(CoreDatabase database(environment()), ::testing::ExitedWithCode(EXIT_FAILURE),
-                "Could not load Core Data store .*Failed to load persistent stores: "
-                ".*shared-database.sqlite");
+                "Failed to load persistent stores: .*shared-database.sqlite");
     // The file is left as it was: nothing is overwritten on the way out.
     EXPECT_EQ(QFileInfo(garbage.fileName()).size(), 4096);
 }

@@ -39,7 +39,7 @@ protected:
         return false;
     }
 
-    void runShareEntry(const QString &id)
+    void runShareEntry(const QString &id, bool asApp = false)
     {
         QProcess writer;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,7 +49,11 @@ protected:
         }
         env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
         writer.setProcessEnvironment(env);
-        writer.start(QStringLiteral(STORE_SHARE_ENTRY_WRITER_PATH), {id, QStringLiteral("Shared")});
+        QStringList arguments {id, QStringLiteral("Shared")};
+        if (asApp) {
+            arguments.append(QStringLiteral("app"));
+        }
+        writer.start(QStringLiteral(STORE_SHARE_ENTRY_WRITER_PATH), arguments);
         ASSERT_TRUE(writer.waitForFinished(30000));
         ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
         EXPECT_EQ(writer.readAllStandardOutput().trimmed(), "saved");
@@ -95,4 +99,29 @@ TEST_F(CrossProcessTest, TheShareEntryHasItsOwnPositionInTheHistory)
         return received(&DatabaseChanges::inserts, DatabaseChangeSource::remote, "second");
     }));
     EXPECT_GT(database->lastHistoryFetchDate(), appPosition);
+}
+
+TEST_F(CrossProcessTest, EachProcessOfTheAppRoleSeesTheOthersCommitsExactlyOnce)
+{
+    const auto database = openOnMainQueue();
+    auto count = [this](const QString &id) {
+        int seen = 0;
+        for (const DatabaseChanges &batch : batches) {
+            for (const DatabaseChange &change : batch.inserts) {
+                seen += change.id == id ? 1 : 0;
+            }
+        }
+        return seen;
+    };
+    // The other process writes as the app too and reads its own feed at once, moving the
+    // stored position past its commit before this process has read it.
+    for (const QString &id : {QStringLiteral("cli-1"), QStringLiteral("cli-2")}) {
+        runShareEntry(id, true);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return count(id) > 0; }))
+            << id.toStdString() << " never reached this process";
+    }
+    database->processRemoteChanges();
+    testsupport::waitUntil([] { return false; }, 200);
+    EXPECT_EQ(count(QStringLiteral("cli-1")), 1);
+    EXPECT_EQ(count(QStringLiteral("cli-2")), 1);
 }

@@ -1,7 +1,8 @@
 // Runs as the share entry would: opens the app group's store in the share-entry role and saves
-// one new snippet through its main context.
+// one new snippet through its main context. With "app", it runs as a second process of the app
+// role does (the command line beside the window): it saves, then reads its own change feed once.
 //
-//     store_share_entry_writer <snippet id> <name>
+//     store_share_entry_writer <snippet id> <name> [app]
 
 #include "StoreTestSupport.h"
 
@@ -19,14 +20,16 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: store_share_entry_writer <snippet id> <name>\n");
+    const bool asApp = arguments.size() == 4 && arguments.at(3) == QStringLiteral("app");
+    if (arguments.size() != 3 && !asApp) {
+        std::fprintf(stderr, "usage: store_share_entry_writer <snippet id> <name> [app]\n");
         return 2;
     }
     quillary::AppLogger::configure(quillary::AppLogger::Variant::shareEntry,
                                    QStringLiteral("renvaldor.Quillary.Actionpane"));
     quillary::CoreDatabase::Environment environment;
-    environment.role = quillary::CoreDatabase::Role::shareEntry;
+    environment.role
+        = asApp ? quillary::CoreDatabase::Role::app : quillary::CoreDatabase::Role::shareEntry;
     quillary::CoreDatabase database(environment);
     try {
         platform::ManagedObjectContext &context = database.viewContext();
@@ -34,6 +37,9 @@ int main(int argc, char *argv[])
             = storetest::makeSnippet(arguments.at(1), arguments.at(2)).makeDbSnippet(context);
         context.assign(record.object(), database.cloudStore()->name());
         context.save();
+        if (asApp) {
+            database.processRemoteChanges();
+        }
     } catch (const platform::PersistenceError &error) {
         std::fprintf(stderr, "could not save: %s\n", error.what());
         return 1;
