@@ -1,13 +1,11 @@
 #include "Quillary/EditorViews/HTMLPreview.h"
-#include "Quillary/EditorViews/LiveForm.h"
 #include "Quillary/EditorViews/MarkdownPreview.h"
+#include "Quillary/EditorViews/PreviewCodeTextView.h"
 #include "Screenshots/ScreenRegistry.h"
 
 #include <QBuffer>
-#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,19 +66,14 @@ std::unique_ptr<QWidget> makeLiveFormScene()
     auto page = std::make_unique<QWidget>();
     auto *layout = new QVBoxLayout(page.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setSpacing(1);
     for (const qreal size : {13.0, 20.0}) {
-        auto *view = new QTextEdit(page.get());
-        view->setReadOnly(true);
-        view->setFrameShape(QFrame::NoFrame);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSizeF(size);
-        view->setFont(font);
-        view->setPlainText(QString::fromUtf8(liveFormTemplate));
-        auto *form = new quillary::LiveForm(view, view);
-        form->refresh();
-        layout->addWidget(view, size > 13 ? 3 : 2);
+        auto *view = new quillary::PreviewCodeTextView(size, page.get());
+        view->setText(QString::fromUtf8(liveFormTemplate), QStringLiteral("plaintext"));
+        view->enableLiveForm();
+        layout->addWidget(view);
     }
+    layout->addStretch();
     return page;
 }
 
