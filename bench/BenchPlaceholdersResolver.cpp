@@ -85,7 +85,7 @@ void expand(benchmark::State &state, qsizetype size)
 {
     Fixture &fixture = Fixture::shared();
     const QString text = makeTemplate(size);
-    const platform::Regex regex = *fixture.resolver->automaticPlaceholdersRegex();
+    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
     qsizetype length = 0;
     for (auto _ : state) {
         const QString expanded = fixture.resolver->resolveSnippetReferences(text, false);
@@ -99,7 +99,7 @@ void expand(benchmark::State &state, qsizetype size)
 void findAll(benchmark::State &state, qsizetype size)
 {
     const QString text = makeTemplate(size);
-    const platform::Regex regex = *Fixture::shared().resolver->automaticPlaceholdersRegex();
+    const PlaceholderPattern regex = *Fixture::shared().resolver->automaticPlaceholdersRegex();
     std::size_t count = 0;
     for (auto _ : state) {
         count = regex.allMatches(text).size();

@@ -199,6 +199,59 @@ bool Regex::matchesEntirely(const QString &subject) const
     return U_SUCCESS(status) && matched;
 }
 
+struct Regex::Scanner::State
+{
+    QString subject;
+    icu::UnicodeString input;
+    std::shared_ptr<const detail::CompiledRegex> compiled;
+    std::unique_ptr<icu::RegexMatcher> matcher;
+};
+
+Regex::Scanner::Scanner(std::unique_ptr<State> state)
+    : m_state(std::move(state))
+{ }
+
+Regex::Scanner::Scanner(Scanner &&) noexcept = default;
+Regex::Scanner &Regex::Scanner::operator=(Scanner &&) noexcept = default;
+Regex::Scanner::~Scanner() = default;
+
+const QString &Regex::Scanner::subject() const
+{
+    return m_state->subject;
+}
+
+std::optional<RegexMatch> Regex::Scanner::matchAt(qsizetype start, qsizetype end)
+{
+    icu::RegexMatcher *matcher = m_state->matcher.get();
+    if (!matcher || start < 0 || end < start || end > m_state->subject.size()) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    matcher->region(static_cast<int64_t>(start), static_cast<int64_t>(end), status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    matcher->useTransparentBounds(true);
+    matcher->useAnchoringBounds(false);
+    if (!matcher->lookingAt(status) || U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return currentMatch(m_state->subject, *matcher, m_state->compiled);
+}
+
+Regex::Scanner Regex::scanner(const QString &subject) const
+{
+    auto state = std::make_unique<Scanner::State>();
+    state->subject = subject;
+    state->compiled = m_compiled;
+    if (icustring::fits(state->subject)) {
+        // The view aliases the scanner's own copy, which stays unchanged while the scanner lives.
+        state->input = icustring::view(state->subject);
+        state->matcher = m_compiled->matcher(state->input);
+    }
+    return Scanner(std::move(state));
+}
+
 std::optional<QString> Regex::replaceAll(const QString &subject, const QString &replacementTemplate,
                                          QString *errorMessage) const
 {

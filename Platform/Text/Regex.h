@@ -62,6 +62,28 @@ public:
     // Whether the whole subject matches.
     bool matchesEntirely(const QString &subject) const;
 
+    // Anchored attempts on one subject: the match that starts exactly at `start` and ends at or
+    // before `end`, or nothing. Lookarounds still see the text outside [start, end). One matcher
+    // serves every attempt, so many attempts cost no more than the text they look at. The scanner
+    // keeps its own reference to the subject.
+    class Scanner
+    {
+    public:
+        Scanner(Scanner &&) noexcept;
+        Scanner &operator=(Scanner &&) noexcept;
+        ~Scanner();
+
+        const QString &subject() const;
+        std::optional<RegexMatch> matchAt(qsizetype start, qsizetype end);
+
+    private:
+        friend class Regex;
+        struct State;
+        explicit Scanner(std::unique_ptr<State> state);
+        std::unique_ptr<State> m_state;
+    };
+    Scanner scanner(const QString &subject) const;
+
     // Replaces every match with the template, in which "$n" and "${name}" insert a group and "\"
     // escapes the next character. A template that names a missing group gives an empty result and
     // the reason in errorMessage.

@@ -81,7 +81,7 @@ AutoIncNumberPlaceholder::updatedTemplateAfterUse(const QString &templateText,
     }
     QString working = attributed ? attributed->string() : templateText;
 
-    const std::optional<platform::Regex> regex = placeholderRegex({token()});
+    const std::optional<PlaceholderPattern> regex = placeholderRegex({token()});
     if (!regex) {
         return std::nullopt;
     }

@@ -27,19 +27,6 @@ constexpr std::size_t batchSize = 256;
 
 const QString tokenStart = QStringLiteral("{@");
 
-// The AI modes that wait for text from the fill form; outside it they stay visible, defused.
-bool waitsForFormInput(const QString &encoded)
-{
-    static const QString prefixes[] = {
-        QStringLiteral("{@ai|SelectionAndParam"),
-        QStringLiteral("{@ai|ClipboardAndParam"),
-        QStringLiteral("{@ai|TextField"),
-    };
-    return std::any_of(std::begin(prefixes), std::end(prefixes), [&](const QString &prefix) {
-        return encoded.startsWith(prefix, Qt::CaseSensitive);
-    });
-}
-
 // The characters that end a line for "." in the token pattern.
 bool isLineTerminator(QChar c)
 {
@@ -60,7 +47,7 @@ struct CallState
 AutomaticPlaceholderPass::AutomaticPlaceholderPass(Dictionary placeholders,
                                                    DispatchQueueProtocol &queue,
                                                    SelectedTextCallback selectedText,
-                                                   platform::Regex regex, Completion completion)
+                                                   PlaceholderPattern regex, Completion completion)
     : m_placeholders(std::move(placeholders))
     , m_queue(queue)
     , m_selectedText(std::move(selectedText))
@@ -116,7 +103,7 @@ void AutomaticPlaceholderPass::prepare(QString text, bool isRichText)
         }
     }
     if (!selectionKinds.isEmpty()) {
-        const std::optional<platform::Regex> selection = placeholderRegex(selectionKinds);
+        const std::optional<PlaceholderPattern> selection = placeholderRegex(selectionKinds);
         if (selection && selection->contains(m_rewriter->source())) {
             postResolutionStep(m_queue.main(), [self = shared_from_this()] {
                 self->installSelectedText();
@@ -155,9 +142,6 @@ void AutomaticPlaceholderPass::nextBatch()
             entry.range = match->range();
             entry.encoded = match->captured();
             entry.nextCharacter = source.mid(entry.range.end(), 1);
-            if (waitsForFormInput(entry.encoded)) {
-                entry.presetValue = entry.encoded;
-            }
             from = entry.range.end();
             batch->push_back(std::move(entry));
         }
@@ -214,9 +198,6 @@ std::optional<AutomaticPlaceholderPass::Entry> AutomaticPlaceholderPass::seamMat
     const qsizetype end = entry.range.end();
     entry.nextCharacter = end < output.size() ? output.mid(end, 1)
                                               : source.mid(position + (end - output.size()), 1);
-    if (waitsForFormInput(entry.encoded)) {
-        entry.presetValue = entry.encoded;
-    }
     return entry;
 }
 
@@ -226,8 +207,12 @@ void AutomaticPlaceholderPass::resolveBatch(std::shared_ptr<Batch> batch, std::s
     for (std::size_t i = index; i < batch->size(); ++i) {
         Entry &entry = (*batch)[i];
         const qsizetype previousEnd = i == 0 ? m_rewriter->position() : (*batch)[i - 1].range.end();
-        if (entry.presetValue) {
-            entry.value = *entry.presetValue;
+        const PlaceholderPrototype prototype = prototypeFor(entry.encoded);
+        // Without the fill form a kind that needs input has nothing to resolve from: its token
+        // stays exactly as written and is not counted, whichever kind it is.
+        if (prototype && !prototype->inputFields(entry.encoded).empty()) {
+            entry.keptAsWritten = true;
+            entry.value = entry.encoded;
             if (!acceptValue(entry, tail, previousEnd)) {
                 batch->resize(i + 1);
                 break;
@@ -235,7 +220,6 @@ void AutomaticPlaceholderPass::resolveBatch(std::shared_ptr<Batch> batch, std::s
             continue;
         }
         entry.counted = true;
-        const PlaceholderPrototype prototype = prototypeFor(entry.encoded);
         if (!prototype) {
             entry.value = PlaceholderMarkers().errorString;
             if (!acceptValue(entry, tail, previousEnd)) {
@@ -308,6 +292,12 @@ bool AutomaticPlaceholderPass::acceptValue(Entry &entry, QString &tail, qsizetyp
         }
     }
 
+    if (entry.keptAsWritten) {
+        // The text is as it was, so no new token can start in it.
+        entry.mayFormSeam = false;
+        tail = (tail + entry.value).right(m_seamWindow);
+        return true;
+    }
     QString written = defusedValue(entry.value);
     if (entry.encoded == bareClipboardToken
         && entry.value == PlaceholderMarkers().noTextInClipboardError) {
@@ -331,6 +321,10 @@ void AutomaticPlaceholderPass::applyBatch(const Batch &batch)
 {
     TextRewriter &rewriter = *m_rewriter;
     for (const Entry &entry : batch) {
+        if (entry.keptAsWritten) {
+            keep(entry);
+            continue;
+        }
         platform::TextAttributes attributes;
         std::optional<platform::AttributedString> rest;
         qsizetype consumed = 0;
@@ -372,6 +366,24 @@ void AutomaticPlaceholderPass::applyBatch(const Batch &batch)
         m_seamFrom = entry.mayFormSeam
             ? std::optional<qsizetype>(std::max<qsizetype>(0, valueStart - m_seamWindow))
             : std::nullopt;
+    }
+}
+
+void AutomaticPlaceholderPass::keep(const Entry &entry)
+{
+    TextRewriter &rewriter = *m_rewriter;
+    if (!entry.seam) {
+        rewriter.copySource(entry.range.end());
+        m_seamFrom.reset();
+        return;
+    }
+    // A token that a value completed: what of it was written stays, the rest is copied.
+    const qsizetype written = rewriter.output().size();
+    if (entry.range.end() > written) {
+        rewriter.copySource(rewriter.position() + (entry.range.end() - written));
+        m_seamFrom.reset();
+    } else {
+        m_seamFrom = entry.range.end();
     }
 }
 

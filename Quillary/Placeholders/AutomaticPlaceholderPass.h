@@ -4,7 +4,7 @@
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/TextRewriter.h"
 
-#include "Platform/Text/Regex.h"
+#include "Quillary/Placeholders/PlaceholderPattern.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -36,7 +36,7 @@ public:
     static inline const QString bareClipboardToken = QStringLiteral("{@clipboard@}");
 
     AutomaticPlaceholderPass(Dictionary placeholders, DispatchQueueProtocol &queue,
-                             SelectedTextCallback selectedText, platform::Regex regex,
+                             SelectedTextCallback selectedText, PlaceholderPattern regex,
                              Completion completion);
 
     // Posts the pass to the global queue.
@@ -55,12 +55,13 @@ private:
         // Characters before and the one after the match, for spotting a seam on the main side.
         QString tailBefore;
         QString nextCharacter;
-        std::optional<QString> presetValue;
         // Filled on the main queue.
         QString value;
         std::optional<QByteArray> imagePng;
         bool mayFormSeam = false;
         bool counted = false;
+        // A kind that needs input: the token is left in the text as it is.
+        bool keptAsWritten = false;
     };
     using Batch = std::vector<Entry>;
 
@@ -72,6 +73,7 @@ private:
     // Returns false when the batch must stop after this entry.
     bool acceptValue(Entry &entry, QString &tail, qsizetype previousEnd);
     void applyBatch(const Batch &batch);
+    void keep(const Entry &entry);
     void finish();
 
     PlaceholderPrototype prototypeFor(const QString &encoded) const;
@@ -81,7 +83,7 @@ private:
     Dictionary m_placeholders;
     DispatchQueueProtocol &m_queue;
     SelectedTextCallback m_selectedText;
-    platform::Regex m_regex;
+    PlaceholderPattern m_regex;
     Completion m_completion;
     bool m_isRichText = false;
     // The longest run of characters before a value that can belong to a token it completes:

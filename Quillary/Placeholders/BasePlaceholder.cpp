@@ -9,7 +9,7 @@ namespace quillary {
 QStringList splitPlaceholderComponents(const QString &encoded, const QString &token)
 {
     QString content = encoded;
-    if (const std::optional<platform::Regex> regex = placeholderRegex({token})) {
+    if (const std::optional<PlaceholderPattern> regex = placeholderRegex({token})) {
         if (const std::optional<platform::RegexMatch> match = regex->firstMatch(encoded)) {
             if (match->range(QStringLiteral("content"))) {
                 content = match->capturedText(QStringLiteral("content"));

@@ -214,7 +214,7 @@ std::vector<ConditionalEngine::Token> ConditionalEngine::tokens(const QString &t
                                                                 TextRange range)
 {
     std::vector<Token> result;
-    const std::optional<platform::Regex> regex = placeholderRegex(markerKinds());
+    const std::optional<PlaceholderPattern> regex = placeholderRegex(markerKinds());
     if (!regex || range.length <= 0 || !text.contains(QLatin1String("{@"))) {
         return result;
     }

@@ -91,7 +91,7 @@ void FilledSnippetProvider::fillAndCopy(const SnippetEntity &snippet,
     const std::shared_ptr<FillFeedbackProtocol::Progress> progress = progressFor(plainContent);
     const bool rich = isRichText(snippet);
     const QString expanded = resolver.resolveSnippetReferences(snippet.templateText(), rich);
-    const std::optional<platform::Regex> regex = resolver.automaticPlaceholdersRegex();
+    const std::optional<PlaceholderPattern> regex = resolver.automaticPlaceholdersRegex();
     if (!regex) {
         finish(weak, snippet, progress, expanded, true);
         return;
@@ -136,7 +136,7 @@ QString FilledSnippetProvider::textWithoutKeyStrokes(const QString &text, bool i
 {
     if (isRichText) {
         if (const std::optional<platform::AttributedString> attributed = decodeRichText(text)) {
-            const std::optional<platform::Regex> regex = placeholderRegex({keyKind});
+            const std::optional<PlaceholderPattern> regex = placeholderRegex({keyKind});
             const std::vector<platform::RegexMatch> matches = regex
                 ? regex->allMatches(attributed->string())
                 : std::vector<platform::RegexMatch>();

@@ -101,7 +101,7 @@ double parseDelay(const QString &text)
 
 std::vector<KeyStrokePiece> splitKeyStrokes(const QString &text, bool isRichText)
 {
-    const std::optional<platform::Regex> regex = placeholderRegex({QStringLiteral("key")});
+    const std::optional<PlaceholderPattern> regex = placeholderRegex({QStringLiteral("key")});
     if (!regex) {
         return {KeyStrokePiece {text, std::nullopt}};
     }

@@ -29,14 +29,14 @@ QString buildPattern(const QStringList &types, const std::optional<QString> &suf
 
 } // namespace
 
-std::optional<platform::Regex> placeholderRegex(const QStringList &types,
-                                                const std::optional<QString> &suffix)
+std::optional<PlaceholderPattern> placeholderRegex(const QStringList &types,
+                                                   const std::optional<QString> &suffix)
 {
     const QString pattern = buildPattern(types, suffix);
 
     static QMutex mutex;
     // Suffixes carry user text (reference names), so the cache is bounded.
-    static QHash<QString, std::optional<platform::Regex>> cache;
+    static QHash<QString, std::optional<PlaceholderPattern>> cache;
     {
         QMutexLocker lock(&mutex);
         const auto found = cache.constFind(pattern);
@@ -44,8 +44,11 @@ std::optional<platform::Regex> placeholderRegex(const QStringList &types,
             return *found;
         }
     }
-    std::optional<platform::Regex> compiled
-        = platform::Regex::compile(pattern, platform::Regex::CaseInsensitive);
+    std::optional<PlaceholderPattern> compiled;
+    if (std::optional<platform::Regex> regex
+        = platform::Regex::compile(pattern, platform::Regex::CaseInsensitive)) {
+        compiled.emplace(std::move(*regex));
+    }
     QMutexLocker lock(&mutex);
     if (cache.size() > 512) {
         cache.clear();

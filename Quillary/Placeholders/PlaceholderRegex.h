@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Text/Regex.h"
+#include "Quillary/Placeholders/PlaceholderPattern.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +14,9 @@ namespace quillary {
 // "content" holds the identifier and the parameters. Matching ignores case. Empty when the
 // pattern does not compile (a bad suffix), in which case callers see no tokens.
 //
-// Compiled patterns are immutable and kept, so asking again for the same kinds is cheap.
-std::optional<platform::Regex>
+// Compiled patterns are immutable and kept, so asking again for the same kinds is cheap. A suffix
+// must not itself match "@}".
+std::optional<PlaceholderPattern>
 placeholderRegex(const QStringList &types, const std::optional<QString> &suffix = std::nullopt);
 
 } // namespace quillary

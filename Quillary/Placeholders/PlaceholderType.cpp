@@ -134,10 +134,9 @@ std::optional<QUrl> helpUrl(PlaceholderType type)
         return std::nullopt;
     }
     if (*page == '\0') {
-        return QUrl(helpBaseUrl() + QStringLiteral("/help/macos/conditional-blocks"));
+        return QUrl(helpBaseUrl() + QStringLiteral("/help/conditional-blocks"));
     }
-    return QUrl(helpBaseUrl() + QStringLiteral("/help/macos/placeholders/")
-                + QString::fromLatin1(page));
+    return QUrl(helpBaseUrl() + QStringLiteral("/help/placeholders/") + QString::fromLatin1(page));
 }
 
 QString label(PlaceholderType type)
@@ -294,13 +293,13 @@ std::optional<PlaceholderType> fromLabel(const QString &text)
 
 QString maskPlaceholderTokens(const QString &text)
 {
-    const std::optional<platform::Regex> tokens = placeholderRegex(allIdentifiers());
-    const std::optional<platform::Regex> keys = placeholderRegex({QStringLiteral("key")});
+    const std::optional<PlaceholderPattern> tokens = placeholderRegex(allIdentifiers());
+    const std::optional<PlaceholderPattern> keys = placeholderRegex({QStringLiteral("key")});
     if (!tokens || !keys) {
         return text;
     }
-    const QString masked = tokens->replaceAll(text, QStringLiteral("🔤")).value_or(text);
-    return keys->replaceAll(masked, QStringLiteral("⬇️")).value_or(masked);
+    return keys->replacedWith(tokens->replacedWith(text, QStringLiteral("🔤")),
+                              QStringLiteral("⬇️"));
 }
 
 } // namespace quillary::placeholderType

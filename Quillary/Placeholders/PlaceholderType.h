@@ -53,8 +53,8 @@ QStringList allIdentifiers();
 QString icon(PlaceholderType type);
 // The kind's page on the help site; the text transformation has none.
 std::optional<QUrl> helpUrl(PlaceholderType type);
-// The help site's base address: the setting "placeholder-help-base-url" of the standard settings
-// when it is set, else a neutral default.
+// The help site's base address: the environment variable QUILLARY_HELP_BASE_URL when it is set at
+// the first use, else a neutral default; setHelpBaseUrl replaces it for the rest of the process.
 QString helpBaseUrl();
 void setHelpBaseUrl(const QString &baseUrl);
 

@@ -35,7 +35,6 @@ namespace {
 
 using Dictionary = PlaceholdersResolverProtocol::Dictionary;
 
-const QString selectedValueKey = QStringLiteral("selectedValue");
 const QString selectedValuesKey = QStringLiteral("selectedValues");
 const QString valuesKey = QStringLiteral("values");
 const QString stringValueSuffix = QStringLiteral("-string-value");
@@ -61,14 +60,19 @@ std::optional<QString> tokenTitle(const QString &encoded, const QString &token)
     return pieces.at(1);
 }
 
+const SelectableValuePlaceholder &selectableReader()
+{
+    static const SelectableValuePlaceholder selectable;
+    return selectable;
+}
+
 // The options of a choice token, from its "values" parameter.
 QStringList options(const QString &encoded, PlaceholderType type)
 {
-    static const SelectableValuePlaceholder selectable;
     static const MultiselectPlaceholder multiselect;
     const PlaceholderParameters parameters = type == PlaceholderType::multiselect
         ? multiselect.parameters(encoded)
-        : selectable.parameters(encoded);
+        : selectableReader().parameters(encoded);
     return choiceItems(parameterValue(parameters, valuesKey, true));
 }
 
@@ -142,7 +146,7 @@ std::vector<ResolvedTextVariable> referencedVariables(const QString &text,
         return {};
     }
     QSet<QString> names;
-    if (const std::optional<platform::Regex> regex = placeholderRegex({variableReferenceKind})) {
+    if (const std::optional<PlaceholderPattern> regex = placeholderRegex({variableReferenceKind})) {
         for (const platform::RegexMatch &match : regex->allMatches(text)) {
             if (const std::optional<QString> name
                 = tokenTitle(match.captured(), variableReferenceKind)) {
@@ -209,7 +213,7 @@ void recordConditionValueOf(ConditionValues &values, PlaceholderType type, const
     }
     QString source = value;
     if (type == PlaceholderType::selectableValue) {
-        source = trimmedOrEmpty(inputs.value(selectedValueKey));
+        source = selectableReader().choice(encoded, inputs);
     } else if (type == PlaceholderType::multiselect) {
         source = trimmedOrEmpty(inputs.value(selectedValuesKey));
     }
@@ -238,9 +242,12 @@ QString previewValue(PlaceholderType type, const PlaceholderPrototype &prototype
     return entered;
 }
 
+// The condition values of the form's values, in their order, so that of two inputs with one title
+// the later one wins. An input already resolved counts with its resolved value.
 ConditionValues formValuesOf(const Dictionary &placeholders,
                              const DecodedPlaceholderInputsList &inputs,
-                             const PlaceholderValues &values)
+                             const PlaceholderValues &values,
+                             const QHash<QString, QString> &resolved = {})
 {
     QHash<QString, std::shared_ptr<const DecodedPlaceholderInputs>> byId;
     for (const auto &decoded : inputs) {
@@ -261,15 +268,18 @@ ConditionValues formValuesOf(const Dictionary &placeholders,
         }
         PlaceholderParameters &fields = entered[decoded->id];
         fields.insert(value.fieldId, value.value);
-        const QString resolved = previewValue(*type, placeholders.value(decoded->token),
-                                              decoded->encoded, fields, value.value);
-        recordConditionValueOf(result, *type, decoded->encoded, fields, resolved);
+        const auto done = resolved.constFind(decoded->id);
+        const QString written = done != resolved.constEnd()
+            ? *done
+            : previewValue(*type, placeholders.value(decoded->token), decoded->encoded, fields,
+                           value.value);
+        recordConditionValueOf(result, *type, decoded->encoded, fields, written);
     }
     return result;
 }
 
-std::optional<platform::Regex> regexOver(const Dictionary &placeholders,
-                                         const QStringList &excluded)
+std::optional<PlaceholderPattern> regexOver(const Dictionary &placeholders,
+                                            const QStringList &excluded)
 {
     QStringList kinds;
     for (auto it = placeholders.cbegin(); it != placeholders.cend(); ++it) {
@@ -330,6 +340,8 @@ public:
         const ConditionValues formValues = formValuesOf(m_placeholders, kept, values);
         std::vector<platform::TextRange> removedList;
         ConditionalEngine::apply(m_working, {0, m_working.size()}, formValues, removedList);
+        m_kept = kept;
+        m_values = values;
         const RemovedRanges removed(std::move(removedList));
 
         DecodedPlaceholderInputsList visible = kept;
@@ -341,7 +353,7 @@ public:
                 shown.insert(decoded->encoded, false);
             }
             QSet<QString> seen;
-            if (const std::optional<platform::Regex> regex = tokenRegex()) {
+            if (const std::optional<PlaceholderPattern> regex = tokenRegex()) {
                 for (const platform::RegexMatch &match : regex->allMatches(m_working)) {
                     const QString encoded = match.captured();
                     const auto found = shown.find(encoded);
@@ -377,7 +389,7 @@ public:
     }
 
 private:
-    std::optional<platform::Regex> tokenRegex() const
+    std::optional<PlaceholderPattern> tokenRegex() const
     {
         return regexOver(m_placeholders, PlaceholdersResolver::referenceKinds());
     }
@@ -417,10 +429,10 @@ private:
         const std::optional<PlaceholderType> type = placeholderType::fromRaw(decoded.token);
         if (type && isInputKind(decoded.token)) {
             const QString variableValue = *type == PlaceholderType::selectableValue
-                ? trimmedOrEmpty(fields.value(selectedValueKey))
+                ? selectableReader().choice(decoded.encoded, fields)
                 : value;
             m_variables.push_back({decoded.token, decoded.encoded, variableValue});
-            recordConditionValueOf(m_conditionValues, *type, decoded.encoded, fields, value);
+            m_resolvedValues.insert(decoded.id, value);
         }
         m_written.insert(decoded.encoded, std::move(written));
         m_group->leave();
@@ -429,7 +441,7 @@ private:
     // Writes every resolved value in place of its occurrences, in one pass over the text.
     void writeValues()
     {
-        const std::optional<platform::Regex> regex = tokenRegex();
+        const std::optional<PlaceholderPattern> regex = tokenRegex();
         if (m_written.isEmpty() || !regex) {
             return;
         }
@@ -464,11 +476,17 @@ private:
         assertOffMainThread(m_queue);
         writeValues();
         if (m_working.contains(QStringLiteral("{@if"), Qt::CaseInsensitive)) {
+            // The final blocks are chosen with the values that decided which inputs are hidden,
+            // the resolved ones in place of their previews: a branch kept in the end is one whose
+            // inputs were resolved, and a hidden input's value still decides the conditions that
+            // name it.
+            const ConditionValues conditionValues
+                = formValuesOf(m_placeholders, m_kept, m_values, m_resolvedValues);
             if (m_attributed) {
-                m_attributed = ConditionalEngine::apply(*m_attributed, m_conditionValues);
+                m_attributed = ConditionalEngine::apply(*m_attributed, conditionValues);
                 m_working = m_attributed->string();
             } else {
-                m_working = ConditionalEngine::apply(m_working, m_conditionValues);
+                m_working = ConditionalEngine::apply(m_working, conditionValues);
             }
         }
         m_working = VariableReferencePlaceholder::resolveVariableReferences(
@@ -480,7 +498,7 @@ private:
             }
         }
 
-        const std::optional<platform::Regex> automatic = regexOver(
+        const std::optional<PlaceholderPattern> automatic = regexOver(
             m_placeholders,
             PlaceholdersResolver::referenceKinds() + PlaceholdersResolver::inputKinds());
         if (!automatic) {
@@ -503,7 +521,10 @@ private:
     std::optional<platform::AttributedString> m_attributed;
     std::shared_ptr<DispatchGroupProtocol> m_group;
     std::vector<ResolvedTextVariable> m_variables;
-    ConditionValues m_conditionValues;
+    DecodedPlaceholderInputsList m_kept;
+    PlaceholderValues m_values;
+    // Decoded input id to the value its placeholder resolved to.
+    QHash<QString, QString> m_resolvedValues;
     QHash<QString, Written> m_written;
 };
 
@@ -555,18 +576,18 @@ void PlaceholdersResolver::registerPlaceholders(const std::vector<PlaceholderPro
     setPlaceholders(std::move(dictionary));
 }
 
-std::optional<platform::Regex>
+std::optional<PlaceholderPattern>
 PlaceholdersResolver::regexExcluding(const QStringList &excluded) const
 {
     return regexOver(placeholders(), excluded);
 }
 
-std::optional<platform::Regex> PlaceholdersResolver::placeholdersRegex() const
+std::optional<PlaceholderPattern> PlaceholdersResolver::placeholdersRegex() const
 {
     return regexExcluding(referenceKinds());
 }
 
-std::optional<platform::Regex> PlaceholdersResolver::automaticPlaceholdersRegex() const
+std::optional<PlaceholderPattern> PlaceholdersResolver::automaticPlaceholdersRegex() const
 {
     return regexExcluding(referenceKinds() + inputKinds());
 }
@@ -592,7 +613,7 @@ QString PlaceholdersResolver::resolveSnippetReferences(const QString &text, bool
 DecodedPlaceholderInputsList
 PlaceholdersResolver::decodePlaceholderInputs(const QString &templateText)
 {
-    const std::optional<platform::Regex> regex = placeholdersRegex();
+    const std::optional<PlaceholderPattern> regex = placeholdersRegex();
     if (!regex) {
         return {};
     }
@@ -649,7 +670,7 @@ void PlaceholdersResolver::resolve(const QString &templateText, bool isRichText,
 }
 
 void PlaceholdersResolver::resolveAutomaticPlaceholders(const QString &text, bool isRichText,
-                                                        const platform::Regex &regex,
+                                                        const PlaceholderPattern &regex,
                                                         Completion completion)
 {
     auto pass = std::make_shared<AutomaticPlaceholderPass>(

@@ -30,8 +30,8 @@ public:
     void registerPlaceholders(const std::vector<PlaceholderPrototype> &prototypes) override;
     DispatchQueueProtocol &dispatchQueue() const override { return m_dispatchQueue; }
 
-    std::optional<platform::Regex> placeholdersRegex() const override;
-    std::optional<platform::Regex> automaticPlaceholdersRegex() const override;
+    std::optional<PlaceholderPattern> placeholdersRegex() const override;
+    std::optional<PlaceholderPattern> automaticPlaceholdersRegex() const override;
 
     DecodedPlaceholderInputsList decodePlaceholderInputs(const QString &templateText) override;
     QString resolveSnippetReferences(const QString &text, bool isRichText) override;
@@ -40,7 +40,8 @@ public:
                  const DecodedPlaceholderInputsList &inputs, const PlaceholderValues &values,
                  Completion completion) override;
     void resolveAutomaticPlaceholders(const QString &text, bool isRichText,
-                                      const platform::Regex &regex, Completion completion) override;
+                                      const PlaceholderPattern &regex,
+                                      Completion completion) override;
 
     std::optional<QString> updateTemplateAfterUse(const QString &templateText,
                                                   bool isRichText) const override;
@@ -61,7 +62,7 @@ public:
     SnippetLibrarySnapshotPointer snippetLibrary() const;
 
 private:
-    std::optional<platform::Regex> regexExcluding(const QStringList &excluded) const;
+    std::optional<PlaceholderPattern> regexExcluding(const QStringList &excluded) const;
     GetSelectedText selectedTextCallback() const;
 
     mutable std::mutex m_mutex;

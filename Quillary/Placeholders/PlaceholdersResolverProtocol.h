@@ -6,7 +6,7 @@
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/PlaceholderType.h"
 
-#include "Platform/Text/Regex.h"
+#include "Quillary/Placeholders/PlaceholderPattern.h"
 
 #include <QMap>
 
@@ -37,9 +37,9 @@ public:
     virtual DispatchQueueProtocol &dispatchQueue() const = 0;
 
     // The tokens of every registered kind but the references; none without such kinds.
-    virtual std::optional<platform::Regex> placeholdersRegex() const = 0;
+    virtual std::optional<PlaceholderPattern> placeholdersRegex() const = 0;
     // The tokens of the kinds that need no input; none when there are none.
-    virtual std::optional<platform::Regex> automaticPlaceholdersRegex() const = 0;
+    virtual std::optional<PlaceholderPattern> automaticPlaceholdersRegex() const = 0;
 
     // The occurrences that need input, in order of first appearance; identical tokens once.
     virtual DecodedPlaceholderInputsList decodePlaceholderInputs(const QString &templateText) = 0;
@@ -55,7 +55,8 @@ public:
     // The tokens that need no input. Returns at once, from any thread, the main one included;
     // the completion is called on the main queue.
     virtual void resolveAutomaticPlaceholders(const QString &text, bool isRichText,
-                                              const platform::Regex &regex, Completion completion)
+                                              const PlaceholderPattern &regex,
+                                              Completion completion)
         = 0;
 
     // The template rewritten after use, or none when no placeholder changes it.

@@ -96,23 +96,25 @@ void SelectableValuePlaceholder::validate(const PlaceholderValues &values) const
     }
 }
 
+QString SelectableValuePlaceholder::choice(const QString &encoded,
+                                           const PlaceholderParameters &inputs) const
+{
+    const std::optional<QString> picked = parameterValue(inputs, selectedValueKey, true);
+    if (picked && *picked != emptyChoice) {
+        return *picked;
+    }
+    return parameterValue(parameters(encoded), defaultValueKey, true).value_or(QString());
+}
+
 void SelectableValuePlaceholder::resolve(const QString &encoded,
                                          const PlaceholderParameters &inputs,
                                          PlaceholderCompletion completion) const
 {
-    const PlaceholderParameters parameters = this->parameters(encoded);
-    if (isHidden(parameterValue(parameters, hiddenKey, true))) {
+    if (isHidden(parameterValue(parameters(encoded), hiddenKey, true))) {
         completion(QString());
         return;
     }
-    const std::optional<QString> choice = parameterValue(inputs, selectedValueKey, true);
-    const QString fallback = expandLineBreakEscapes(
-        parameterValue(parameters, defaultValueKey, true).value_or(QString()));
-    if (!choice || *choice == emptyChoice) {
-        completion(fallback);
-        return;
-    }
-    completion(expandLineBreakEscapes(*choice));
+    completion(expandLineBreakEscapes(choice(encoded, inputs)));
 }
 
 } // namespace quillary

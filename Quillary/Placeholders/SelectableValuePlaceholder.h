@@ -21,6 +21,11 @@ public:
     QString defaultValue(const QString &fieldId) const override;
     void validate(const PlaceholderValues &values) const override;
 
+    // The choice that counts, as typed (escapes kept, trimmed): the picked value, or the token's
+    // default when nothing or the list's first entry "(empty)" was picked. What the text gets, the
+    // conditions compare and variable references repeat all follow it.
+    QString choice(const QString &encoded, const PlaceholderParameters &inputs) const;
+
     using BasePlaceholder::resolve;
     void resolve(const QString &encoded, const PlaceholderParameters &inputs,
                  PlaceholderCompletion completion) const override;

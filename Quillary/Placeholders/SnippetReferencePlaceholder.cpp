@@ -55,7 +55,7 @@ struct Expansion
 {
     const SnippetLibrarySnapshot &library;
     const SnippetReferencePlaceholder &reader;
-    const platform::Regex &regex;
+    const PlaceholderPattern &regex;
     int iterations = 0;
     bool tooManyIterations = false;
     bool tooLong = false;
@@ -270,7 +270,7 @@ SnippetReferencePlaceholder::resolveSnippetReferences(const QString &text, bool 
     QString working = attributed ? attributed->string() : text;
 
     static const SnippetReferencePlaceholder reader;
-    const std::optional<platform::Regex> regex = placeholderRegex({reader.token()});
+    const std::optional<PlaceholderPattern> regex = placeholderRegex({reader.token()});
     if (working.contains(QStringLiteral("{@snippet")) && regex) {
         Expansion expansion {library, reader, *regex};
         QStringList path;

@@ -106,7 +106,7 @@ QString VariableReferencePlaceholder::resolveVariableReferences(
             continue;
         }
         const QString &name = pieces.at(1);
-        const std::optional<platform::Regex> regex = placeholderRegex(
+        const std::optional<PlaceholderPattern> regex = placeholderRegex(
             {reader.token()},
             platform::Regex::escapedPattern(QLatin1Char('|') + name + QLatin1Char('|')));
         if (!regex) {

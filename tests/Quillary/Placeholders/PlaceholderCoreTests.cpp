@@ -2,6 +2,7 @@
 #include "Quillary/Placeholders/PlaceholderRegex.h"
 #include "Quillary/Placeholders/PlaceholderType.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>
@@ -43,12 +44,11 @@ TEST(PlaceholderTypeTest, IdentifiersIconsAndHelpPages)
     EXPECT_EQ(placeholderType::icon(PlaceholderType::selectionContent),
               placeholderType::icon(PlaceholderType::selectedText));
     EXPECT_FALSE(placeholderType::helpUrl(PlaceholderType::textTransform));
-    EXPECT_TRUE(placeholderType::helpUrl(PlaceholderType::conditionalElse)
-                    ->toString()
-                    .endsWith(QStringLiteral("/help/macos/conditional-blocks")));
-    EXPECT_TRUE(placeholderType::helpUrl(PlaceholderType::selectionContent)
-                    ->toString()
-                    .endsWith(QStringLiteral("/help/macos/placeholders/selected-text")));
+    const QString base = placeholderType::helpBaseUrl();
+    EXPECT_EQ(placeholderType::helpUrl(PlaceholderType::conditionalElse),
+              QUrl(base + QStringLiteral("/help/conditional-blocks")));
+    EXPECT_EQ(placeholderType::helpUrl(PlaceholderType::selectionContent),
+              QUrl(base + QStringLiteral("/help/placeholders/selected-text")));
 }
 
 TEST(PlaceholderTypeTest, LabelsLookUpInMenuOrder)
@@ -91,6 +91,74 @@ TEST(PlaceholderRegexTest, FindsTokensWithEmojiAndNestedBraces)
     // A token never spans a line; an unclosed one runs to the next "@}".
     EXPECT_EQ(matches[1].captured(), QStringLiteral("{@text|{@text|in@}"));
     EXPECT_FALSE(placeholderRegex({QStringLiteral("text")}, QStringLiteral("(")));
+}
+
+// The line skipping must find exactly what ICU finds: texts made of token starts and ends of
+// several kinds, suffixes, and every character at which "." stops.
+TEST(PlaceholderRegexTest, FindsExactlyWhatIcuFinds)
+{
+    const std::vector<std::pair<QStringList, std::optional<QString>>> patterns = {
+        {{"text"}, std::nullopt},
+        {{"note", "text", "if", "else"}, std::nullopt},
+        {{"variable-reference"}, platform::Regex::escapedPattern(QStringLiteral("|Na|"))},
+    };
+    const QStringList pieces {
+        "{@",     "{",   "@",  "}",    "@}", "text", "TeXt|", "note|",  "if", "else",
+        "|",      "Na|", "na", "a",    " ",  "\n",   "\r",    "\u2028", "😀",  "variable-reference|",
+        "\u0085", "\f",  "\v", "\r\n", "@@}"};
+    QRandomGenerator random(48);
+    for (const auto &[kinds, suffix] : patterns) {
+        const std::optional<PlaceholderPattern> pattern = placeholderRegex(kinds, suffix);
+        ASSERT_TRUE(pattern);
+        for (int round = 0; round < 4000; ++round) {
+            QString text;
+            const int count = int(random.bounded(40));
+            for (int i = 0; i < count; ++i) {
+                text += pieces.at(int(random.bounded(qsizetype(pieces.size()))));
+            }
+            std::vector<std::pair<qsizetype, qsizetype>> ours;
+            for (const platform::RegexMatch &match : pattern->allMatches(text)) {
+                ours.emplace_back(match.range().start, match.range().length);
+            }
+            std::vector<std::pair<qsizetype, qsizetype>> icu;
+            for (const platform::RegexMatch &match : pattern->regex().allMatches(text)) {
+                icu.emplace_back(match.range().start, match.range().length);
+            }
+            ASSERT_EQ(ours, icu) << text.toStdString();
+            const qsizetype from = text.isEmpty() ? 0 : qsizetype(random.bounded(text.size()));
+            const auto first = pattern->firstMatch(text, from);
+            const auto expected = pattern->regex().firstMatch(text, from);
+            ASSERT_EQ(first.has_value(), expected.has_value()) << text.toStdString();
+            if (first) {
+                ASSERT_EQ(first->range().start, expected->range().start);
+                ASSERT_EQ(first->capturedText(QStringLiteral("content")),
+                          expected->capturedText(QStringLiteral("content")));
+            }
+        }
+    }
+}
+
+// Unclosed tokens on one long line: every start used to run to the end of the line, so the
+// search grew with the square of the line. 20,000 of them (180 KB) took minutes.
+TEST(PlaceholderRegexTest, UnclosedTokensOnOneLongLineAreSearchedInLinearTime)
+{
+    QString line;
+    for (int i = 0; i < 20000; ++i) {
+        line += QStringLiteral("{@note|x ");
+    }
+    const std::optional<PlaceholderPattern> pattern
+        = placeholderRegex(placeholderType::allIdentifiers());
+    ASSERT_TRUE(pattern);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(pattern->allMatches(line).empty());
+    EXPECT_FALSE(pattern->firstMatch(line, 5));
+    EXPECT_EQ(placeholderType::maskPlaceholderTokens(line), line);
+    // Closed at the very end, the first start takes the whole line.
+    const auto closed = pattern->allMatches(line + QStringLiteral("@}"));
+    ASSERT_EQ(closed.size(), 1u);
+    EXPECT_EQ(closed[0].range().length, line.size() + 2);
+    EXPECT_LT(timer.elapsed(), 5000);
 }
 
 TEST(PlaceholderSplitTest, SplitsWithEscapes)

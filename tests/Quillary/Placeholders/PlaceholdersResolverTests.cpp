@@ -5,9 +5,11 @@
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/HyperlinkResolvedData.h"
+#include "Quillary/Placeholders/PlaceholderRegex.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
 #include "Quillary/Placeholders/TextOccurrences.h"
 
+#include "Platform/Analytics/RecordingAnalytics.h"
 #include "Platform/RichText/TextAttachment.h"
 #include "tests/support/EventLoop.h"
 
@@ -34,7 +36,7 @@ protected:
     QString automatic(const QString &text, bool isRichText = false)
     {
         std::optional<QString> result;
-        const std::optional<platform::Regex> regex = resolver->automaticPlaceholdersRegex();
+        const std::optional<PlaceholderPattern> regex = resolver->automaticPlaceholdersRegex();
         EXPECT_TRUE(regex.has_value());
         resolver->resolveAutomaticPlaceholders(text, isRichText, *regex,
                                                [&](const QString &text) { result = text; });
@@ -74,8 +76,8 @@ protected:
 TEST_F(PlaceholdersResolverTest, KindSetsAndPatterns)
 {
     EXPECT_EQ(resolver->placeholders().size(), 25);
-    const platform::Regex all = *resolver->placeholdersRegex();
-    const platform::Regex automatic = *resolver->automaticPlaceholdersRegex();
+    const PlaceholderPattern all = *resolver->placeholdersRegex();
+    const PlaceholderPattern automatic = *resolver->automaticPlaceholdersRegex();
     EXPECT_TRUE(all.contains(QStringLiteral("{@text|Name@}")));
     EXPECT_FALSE(automatic.contains(QStringLiteral("{@text|Name@}")));
     EXPECT_FALSE(all.contains(QStringLiteral("{@snippet|id@}")));
@@ -146,7 +148,7 @@ TEST_F(PlaceholdersResolverTest, AutomaticPassResolvesInTextOrderAndDefuses)
         {"no tokens at all", "no tokens at all"},
         {"a {@clipboard@} b {@note|hidden@}c", "a clip { @note@} b c"},
         {"{@unknown-kind@} {@text|Name@}", "{@unknown-kind@} {@text|Name@}"},
-        {"{@ai|TextField|Summarise@}", "{ @ai|TextField|Summarise@}"},
+        {"{@ai|TextField|Summarise@}", "{@ai|TextField|Summarise@}"},
         {"x {@selected-text@}", "x the selection"},
         {"{@clipboard", "{@clipboard"},
         {"{@if|Size == 2@}big{@else@}small{@endif@}", "small"},
@@ -156,6 +158,54 @@ TEST_F(PlaceholdersResolverTest, AutomaticPassResolvesInTextOrderAndDefuses)
     for (const Case &c : cases) {
         EXPECT_EQ(automatic(c.text), c.expected) << c.text.toStdString();
     }
+}
+
+// Without the fill form there is nothing to resolve a kind that needs input from; a hyperlink
+// came out defused ("{ @hyperlink|X@}") and counted, unlike a text token.
+TEST_F(PlaceholdersResolverTest, KindsThatNeedInputStayAsWrittenAndAreNotCounted)
+{
+    auto sdk = std::make_shared<platform::RecordingAnalytics>();
+    platform::Analytics::setShared(sdk);
+    struct Case
+    {
+        QString text;
+        QString expected;
+        int counted;
+    };
+    const Case cases[] = {
+        {"{@hyperlink|X@}", "{@hyperlink|X@}", 0},
+        {"{@HYPERLINK|X@}", "{@HYPERLINK|X@}", 0},
+        {"{@text|Name@}", "{@text|Name@}", 0},
+        {"{@ai|TextField|Summarise@}", "{@ai|TextField|Summarise@}", 0},
+        {"a {@hyperlink|Site@}{@note@}b {@hyperlink|Site@}",
+         "a {@hyperlink|Site@}b {@hyperlink|Site@}", 1},
+        // A value that completes a hyperlink token with the text after it: kept as well.
+        {"{@{@note@}hyperlink|X@}!", "{@hyperlink|X@}!", 1},
+    };
+    for (const Case &c : cases) {
+        sdk->clear();
+        EXPECT_EQ(automatic(c.text), c.expected) << c.text.toStdString();
+        const auto events = sdk->events();
+        if (c.counted == 0) {
+            EXPECT_TRUE(events.empty()) << c.text.toStdString();
+        } else {
+            ASSERT_EQ(events.size(), 1u) << c.text.toStdString();
+            EXPECT_EQ(events[0].parameters->value(QStringLiteral("count")).toInt(), c.counted);
+        }
+    }
+
+    // In rich text the token keeps its characters' attributes.
+    platform::TextAttributes bold;
+    bold.bold = true;
+    platform::AttributedString styled(QStringLiteral("{@hyper"));
+    styled.append(QStringLiteral("link|X@}"), bold);
+    const std::optional<platform::AttributedString> decoded
+        = decodeRichText(automatic(*encodeRichText(styled), true));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->string(), QStringLiteral("{@hyperlink|X@}"));
+    EXPECT_FALSE(decoded->attributes(0).bold);
+    EXPECT_TRUE(decoded->attributes(8).bold);
+    platform::Analytics::setShared(nullptr);
 }
 
 TEST_F(PlaceholdersResolverTest, ClipboardImageWithoutText)
@@ -189,11 +239,12 @@ TEST_F(PlaceholdersResolverTest, SweepEqualsSearchingFromTheStartEachTime)
     auto v = std::make_shared<SpellingPlaceholder>(QStringLiteral("v"));
     auto w = std::make_shared<SpellingPlaceholder>(QStringLiteral("wide"));
     PlaceholdersResolver spelling({}, {{v->token(), v}, {w->token(), w}}, queue);
-    const platform::Regex regex = *spelling.automaticPlaceholdersRegex();
+    const PlaceholderPattern regex = *spelling.automaticPlaceholdersRegex();
 
+    // Plain ICU searching, without the line skipping of PlaceholderPattern.
     auto reference = [&](QString text) {
         for (int guard = 0; guard < 10000; ++guard) {
-            const std::optional<platform::RegexMatch> match = regex.firstMatch(text);
+            const std::optional<platform::RegexMatch> match = regex.regex().firstMatch(text);
             if (!match) {
                 break;
             }
@@ -279,6 +330,131 @@ TEST_F(PlaceholdersResolverTest, InputsInRemovedBranchesAreNotResolved)
         {{"Size", {"selectedValue", "M"}}, {"Big", {"value", "big"}}, {"Kept", {"value", "kept"}}});
     EXPECT_EQ(result, QStringLiteral("Mkept"));
     EXPECT_EQ(spy->calls, 1) << "only the token outside the dropped branch";
+}
+
+// The form decides which inputs are hidden from every value it hands back, hidden ones included;
+// the final blocks used to see only the resolved inputs and could keep a branch whose inputs were
+// never resolved: "person ({@text|Note@})".
+TEST_F(PlaceholdersResolverTest, HiddenInputsDecideTheFinalBlocksToo)
+{
+    const QString text = QStringLiteral(
+        "{@selectable|Kind|person;company@}{@if|Kind == 2@}{@selectable|Size|small;big|big@}"
+        "{@endif@}{@if|Size == big@}Large{@else@} ({@text|Note@}){@endif@}");
+    EXPECT_EQ(full(text,
+                   {{"Kind", {"selectedValue", "person"}},
+                    {"Size", {"selectedValue", "big"}},
+                    {"Note", {"value", "n"}}}),
+              QStringLiteral("personLarge"));
+    EXPECT_EQ(full(text,
+                   {{"Kind", {"selectedValue", "company"}},
+                    {"Size", {"selectedValue", "small"}},
+                    {"Note", {"value", "n"}}}),
+              QStringLiteral("companysmall (n)"));
+}
+
+// Random templates of input tokens inside nested blocks whose conditions name other inputs, with
+// a value for every input as the form hands them back: whatever the form hid and kept, no input
+// token is left in the text.
+TEST_F(PlaceholdersResolverTest, NoInputTokenSurvivesAFullResolution)
+{
+    const QStringList titles {"A", "B", "C", "D"};
+    QRandomGenerator random(4848);
+    auto pick = [&](const QStringList &list) {
+        return list.at(int(random.bounded(qsizetype(list.size()))));
+    };
+    auto inputToken = [&]() -> QString {
+        const QString title = pick(titles);
+        switch (random.bounded(4)) {
+        case 0:
+            return QStringLiteral("{@selectable|%1|x;y;z@}").arg(title);
+        case 1:
+            return QStringLiteral("{@selectable|%1|x;y|y@}").arg(title);
+        case 2:
+            return QStringLiteral("{@multiselect|%1|x;y;z@}").arg(title);
+        default:
+            return QStringLiteral("{@text|%1@}").arg(title);
+        }
+    };
+    auto condition = [&]() {
+        static const QStringList comparisons {"== 1", "== 2", "!= 1", "== x", "== y", "!= y"};
+        QString text = pick(titles) + QLatin1Char(' ') + pick(comparisons);
+        if (random.bounded(3) == 0) {
+            text += QStringLiteral(" OR ") + pick(titles) + QLatin1Char(' ') + pick(comparisons);
+        }
+        return text;
+    };
+    std::function<QString(int)> body = [&](int depth) {
+        QString text;
+        const int parts = 1 + int(random.bounded(3));
+        for (int i = 0; i < parts; ++i) {
+            if (depth < 3 && random.bounded(2) == 0) {
+                text += QStringLiteral("{@if|%1@}").arg(condition()) + body(depth + 1);
+                if (random.bounded(2) == 0) {
+                    text += QStringLiteral("{@elseif|%1@}").arg(condition()) + body(depth + 1);
+                }
+                if (random.bounded(2) == 0) {
+                    text += QStringLiteral("{@else@}") + body(depth + 1);
+                }
+                text += QStringLiteral("{@endif@}");
+            } else {
+                text += inputToken() + QLatin1Char(' ');
+            }
+        }
+        return text;
+    };
+    const std::optional<PlaceholderPattern> inputs
+        = placeholderRegex(PlaceholdersResolver::inputKinds());
+    ASSERT_TRUE(inputs);
+    for (int round = 0; round < 300; ++round) {
+        const QString text = body(0);
+        const DecodedPlaceholderInputsList decoded = resolver->decodePlaceholderInputs(text);
+        PlaceholderValues values;
+        for (const auto &input : decoded) {
+            static const QStringList choices {"x", "y", "z", "(empty)", ""};
+            static const QStringList indexes {"0", "1", "0,2", ""};
+            const QString fieldId = input->inputs.front().fieldId;
+            const QString value = input->token == QLatin1String("multiselect") ? pick(indexes)
+                : input->token == QLatin1String("text")                        ? pick(titles)
+                                                                               : pick(choices);
+            values.push_back({input->id, fieldId, value});
+        }
+        std::optional<QString> result;
+        resolver->resolve(text, false, decoded, values,
+                          [&](const QString &finished) { result = finished; });
+        ASSERT_TRUE(result);
+        ASSERT_FALSE(inputs->contains(*result))
+            << text.toStdString() << "\n gave " << result->toStdString();
+    }
+}
+
+// Picking the list's "(empty)" entry gives the token's default; the variable and the conditions
+// used to see "(empty)", the list's internal entry.
+TEST_F(PlaceholdersResolverTest, TheEmptyChoiceMeansTheDefaultEverywhere)
+{
+    const QString text = QStringLiteral(
+        "{@selectable|Size|S;M|M@} {@variable-reference|Size|@}"
+        "{@if|Size == 2@} second{@endif@}{@if|Size-string-value == M@} named{@endif@}");
+    EXPECT_EQ(full(text, {{"Size", {"selectedValue", "(empty)"}}}),
+              QStringLiteral("M M second named"));
+    EXPECT_EQ(full(text, {{"Size", {"selectedValue", "  "}}}), QStringLiteral("M M second named"));
+    EXPECT_EQ(full(text, {{"Size", {"selectedValue", "S"}}}), QStringLiteral("S S"));
+
+    const auto decoded = resolver->decodePlaceholderInputs(text);
+    const ConditionValues values = resolver->formValues(
+        decoded, valuesFor(decoded, {{"Size", {"selectedValue", "(empty)"}}}));
+    EXPECT_EQ(values.value(QStringLiteral("Size")), QStringLiteral("2"));
+    EXPECT_EQ(values.value(QStringLiteral("Size-string-value")), QStringLiteral("M"));
+
+    // Without a default the choice is empty, for the hidden kind as well.
+    const QString hidden
+        = QStringLiteral("{@selectable|Kind|a;b||YES@}[{@variable-reference|Kind|@}]");
+    EXPECT_EQ(full(hidden, {{"Kind", {"selectedValue", "(empty)"}}}),
+              QStringLiteral("[#MISSING VARIABLE#]"));
+    const auto kinds = resolver->decodePlaceholderInputs(hidden);
+    EXPECT_EQ(
+        resolver->formValues(kinds, valuesFor(kinds, {{"Kind", {"selectedValue", "(empty)"}}}))
+            .value(QStringLiteral("Kind-string-value"), QStringLiteral("<none>")),
+        QString());
 }
 
 // A date is compared as it is written, both while deciding which inputs are visible and when the
