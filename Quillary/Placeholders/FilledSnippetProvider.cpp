@@ -50,12 +50,39 @@ QString keyStrokeText(const std::optional<KeyStroke> &keyStroke)
     return QStringLiteral(" ");
 }
 
-// Stored rich text with attachments is copied as it is.
-bool isRTFD(const QString &text)
+// Stored rich text with attachments: the base64 text of an RTFD container.
+std::optional<platform::AttributedString> rtfdDocument(const QString &text)
 {
     const std::optional<QByteArray> data = platform::Base64::decode(text);
-    return data && !data->isEmpty()
-        && platform::AttributedString::fromData(platform::DocumentType::rtfd, *data).has_value();
+    if (!data || data->isEmpty()) {
+        return std::nullopt;
+    }
+    return platform::AttributedString::fromData(platform::DocumentType::rtfd, *data);
+}
+
+// The keystroke tokens edited inside the attributed string, which is then encoded once in its
+// stored form; the text as it came when it holds no keystroke.
+QString withoutKeyStrokes(const platform::AttributedString &attributed, const QString &stored)
+{
+    const std::optional<PlaceholderPattern> regex = placeholderRegex({keyKind});
+    const std::vector<platform::RegexMatch> matches
+        = regex ? regex->allMatches(attributed.string()) : std::vector<platform::RegexMatch>();
+    if (matches.empty()) {
+        return stored;
+    }
+    // The same search cuts the plain string, so the pieces and the matches pair up.
+    const std::vector<KeyStrokePiece> pieces = splitKeyStrokes(attributed.string(), false);
+    TextRewriter rewriter(attributed.string(), attributed);
+    for (std::size_t i = 0; i < matches.size() && i < pieces.size(); ++i) {
+        const platform::TextRange range = matches[i].range();
+        rewriter.copySource(range.start);
+        platform::TextAttributes attributes = rewriter.sourceAttributes(range.start);
+        attributes.attachment.reset();
+        rewriter.append(keyStrokeText(pieces[i].keyStroke), attributes);
+        rewriter.skipSource(range.end());
+    }
+    rewriter.finish();
+    return encodeRichText(*rewriter.attributedOutput()).value_or(rewriter.output());
 }
 
 } // namespace
@@ -134,28 +161,12 @@ void FilledSnippetProvider::finish(const std::weak_ptr<FilledSnippetProvider> &p
 
 QString FilledSnippetProvider::textWithoutKeyStrokes(const QString &text, bool isRichText)
 {
+    if (std::optional<platform::AttributedString> document = rtfdDocument(text)) {
+        return withoutKeyStrokes(*document, text);
+    }
     if (isRichText) {
         if (const std::optional<platform::AttributedString> attributed = decodeRichText(text)) {
-            const std::optional<PlaceholderPattern> regex = placeholderRegex({keyKind});
-            const std::vector<platform::RegexMatch> matches = regex
-                ? regex->allMatches(attributed->string())
-                : std::vector<platform::RegexMatch>();
-            if (matches.empty()) {
-                return text;
-            }
-            // The same search cuts the plain string, so the pieces and the matches pair up.
-            const std::vector<KeyStrokePiece> pieces = splitKeyStrokes(attributed->string(), false);
-            TextRewriter rewriter(attributed->string(), attributed);
-            for (std::size_t i = 0; i < matches.size() && i < pieces.size(); ++i) {
-                const platform::TextRange range = matches[i].range();
-                rewriter.copySource(range.start);
-                platform::TextAttributes attributes = rewriter.sourceAttributes(range.start);
-                attributes.attachment.reset();
-                rewriter.append(keyStrokeText(pieces[i].keyStroke), attributes);
-                rewriter.skipSource(range.end());
-            }
-            rewriter.finish();
-            return encodeRichText(*rewriter.attributedOutput()).value_or(rewriter.output());
+            return withoutKeyStrokes(*attributed, text);
         }
     }
     QString joined;
@@ -170,7 +181,7 @@ QString FilledSnippetProvider::textWithoutKeyStrokes(const QString &text, bool i
 void FilledSnippetProvider::copyResolvedText(const QString &text, const SnippetEntity &snippet,
                                              bool delayedUpdate)
 {
-    const QString copied = isRTFD(text) ? text : textWithoutKeyStrokes(text, isRichText(snippet));
+    const QString copied = textWithoutKeyStrokes(text, isRichText(snippet));
     copyToPasteboard(copied, pasteboardFormat(snippet.syntax), m_services.pasteboard);
     m_services.feedback.showCopiedToast();
     if (!delayedUpdate) {

@@ -59,7 +59,8 @@ public:
     std::optional<SnippetEntity> updateSnippetAfterUse(const SnippetEntity &snippet);
 
     // The text as it is copied: keystroke tokens become a line feed for the return and tab keys
-    // and a space for any other key. Rich text is changed in place and encoded once.
+    // and a space for any other key. Rich text, with attachments (RTFD) or without, is changed
+    // inside its attributed string and encoded once.
     static QString textWithoutKeyStrokes(const QString &text, bool isRichText);
 
 private:

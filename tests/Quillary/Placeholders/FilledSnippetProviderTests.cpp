@@ -17,6 +17,8 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Pasteboard/PasteboardType.h"
+#include "Platform/RichText/Base64.h"
+#include "Platform/RichText/TextAttachment.h"
 #include "tests/support/TempContainer.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +291,37 @@ TEST_F(FilledSnippetProviderTest, RichTextIsCopiedAsOneDocument)
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->string(), QStringLiteral("CLIP\nend"));
     EXPECT_TRUE(decoded->attributes(0).bold);
+}
+
+// Rich text with an image is stored as RTFD; it used to be copied unchanged, keystroke tokens and
+// all.
+TEST_F(FilledSnippetProviderTest, RichTextWithAnImageLosesItsKeyStrokeTokens)
+{
+    platform::TextAttachment image;
+    image.contents = QByteArrayLiteral("\x89PNG not really");
+    image.fileType = platform::TextAttachment::pngType;
+    platform::TextAttributes bold;
+    bold.bold = true;
+    platform::AttributedString text(QStringLiteral("Hi{@key|↩@}"), bold);
+    text.append(platform::AttributedString::fromAttachment(image));
+    text.append(QStringLiteral("{@key|x@}end"));
+    const QString stored = *encodeRichText(text);
+    ASSERT_TRUE(platform::Base64::decode(stored)) << "stored as RTFD";
+
+    const SnippetEntity snippet = store(QStringLiteral("s8"), stored, HighlighterSyntax::richText);
+    provider->fillAndCopy(snippet, nullptr);
+    const QString expected = QStringLiteral("Hi\n") + QChar(platform::TextAttachment::character)
+        + QStringLiteral(" end");
+    const std::optional<QByteArray> rtfd = copied.item().data(platform::PasteboardType::flatRtfd());
+    ASSERT_TRUE(rtfd);
+    const auto decoded = platform::AttributedString::fromData(platform::DocumentType::rtfd, *rtfd);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->string(), expected);
+    EXPECT_TRUE(decoded->attributes(0).bold);
+    ASSERT_EQ(decoded->attachments().size(), 1u);
+    EXPECT_EQ(FilledSnippetProvider::textWithoutKeyStrokes(stored, false),
+              FilledSnippetProvider::textWithoutKeyStrokes(stored, true))
+        << "RTFD is rich text whatever the format says";
 }
 
 TEST_F(FilledSnippetProviderTest, NothingIsCopiedOnceTheProviderIsGone)
