@@ -2,10 +2,12 @@
 
 #include "Quillary/Editor/FormField.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quillary {
@@ -22,6 +24,12 @@ struct DecodedPlaceholderInputs
 };
 using DecodedPlaceholderInputsList = std::vector<std::shared_ptr<const DecodedPlaceholderInputs>>;
 
+// A picked day travels from the fill form to the date placeholder as "yyyy-MM-dd": a calendar
+// day, written and read without any time zone, so it is the day the user picked wherever the
+// clock stands. Reading is strict; anything else gives nothing.
+QString calendarDayText(const QDate &day);
+std::optional<QDate> calendarDay(const QString &text);
+
 // One field of one occurrence with its current value, as the fill form holds it.
 struct PlaceholderFilledInputData
 {
@@ -30,7 +38,12 @@ struct PlaceholderFilledInputData
     FormField configuration;
     QString encoded;
     QString value;
-    QDateTime date;
+    // The day of a date field: the user's local day until one is picked.
+    QDate date;
+
+    // What the fill form hands back for the field: the day as "yyyy-MM-dd" for a date field,
+    // the value for every other.
+    QString submittedValue() const;
 };
 
 // One occurrence as the fill form holds it.
@@ -40,9 +53,10 @@ struct PlaceholderData
     QString token;
     std::vector<PlaceholderFilledInputData> inputs;
 
-    // Each input starts with its field's initial value and the current date.
+    // Each input starts with its field's initial value and the day `now` falls on on the local
+    // clock.
     static PlaceholderData fromDecoded(const DecodedPlaceholderInputs &decoded,
-                                       const QDateTime &now = QDateTime::currentDateTimeUtc());
+                                       const QDateTime &now = QDateTime::currentDateTime());
 };
 
 } // namespace quillary

@@ -2,6 +2,7 @@
 
 #include "Platform/Text/DateFormat.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Placeholders/PlaceholderRecords.h"
 
 namespace quillary {
 
@@ -13,8 +14,6 @@ const QString formatKey = QStringLiteral("format");
 const QString languageKey = QStringLiteral("language");
 
 const QString fallbackFormat = QStringLiteral("dd.MM.yyyy");
-// How the fill form hands over the chosen day.
-const QString dayPattern = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
 
@@ -92,21 +91,19 @@ QString SelectableDatePlaceholder::formattedDate(const QString &encoded,
     const std::optional<QString> language = parameterValue(parameters, languageKey, true);
     const platform::Locale locale
         = language ? m_languagesProvider->locale(*language) : platform::Locale::current();
-    // The day is a machine value: read in the POSIX locale and the Gregorian calendar whatever the
-    // user's settings. It is read in UTC, where every midnight exists, and written as the start of
-    // that day on the local clock.
-    const std::optional<platform::DateFormat> reader = platform::DateFormat::posix(dayPattern);
+    // The day is a calendar day, whatever the user's settings and clock; it is written as the
+    // start of that day on the local clock.
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const std::optional<platform::DateFormat> writer = platform::DateFormat::create(
         *format, locale, zone, platform::DateFormat::Calendar::Gregorian);
-    if (!reader || !writer) {
+    if (!writer) {
         return errorString();
     }
-    const std::optional<QDateTime> parsed = reader->parse(*day);
+    const std::optional<QDate> parsed = calendarDay(*day);
     if (!parsed) {
         return errorString();
     }
-    return writer->format(parsed->toUTC().date().startOfDay(zone));
+    return writer->format(parsed->startOfDay(zone));
 }
 
 } // namespace quillary

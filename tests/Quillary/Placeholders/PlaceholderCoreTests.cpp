@@ -251,8 +251,14 @@ TEST(PlaceholderSplitTest, RandomTextNeverHangsOrCrashes)
     }
 }
 
+#include "Quillary/Foundation/LanguagesProvider.h"
 #include "Quillary/Placeholders/PlaceholderRecords.h"
+#include "Quillary/Placeholders/SelectableDatePlaceholder.h"
+
+#include <QFileInfo>
+
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
+#include <ctime>
 
 TEST(PlaceholderRecordsTest, FillFormDataStartsWithInitialValues)
 {
@@ -272,7 +278,59 @@ TEST(PlaceholderRecordsTest, FillFormDataStartsWithInitialValues)
     EXPECT_EQ(data.inputs[0].placeholderId, QStringLiteral("id-1"));
     EXPECT_EQ(data.inputs[0].encoded, QStringLiteral("{@multiselect|x@}"));
     EXPECT_EQ(data.inputs[1].value, QString());
-    EXPECT_EQ(data.inputs[1].date, now);
+    EXPECT_EQ(data.inputs[1].submittedValue(), QString()) << "a text field hands back its value";
+}
+
+// The picked day started as the current instant in UTC, so near midnight a form writing it as
+// "yyyy-MM-dd" handed back the UTC day instead of the user's.
+TEST(PlaceholderRecordsTest, ADateStartsOnTheLocalDayAndTravelsAsThatDay)
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/Pacific/Kiritimati"))) {
+        GTEST_SKIP() << "the time zone database (tzdata) is not installed";
+    }
+    const QByteArray savedTz = qgetenv("TZ");
+    const bool hadTz = qEnvironmentVariableIsSet("TZ");
+    const DecodedPlaceholderInputs decoded {
+        QStringLiteral("id-2"),
+        QStringLiteral("date"),
+        QStringLiteral("{@date|Due|yyyy-MM-dd|English@}"),
+        {{QStringLiteral("date"), FormField::datePicker({QStringLiteral("Due"), {}})}}};
+    const SelectableDatePlaceholder date(std::make_shared<LanguagesProvider>());
+    struct Case
+    {
+        const char *zone;
+        const char *utc;
+        const char *localDay;
+    };
+    const Case cases[] = {
+        {"Pacific/Kiritimati", "2026-03-04T12:00:00Z", "2026-03-05"},
+        {"Pacific/Pago_Pago", "2026-03-04T05:00:00Z", "2026-03-03"},
+        {"America/Santiago", "2024-09-08T04:30:00Z", "2024-09-08"},
+        {"UTC", "2026-12-31T23:59:59Z", "2026-12-31"},
+    };
+    for (const Case &c : cases) {
+        qputenv("TZ", c.zone);
+        tzset();
+        const QDateTime now = QDateTime::fromString(QLatin1String(c.utc), Qt::ISODate);
+        const PlaceholderData data = PlaceholderData::fromDecoded(decoded, now);
+        ASSERT_EQ(data.inputs.size(), 1u);
+        EXPECT_EQ(data.inputs[0].submittedValue(), QLatin1String(c.localDay)) << c.zone;
+        // The day the form hands back is the day the placeholder writes, in every zone.
+        EXPECT_EQ(date.formattedDate(decoded.encoded, {{"date", data.inputs[0].submittedValue()}}),
+                  QLatin1String(c.localDay))
+            << c.zone;
+        EXPECT_EQ(calendarDay(QLatin1String(c.localDay)),
+                  QDate::fromString(QLatin1String(c.localDay), Qt::ISODate));
+    }
+    if (hadTz) {
+        qputenv("TZ", savedTz);
+    } else {
+        qunsetenv("TZ");
+    }
+    tzset();
+    EXPECT_EQ(calendarDay(QStringLiteral("2026-3-5")), std::nullopt);
+    EXPECT_EQ(calendarDay(QStringLiteral("05.03.2026")), std::nullopt);
+    EXPECT_EQ(calendarDayText(QDate()), QString());
 }
 
 TEST(PlaceholderRegistryTest, PrototypesAreSharedAndFoundByToken)
