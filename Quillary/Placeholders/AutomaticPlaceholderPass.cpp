@@ -6,6 +6,7 @@
 #include "Quillary/Placeholders/BasePlaceholder.h"
 #include "Quillary/Placeholders/ClipboardContentPlaceholder.h"
 #include "Quillary/Placeholders/ConditionalEngine.h"
+#include "Quillary/Placeholders/ExpansionFormatters.h"
 #include "Quillary/Placeholders/PlaceholderRegex.h"
 #include "Quillary/Placeholders/ResolutionSteps.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
@@ -204,6 +205,7 @@ std::optional<AutomaticPlaceholderPass::Entry> AutomaticPlaceholderPass::seamMat
 void AutomaticPlaceholderPass::resolveBatch(std::shared_ptr<Batch> batch, std::size_t index,
                                             QString tail)
 {
+    const ExpansionFormatters::Scope formatters(m_formatters);
     for (std::size_t i = index; i < batch->size(); ++i) {
         Entry &entry = (*batch)[i];
         const qsizetype previousEnd = i == 0 ? m_rewriter->position() : (*batch)[i - 1].range.end();

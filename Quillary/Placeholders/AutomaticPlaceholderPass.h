@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillary/Foundation/DispatchQueueProtocol.h"
+#include "Quillary/Placeholders/ExpansionFormatters.h"
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/TextRewriter.h"
 
@@ -93,6 +94,8 @@ private:
     // Where a token may start that the last value completed; none when it can form none.
     std::optional<qsizetype> m_seamFrom;
     qint64 m_counter = 0;
+    // Touched on the main queue only, while tokens are resolved.
+    ExpansionFormatters m_formatters;
 };
 
 } // namespace quillary

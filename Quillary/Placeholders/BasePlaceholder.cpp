@@ -122,17 +122,25 @@ PlaceholderParameters BasePlaceholder::parameters(const QString &encoded) const
     if (pieces.isEmpty()) {
         return {};
     }
-    const QStringList values = pieces.mid(1);
-    const FormFields fields = configurationFields(values);
-    if (values.size() > static_cast<qsizetype>(fields.size())) {
+    QStringList fieldIds;
+    for (const IdentifiedFormField &field : configurationFields(pieces.mid(1))) {
+        fieldIds.append(field.fieldId);
+    }
+    return parametersOf(pieces, fieldIds);
+}
+
+PlaceholderParameters BasePlaceholder::parametersOf(const QStringList &pieces,
+                                                    const QStringList &fieldIds) const
+{
+    if (pieces.isEmpty() || pieces.size() - 1 > fieldIds.size()) {
         return {};
     }
     if (pieces.first().toLower() != token().toLower()) {
         return {};
     }
     PlaceholderParameters out;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        out.insert(fields[static_cast<std::size_t>(i)].fieldId, values.at(i));
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        out.insert(fieldIds.at(i - 1), pieces.at(i));
     }
     return out;
 }

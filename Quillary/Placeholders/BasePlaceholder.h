@@ -65,6 +65,11 @@ public:
     void resolve(const QString &encoded, const PlaceholderParameters &inputs,
                  PlaceholderCompletion completion) const override;
 
+protected:
+    // The split pieces of a token (kind first) by the ids of the fields they belong to, in order.
+    PlaceholderParameters parametersOf(const QStringList &pieces,
+                                       const QStringList &fieldIds) const;
+
 private:
     PlaceholderMarkers m_markers;
 };

@@ -1,6 +1,7 @@
 #include "Quillary/Placeholders/CalculatedDatePlaceholder.h"
 
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Placeholders/ExpansionFormatters.h"
 
 namespace quillary {
 
@@ -71,10 +72,13 @@ CalculatedDatePlaceholder::formatter(const PlaceholderParameters &parameters,
     if (!language) {
         return std::nullopt;
     }
-    // Days are counted in the Gregorian calendar, so they are printed in it too.
-    return platform::DateFormat::create(pattern, m_languagesProvider->locale(*language),
-                                        QTimeZone::systemTimeZone(),
-                                        platform::DateFormat::Calendar::Gregorian);
+    return ExpansionFormatters::formatter(
+        ExpansionFormatters::key({token(), pattern, *language}), [&] {
+            // Days are counted in the Gregorian calendar, so they are printed in it too.
+            return platform::DateFormat::create(pattern, m_languagesProvider->locale(*language),
+                                                QTimeZone::systemTimeZone(),
+                                                platform::DateFormat::Calendar::Gregorian);
+        });
 }
 
 std::optional<QDateTime> CalculatedDatePlaceholder::shifted(const QDateTime &now,
@@ -113,6 +117,11 @@ std::optional<QDateTime> CalculatedDatePlaceholder::shifted(const QDateTime &now
 QString CalculatedDatePlaceholder::invalidOffsetMessage() const
 {
     return LocalizedStrings::placeholder::calculatedDate::params::offset::invalid();
+}
+
+QStringList CalculatedDatePlaceholder::parameterIds() const
+{
+    return {offsetKey, formatKey, languageKey};
 }
 
 } // namespace quillary

@@ -24,6 +24,7 @@ protected:
                                                   const QString &pattern) const override;
     std::optional<QDateTime> shifted(const QDateTime &now, const QString &offset) const override;
     QString invalidOffsetMessage() const override;
+    QStringList parameterIds() const override;
 
 private:
     std::shared_ptr<const LanguagesProviderProtocol> m_languagesProvider;

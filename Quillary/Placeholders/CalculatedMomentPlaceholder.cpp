@@ -42,6 +42,11 @@ void CalculatedMomentPlaceholder::resolve(const QString &encoded,
     completion(value(encoded));
 }
 
+PlaceholderParameters CalculatedMomentPlaceholder::parameters(const QString &encoded) const
+{
+    return parametersOf(splitPlaceholderComponents(encoded, token()), parameterIds());
+}
+
 FormFields CalculatedMomentPlaceholder::offsetAndFormatFields(const QString &offsetTitle,
                                                               const QString &offsetHelp,
                                                               const QString &formatTitle,

@@ -20,6 +20,9 @@ public:
     QString title(const QString &encoded) const override;
     void resolve(const QString &encoded, PlaceholderCompletion completion) const override;
     using BasePlaceholder::resolve;
+    // The fields never depend on the values, so a token is read by their ids alone; listing the
+    // fields would look up the name of every language for each token.
+    PlaceholderParameters parameters(const QString &encoded) const override;
 
 protected:
     CalculatedMomentPlaceholder(std::shared_ptr<const DateProviderProtocol> dateProvider,
@@ -31,6 +34,8 @@ protected:
     // The moment moved by the offset's terms; nothing when it leaves the range dates can have.
     virtual std::optional<QDateTime> shifted(const QDateTime &now, const QString &offset) const = 0;
     virtual QString invalidOffsetMessage() const = 0;
+    // The ids of configurationFields, in order.
+    virtual QStringList parameterIds() const = 0;
 
     // The "offset" and "format" text fields, each with its title and help.
     static FormFields offsetAndFormatFields(const QString &offsetTitle, const QString &offsetHelp,

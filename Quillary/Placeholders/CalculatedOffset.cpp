@@ -3,6 +3,9 @@
 #include "Platform/Text/Regex.h"
 #include "Quillary/Placeholders/DecimalInteger.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace quillary {
 
 namespace {
@@ -38,9 +41,22 @@ bool CalculatedOffset::isValid(const QString &text) const
 
 std::optional<qint64> CalculatedOffset::amount(const QString &text, QChar unit)
 {
-    const std::optional<platform::Regex> term = platform::Regex::compile(
-        QStringLiteral("([\\-\\+]?\\d+)") + platform::Regex::escapedPattern(QString(unit)),
-        platform::Regex::CaseInsensitive);
+    // One pattern per unit letter, compiled once: the amounts are read for every token.
+    static QMutex mutex;
+    static QHash<QChar, std::optional<platform::Regex>> terms;
+    std::optional<platform::Regex> term;
+    {
+        QMutexLocker lock(&mutex);
+        auto found = terms.find(unit);
+        if (found == terms.end()) {
+            found = terms.insert(
+                unit,
+                platform::Regex::compile(QStringLiteral("([\\-\\+]?\\d+)")
+                                             + platform::Regex::escapedPattern(QString(unit)),
+                                         platform::Regex::CaseInsensitive));
+        }
+        term = *found;
+    }
     if (!term) {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "Quillary/Placeholders/CalculatedTimePlaceholder.h"
 
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Placeholders/ExpansionFormatters.h"
 
 #include <QtNumeric>
 
@@ -55,10 +56,12 @@ QString CalculatedTimePlaceholder::defaultValue(const QString &fieldId) const
 std::optional<platform::DateFormat>
 CalculatedTimePlaceholder::formatter(const PlaceholderParameters &, const QString &pattern) const
 {
-    // Gregorian like the dates, so a year in the pattern reads the same in every kind.
-    return platform::DateFormat::create(pattern, platform::Locale::current(),
-                                        QTimeZone::systemTimeZone(),
-                                        platform::DateFormat::Calendar::Gregorian);
+    return ExpansionFormatters::formatter(ExpansionFormatters::key({token(), pattern}), [&] {
+        // Gregorian like the dates, so a year in the pattern reads the same in every kind.
+        return platform::DateFormat::create(pattern, platform::Locale::current(),
+                                            QTimeZone::systemTimeZone(),
+                                            platform::DateFormat::Calendar::Gregorian);
+    });
 }
 
 std::optional<QDateTime> CalculatedTimePlaceholder::shifted(const QDateTime &now,
@@ -83,6 +86,11 @@ std::optional<QDateTime> CalculatedTimePlaceholder::shifted(const QDateTime &now
 QString CalculatedTimePlaceholder::invalidOffsetMessage() const
 {
     return LocalizedStrings::placeholder::calculatedTime::params::offset::invalid();
+}
+
+QStringList CalculatedTimePlaceholder::parameterIds() const
+{
+    return {offsetKey, formatKey};
 }
 
 } // namespace quillary

@@ -1,9 +1,11 @@
+#include "PlaceholderTestProviders.h"
 #include "ResolverTestSupport.h"
 
 #include "Quillary/Foundation/ImmediateDispatchQueue.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
+#include "Quillary/Placeholders/CalculatedDatePlaceholder.h"
 #include "Quillary/Placeholders/HyperlinkResolvedData.h"
 #include "Quillary/Placeholders/PlaceholderRegex.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
@@ -206,6 +208,50 @@ TEST_F(PlaceholdersResolverTest, KindsThatNeedInputStayAsWrittenAndAreNotCounted
     EXPECT_FALSE(decoded->attributes(0).bold);
     EXPECT_TRUE(decoded->attributes(8).bold);
     platform::Analytics::setShared(nullptr);
+}
+
+// Every calculated date built its ICU formatter and looked its language up among all language
+// names anew, about 2.4 ms a token. Within one expansion each pattern and language is built once.
+TEST_F(PlaceholdersResolverTest, CalculatedDatesBuildOneFormatterPerPatternAndLanguage)
+{
+    class CountingLanguages : public testing::FixedLanguagesProvider
+    {
+    public:
+        platform::Locale locale(const QString &languageName) const override
+        {
+            ++lookUps;
+            return FixedLanguagesProvider::locale(languageName);
+        }
+        QStringList allLanguageNames() const override
+        {
+            ++listings;
+            return FixedLanguagesProvider::allLanguageNames();
+        }
+        mutable int lookUps = 0;
+        mutable int listings = 0;
+    };
+    auto languages = std::make_shared<CountingLanguages>();
+    auto date = std::make_shared<CalculatedDatePlaceholder>(
+        testing::fixedDate(QDateTime(QDate(2026, 12, 26), QTime(12, 0))), languages);
+    PlaceholdersResolver counting({}, {{date->token(), date}}, queue);
+    QString text;
+    QString expected;
+    for (int i = 0; i < 300; ++i) {
+        text += i % 2 ? QStringLiteral("{@calculated-date|+1m|MMMM|French@} ")
+                      : QStringLiteral("{@calculated-date|%1d|d.M.|German@} ").arg(i % 4);
+        expected += i % 2 ? QStringLiteral("janvier ") : QStringLiteral("%1.12. ").arg(26 + i % 4);
+    }
+    text += QStringLiteral("{@calculated-date|0|MMMM|German@}");
+    expected += QStringLiteral("Dezember");
+    for (int expansion = 1; expansion <= 2; ++expansion) {
+        std::optional<QString> result;
+        counting.resolveAutomaticPlaceholders(text, false, *counting.automaticPlaceholdersRegex(),
+                                              [&](const QString &value) { result = value; });
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, expected);
+        EXPECT_EQ(languages->lookUps, 3 * expansion) << "each expansion builds its own";
+        EXPECT_EQ(languages->listings, 0) << "reading a token needs no list of languages";
+    }
 }
 
 TEST_F(PlaceholdersResolverTest, ClipboardImageWithoutText)
