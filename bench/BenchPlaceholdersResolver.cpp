@@ -1,7 +1,12 @@
 // Expanding templates of 1 KB, 100 KB and 1 MB with a token every 100 characters (automatic kinds,
 // conditional blocks, snippet references), against one ICU find-all pass of the token pattern over
 // the same text. The expansion must grow linearly: ten times the text in at most twelve times the
-// time.
+// time. The same holds for one line of unclosed tokens ("{@note|x " over and over), which used to
+// cost the number of tokens times the line's length.
+//
+// Two more cases: 10,000 calculated dates, against ICU formatting the same dates with one
+// formatter per pattern and language; and 100,000 text tokens, which the automatic pass leaves as
+// written, against the find-all pass.
 
 #include "RatioReporter.h"
 
@@ -18,7 +23,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unicode/smpdtfmt.h>
+
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -108,16 +116,160 @@ void findAll(benchmark::State &state, qsizetype size)
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
+// "{@note|x " over and over on one line, never closed.
+QString makeUnclosedLine(qsizetype size)
+{
+    const QString token = QStringLiteral("{@note|x ");
+    QString text;
+    text.reserve(size + token.size());
+    while (text.size() < size) {
+        text += token;
+    }
+    return text;
+}
+
+void expandUnclosed(benchmark::State &state, qsizetype size)
+{
+    Fixture &fixture = Fixture::shared();
+    const QString text = makeUnclosedLine(size);
+    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
+    qsizetype length = 0;
+    for (auto _ : state) {
+        fixture.resolver->resolveAutomaticPlaceholders(
+            text, false, regex, [&](const QString &result) { length = result.size(); });
+        benchmark::DoNotOptimize(length);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
+// The calculated dates: a few patterns and languages, each token with its own day offset.
+struct DateCase
+{
+    const char *pattern;
+    const char *language;
+    const char *locale;
+};
+constexpr DateCase dateCases[] = {
+    {"dd.MM.yyyy", "English", "en"},
+    {"EEEE, d MMMM yyyy", "French", "fr"},
+    {"yyyy-MM-dd", "German", "de"},
+    {"d MMM", "English", "en"},
+};
+constexpr int dateCount = 10000;
+
+QString makeCalculatedDates()
+{
+    QString text;
+    for (int i = 0; i < dateCount; ++i) {
+        const DateCase &c = dateCases[i % std::size(dateCases)];
+        text += QStringLiteral("{@calculated-date|+%1d|%2|%3@}\n")
+                    .arg(i % 400)
+                    .arg(QLatin1String(c.pattern), QLatin1String(c.language));
+    }
+    return text;
+}
+
+void expandCalculatedDates(benchmark::State &state)
+{
+    Fixture &fixture = Fixture::shared();
+    const QString text = makeCalculatedDates();
+    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
+    qsizetype length = 0;
+    for (auto _ : state) {
+        fixture.resolver->resolveAutomaticPlaceholders(
+            text, false, regex, [&](const QString &result) { length = result.size(); });
+        benchmark::DoNotOptimize(length);
+    }
+}
+
+// ICU itself: one formatter per pattern and language, each day computed and printed.
+void icuFormatDates(benchmark::State &state)
+{
+    std::vector<std::unique_ptr<icu::SimpleDateFormat>> formats;
+    for (const DateCase &c : dateCases) {
+        UErrorCode status = U_ZERO_ERROR;
+        formats.push_back(std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString::fromUTF8(c.pattern), icu::Locale(c.locale), status));
+    }
+    const UDate now = double(QDateTime::currentMSecsSinceEpoch());
+    int32_t length = 0;
+    for (auto _ : state) {
+        icu::UnicodeString text;
+        for (int i = 0; i < dateCount; ++i) {
+            icu::UnicodeString day;
+            formats[i % std::size(dateCases)]->format(now + double(i % 400) * 86400000.0, day);
+            text += day;
+            text += u'\n';
+        }
+        length = text.length();
+        benchmark::DoNotOptimize(length);
+    }
+}
+
+constexpr int textTokenCount = 100000;
+
+QString makeTextTokens()
+{
+    QString text;
+    for (int i = 0; i < textTokenCount; ++i) {
+        text += QStringLiteral("{@text|Name %1@} ").arg(i % 100);
+    }
+    return text;
+}
+
+void expandTextTokens(benchmark::State &state)
+{
+    Fixture &fixture = Fixture::shared();
+    const QString text = makeTextTokens();
+    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
+    qsizetype length = 0;
+    for (auto _ : state) {
+        fixture.resolver->resolveAutomaticPlaceholders(
+            text, false, regex, [&](const QString &result) { length = result.size(); });
+        benchmark::DoNotOptimize(length);
+    }
+}
+
+void findAllTextTokens(benchmark::State &state)
+{
+    const QString text = makeTextTokens();
+    const PlaceholderPattern regex = *Fixture::shared().resolver->placeholdersRegex();
+    std::size_t count = 0;
+    for (auto _ : state) {
+        count = regex.allMatches(text).size();
+        benchmark::DoNotOptimize(count);
+    }
+}
+
 struct Size
 {
     const char *label;
     qsizetype characters;
 };
 constexpr Size sizes[] = {{"1KB", 1000}, {"100KB", 100000}, {"1MB", 1000000}};
+constexpr Size lineSizes[] = {{"7KB", 7200}, {"72KB", 72000}, {"720KB", 720000}};
 
 std::string name(const char *what, const Size &size)
 {
     return std::string(what) + "_" + size.label;
+}
+
+// "10x the text in 10.3x the time (linear: at most 12x)" for each step of the sizes.
+template<std::size_t count>
+void printLinearity(const bench::RatioReporter &reporter, const char *label, const char *what,
+                    const Size (&steps)[count])
+{
+    for (std::size_t i = 1; i < count; ++i) {
+        const auto small = reporter.times.find(name(what, steps[i - 1]));
+        const auto large = reporter.times.find(name(what, steps[i]));
+        if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0) {
+            const double textGrowth = double(steps[i].characters) / double(steps[i - 1].characters);
+            const double timeGrowth = large->second / small->second;
+            std::printf("%s %s -> %s: %.0fx the text in %.2fx the time (%s: at most %.0fx)\n",
+                        label, steps[i - 1].label, steps[i].label, textGrowth, timeGrowth,
+                        timeGrowth <= textGrowth * 1.2 ? "linear" : "NOT LINEAR", textGrowth * 1.2);
+        }
+    }
 }
 
 } // namespace
@@ -134,23 +286,33 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.5);
     }
+    for (const Size &size : lineSizes) {
+        benchmark::RegisterBenchmark(name("BM_ExpandUnclosedLine", size).c_str(), expandUnclosed,
+                                     size.characters)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+    }
+    benchmark::RegisterBenchmark("BM_Expand_10000CalculatedDates", expandCalculatedDates)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark("BM_IcuFormat_10000Dates", icuFormatDates)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark("BM_Expand_100000TextTokens", expandTextTokens)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
+    benchmark::RegisterBenchmark("BM_FindAll_100000TextTokens", findAllTextTokens)
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(0.5);
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Size &size : sizes) {
         reporter.printRatio(name("BM_Expand", size).c_str(), name("BM_FindAll", size).c_str());
     }
-    for (std::size_t i = 1; i < std::size(sizes); ++i) {
-        const auto small = reporter.times.find(name("BM_Expand", sizes[i - 1]));
-        const auto large = reporter.times.find(name("BM_Expand", sizes[i]));
-        if (small != reporter.times.end() && large != reporter.times.end() && small->second > 0) {
-            const double textGrowth = double(sizes[i].characters) / double(sizes[i - 1].characters);
-            const double timeGrowth = large->second / small->second;
-            std::printf(
-                "expansion %s -> %s: %.0fx the text in %.2fx the time (%s: at most %.0fx)\n",
-                sizes[i - 1].label, sizes[i].label, textGrowth, timeGrowth,
-                timeGrowth <= textGrowth * 1.2 ? "linear" : "NOT LINEAR", textGrowth * 1.2);
-        }
-    }
+    printLinearity(reporter, "expansion", "BM_Expand", sizes);
+    printLinearity(reporter, "one line of unclosed tokens", "BM_ExpandUnclosedLine", lineSizes);
+    reporter.printRatio("BM_Expand_10000CalculatedDates", "BM_IcuFormat_10000Dates");
+    reporter.printRatio("BM_Expand_100000TextTokens", "BM_FindAll_100000TextTokens");
     benchmark::Shutdown();
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QtDebug>
 
+#include <mutex>
+
 namespace platform {
 
 namespace {
@@ -14,7 +16,13 @@ namespace {
 QClipboard *clipboard()
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qWarning("SystemPasteboard: no QGuiApplication, the clipboard is unavailable");
+        // Said once: a program without a display reads the clipboard for every clipboard token,
+        // and one line per read would bury everything else it writes there.
+        static std::once_flag told;
+        std::call_once(told, [] {
+            qWarning("SystemPasteboard: no QGuiApplication, the clipboard is unavailable to this "
+                     "program; it reads as empty and writes to it are dropped");
+        });
         return nullptr;
     }
     return QGuiApplication::clipboard();

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -50,4 +51,18 @@ TEST(SystemPasteboardTest, ReadsTextAnotherProgramPutThere)
     board.setString(QStringLiteral("ours"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ours"));
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+// Without a display every read fails; the command line reads once per clipboard token, and a line
+// per read flooded standard error (100,000 tokens, 100,000 lines).
+TEST(SystemPasteboardTest, WithoutADisplayTheUnavailableClipboardIsReportedOnce)
+{
+    QProcess reader;
+    reader.start(QStringLiteral(PASTEBOARD_READER), {QStringLiteral("2000")});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitCode(), 0);
+    EXPECT_EQ(reader.readAllStandardOutput().trimmed(), QByteArray("0"));
+    const QList<QByteArray> lines = reader.readAllStandardError().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').left(500).toStdString();
+    EXPECT_TRUE(lines.front().contains("clipboard is unavailable")) << lines.front().toStdString();
 }
