@@ -247,7 +247,7 @@ struct Size
     qsizetype characters;
 };
 constexpr Size sizes[] = {{"1KB", 1000}, {"100KB", 100000}, {"1MB", 1000000}};
-constexpr Size lineSizes[] = {{"7KB", 7200}, {"72KB", 72000}, {"720KB", 720000}};
+constexpr Size lineSizes[] = {{"72KB", 72000}, {"720KB", 720000}, {"7MB", 7200000}};
 
 std::string name(const char *what, const Size &size)
 {
