@@ -17,7 +17,7 @@ QStringList PlaceholderAwareHighlighter::tokenIdentifiers()
     return identifiers;
 }
 
-const std::optional<platform::Regex> &PlaceholderAwareHighlighter::regex()
+const std::optional<PlaceholderPattern> &PlaceholderAwareHighlighter::regex()
 {
     if (!m_regex) {
         m_regex = placeholderRegex(tokenIdentifiers());
@@ -43,7 +43,7 @@ PlaceholderAwareHighlighter::highlight(const QString &code, const std::optional<
 void PlaceholderAwareHighlighter::markPlaceholders(platform::HighlightedText &text,
                                                    const QString &code)
 {
-    const std::optional<platform::Regex> &pattern = regex();
+    const std::optional<PlaceholderPattern> &pattern = regex();
     if (!pattern) {
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Highlighter/Highlighter.h"
-#include "Platform/Text/Regex.h"
+#include "Quillary/Placeholders/PlaceholderPattern.h"
 
 #include <QTextFormat>
 
@@ -22,7 +22,7 @@ public:
     static QStringList tokenIdentifiers();
 
     // The token pattern, made on first use and kept, also when it could not be made.
-    const std::optional<platform::Regex> &regex();
+    const std::optional<PlaceholderPattern> &regex();
 
     // None for text that is empty or only white space and line breaks.
     std::optional<platform::HighlightedText>
@@ -34,7 +34,7 @@ public:
     void markPlaceholders(platform::HighlightedText &text, const QString &code);
 
 private:
-    std::optional<std::optional<platform::Regex>> m_regex;
+    std::optional<std::optional<PlaceholderPattern>> m_regex;
 };
 
 } // namespace quillary

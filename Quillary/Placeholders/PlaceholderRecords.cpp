@@ -8,7 +8,7 @@ namespace {
 
 const QString dayPattern = QStringLiteral("yyyy-MM-dd");
 
-// The machine form in UTC, where every midnight exists; a day is its own UTC midnight.
+// The machine form read in UTC, where every midnight exists; a day is its own UTC midnight.
 const std::optional<platform::DateFormat> &dayFormat()
 {
     static const std::optional<platform::DateFormat> format
@@ -17,14 +17,6 @@ const std::optional<platform::DateFormat> &dayFormat()
 }
 
 } // namespace
-
-QString calendarDayText(const QDate &day)
-{
-    if (!day.isValid() || !dayFormat()) {
-        return QString();
-    }
-    return dayFormat()->format(day.startOfDay(QTimeZone::utc()));
-}
 
 std::optional<QDate> calendarDay(const QString &text)
 {
@@ -38,21 +30,16 @@ std::optional<QDate> calendarDay(const QString &text)
     return parsed->toUTC().date();
 }
 
-QString PlaceholderFilledInputData::submittedValue() const
-{
-    return configuration.kind() == FormField::Kind::datePicker ? calendarDayText(date) : value;
-}
-
 PlaceholderData PlaceholderData::fromDecoded(const DecodedPlaceholderInputs &decoded,
                                              const QDateTime &now)
 {
-    const QDate today = now.toLocalTime().date();
+    const QDateTime local = now.toLocalTime();
     PlaceholderData data {decoded.id, decoded.token, {}};
     data.inputs.reserve(decoded.inputs.size());
     for (const IdentifiedFormField &field : decoded.inputs) {
         data.inputs.push_back(PlaceholderFilledInputData {
             decoded.id, field.fieldId, field.configuration, decoded.encoded,
-            field.configuration.initialValue(), today});
+            field.configuration.initialValue(), local});
     }
     return data;
 }

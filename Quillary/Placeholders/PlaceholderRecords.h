@@ -25,9 +25,8 @@ struct DecodedPlaceholderInputs
 using DecodedPlaceholderInputsList = std::vector<std::shared_ptr<const DecodedPlaceholderInputs>>;
 
 // A picked day travels from the fill form to the date placeholder as "yyyy-MM-dd": a calendar
-// day, written and read without any time zone, so it is the day the user picked wherever the
-// clock stands. Reading is strict; anything else gives nothing.
-QString calendarDayText(const QDate &day);
+// day, read without any time zone, so it is the day the user picked wherever the clock stands.
+// Reading is strict; anything else gives nothing.
 std::optional<QDate> calendarDay(const QString &text);
 
 // One field of one occurrence with its current value, as the fill form holds it.
@@ -38,12 +37,8 @@ struct PlaceholderFilledInputData
     FormField configuration;
     QString encoded;
     QString value;
-    // The day of a date field: the user's local day until one is picked.
-    QDate date;
-
-    // What the fill form hands back for the field: the day as "yyyy-MM-dd" for a date field,
-    // the value for every other.
-    QString submittedValue() const;
+    // The moment a date field shows, on the local clock: the day the user sees is its date().
+    QDateTime date;
 };
 
 // One occurrence as the fill form holds it.
@@ -53,8 +48,8 @@ struct PlaceholderData
     QString token;
     std::vector<PlaceholderFilledInputData> inputs;
 
-    // Each input starts with its field's initial value and the day `now` falls on on the local
-    // clock.
+    // Each input starts with its field's initial value and `now` on the local clock, so a date
+    // starts on the user's day, not on the day in UTC.
     static PlaceholderData fromDecoded(const DecodedPlaceholderInputs &decoded,
                                        const QDateTime &now = QDateTime::currentDateTime());
 };

@@ -278,7 +278,7 @@ TEST(PlaceholderRecordsTest, FillFormDataStartsWithInitialValues)
     EXPECT_EQ(data.inputs[0].placeholderId, QStringLiteral("id-1"));
     EXPECT_EQ(data.inputs[0].encoded, QStringLiteral("{@multiselect|x@}"));
     EXPECT_EQ(data.inputs[1].value, QString());
-    EXPECT_EQ(data.inputs[1].submittedValue(), QString()) << "a text field hands back its value";
+    EXPECT_EQ(data.inputs[1].date, now);
 }
 
 // The picked day started as the current instant in UTC, so near midnight a form writing it as
@@ -314,10 +314,10 @@ TEST(PlaceholderRecordsTest, ADateStartsOnTheLocalDayAndTravelsAsThatDay)
         const QDateTime now = QDateTime::fromString(QLatin1String(c.utc), Qt::ISODate);
         const PlaceholderData data = PlaceholderData::fromDecoded(decoded, now);
         ASSERT_EQ(data.inputs.size(), 1u);
-        EXPECT_EQ(data.inputs[0].submittedValue(), QLatin1String(c.localDay)) << c.zone;
+        const QString day = data.inputs[0].date.date().toString(Qt::ISODate);
+        EXPECT_EQ(day, QLatin1String(c.localDay)) << c.zone;
         // The day the form hands back is the day the placeholder writes, in every zone.
-        EXPECT_EQ(date.formattedDate(decoded.encoded, {{"date", data.inputs[0].submittedValue()}}),
-                  QLatin1String(c.localDay))
+        EXPECT_EQ(date.formattedDate(decoded.encoded, {{"date", day}}), QLatin1String(c.localDay))
             << c.zone;
         EXPECT_EQ(calendarDay(QLatin1String(c.localDay)),
                   QDate::fromString(QLatin1String(c.localDay), Qt::ISODate));
@@ -330,7 +330,6 @@ TEST(PlaceholderRecordsTest, ADateStartsOnTheLocalDayAndTravelsAsThatDay)
     tzset();
     EXPECT_EQ(calendarDay(QStringLiteral("2026-3-5")), std::nullopt);
     EXPECT_EQ(calendarDay(QStringLiteral("05.03.2026")), std::nullopt);
-    EXPECT_EQ(calendarDayText(QDate()), QString());
 }
 
 TEST(PlaceholderRegistryTest, PrototypesAreSharedAndFoundByToken)
