@@ -370,18 +370,18 @@ void StoreCoordinator::switchToWal(int index)
     const auto isWal = [](const QString &mode) {
         return mode.compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
     };
-    {
-        // A store in WAL mode already, as every store but a new one is, needs no lock for this.
-        SqliteStatement current = m_connection->prepare(pragma);
-        if (current.step() && isWal(current.text(0))) {
-            return;
-        }
-    }
     // The switch of a new file takes a lock that SQLite's busy handler does not wait for; while
     // another process makes the same new store, it is tried again until the busy timeout.
     const auto deadline = std::chrono::steady_clock::now() + m_busyTimeout;
     for (;;) {
         try {
+            {
+                // A store in WAL mode already, as every store but a new one is, needs no lock.
+                SqliteStatement current = m_connection->prepare(pragma);
+                if (current.step() && isWal(current.text(0))) {
+                    return;
+                }
+            }
             SqliteStatement journal = m_connection->prepare(pragma + QStringLiteral("=WAL"));
             if (journal.step() && isWal(journal.text(0))) {
                 return;

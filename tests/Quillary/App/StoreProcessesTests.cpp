@@ -137,3 +137,16 @@ TEST_F(StoreProcessesTest, AForeignStoreFileIsRefusedUnchangedWithStatusOne)
         EXPECT_EQ(contentOf(path), before) << "the foreign file was changed";
     }
 }
+
+TEST_F(StoreProcessesTest, EightFirstStartsOnANewContainerAllSucceed)
+{
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int i = 0; i < 8; ++i) {
+        running.push_back(start({QStringLiteral("List Snippets")}));
+    }
+    for (auto &process : running) {
+        const Run listed = finish(*process);
+        EXPECT_EQ(listed.code, 0) << listed.err.toStdString();
+        EXPECT_TRUE(listed.json["value"].is_array()) << listed.err.toStdString();
+    }
+}
