@@ -42,6 +42,24 @@ TEST_F(CoreDatabaseTest, FreshInstallCreatesTheThreeStores)
               QStringLiteral("actionpane"));
 }
 
+TEST_F(CoreDatabaseTest, TheStorageFolderIsPrivateAlsoWhenAnEarlierVersionMadeItLooser)
+{
+    const auto privateBits = [this] {
+        return QFileInfo(storage(container)).permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+               | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    };
+    open().reset();
+    EXPECT_EQ(privateBits(), QFileDevice::Permissions());
+    ASSERT_TRUE(QFile::setPermissions(storage(container),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                          | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                          | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther));
+    open().reset();
+    EXPECT_EQ(privateBits(), QFileDevice::Permissions());
+}
+
 TEST_F(CoreDatabaseTest, UnreadableStoreStopsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
