@@ -1,11 +1,15 @@
 #include "Platform/Defaults/OwnFile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform::OwnFile {
@@ -28,6 +32,12 @@ public:
     Descriptor &operator=(const Descriptor &) = delete;
 
     int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     // Closes now and tells whether the close reported no error (a late write error shows here).
     bool close()
     {
@@ -246,6 +256,54 @@ bool append(const QString &path, const QByteArray &bytes, QString &error)
         return false;
     }
     return true;
+}
+
+Lock::Lock(const QString &path, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    int pauseMs = 1;
+    for (;;) {
+        struct stat info
+        { };
+        Descriptor file(openOwn(path, O_RDWR | O_CREAT, info, m_error));
+        if (file.get() < 0) {
+            return;
+        }
+        if ((info.st_mode & 077) != 0) {
+            ::fchmod(file.get(), 0600);
+        }
+        while (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                m_error = QStringLiteral("Cannot lock %1: %2").arg(path, systemError(errno));
+                return;
+            }
+            if (deadline.hasExpired()) {
+                m_timedOut = true;
+                m_error = QStringLiteral("%1 is held by another process.").arg(path);
+                return;
+            }
+            QThread::msleep(static_cast<unsigned long>(pauseMs));
+            pauseMs = std::min(pauseMs * 2, 8);
+        }
+        // Locked; but if the file was replaced meanwhile the lock guards nothing: take the new one.
+        struct stat now
+        { };
+        if (::lstat(QFile::encodeName(path).constData(), &now) == 0 && now.st_dev == info.st_dev
+            && now.st_ino == info.st_ino) {
+            m_fd = file.get();
+            // Kept open until the destructor.
+            (void)file.release();
+            return;
+        }
+    }
+}
+
+Lock::~Lock()
+{
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
 }
 
 } // namespace platform::OwnFile

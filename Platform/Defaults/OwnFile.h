@@ -49,6 +49,31 @@ bool createExclusively(const QString &path, const QByteArray &bytes, QString &er
 // file of ours with a looser mode is tightened to 0600 first.
 bool append(const QString &path, const QByteArray &bytes, QString &error);
 
+// An exclusive lock between processes and threads on a lock file of ours: an flock() on a regular
+// 0600 file that stays in place. The system releases it when the process ends in any way, so a
+// lock is never left behind by a crash. Waiters try again every few milliseconds, so under steady
+// contention none of them waits much longer than the others.
+class Lock
+{
+public:
+    // Waits up to `timeoutMs` for the lock; see isLocked() and error().
+    Lock(const QString &path, int timeoutMs);
+    ~Lock();
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+
+    bool isLocked() const { return m_fd >= 0; }
+    // Why the lock was not taken: another holder past the timeout, or a lock file that is not ours.
+    const QString &error() const { return m_error; }
+    // Whether the lock was not taken only because another holder kept it past the timeout.
+    bool timedOut() const { return m_timedOut; }
+
+private:
+    int m_fd = -1;
+    bool m_timedOut = false;
+    QString m_error;
+};
+
 } // namespace OwnFile
 
 } // namespace platform

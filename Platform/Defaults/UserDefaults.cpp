@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QLockFile>
 #include <QThread>
 
 #include <cmath>
@@ -444,7 +443,11 @@ double UserDefaults::doubleValue(const QString &key) const
 
 std::optional<QString> UserDefaults::string(const QString &key) const
 {
-    const QVariant stored = value(key);
+    return stringOf(value(key));
+}
+
+std::optional<QString> UserDefaults::stringOf(const QVariant &stored)
+{
     switch (stored.typeId()) {
     case QMetaType::QString:
         return stored.toString();
@@ -548,21 +551,14 @@ bool UserDefaults::writeLocked(const QString &key, const Update &change, QString
         return true;
     }
 
-    const QString lockPath = m_filePath + QStringLiteral(".lock");
-    // QLockFile would read a pipe left at its path and wait for a writer that never comes.
-    if (const QString refused = OwnFile::checkPlace(lockPath); !refused.isEmpty()) {
-        m_lastError = refused + QStringLiteral(" \"%1\" was not stored.").arg(key);
+    const OwnFile::Lock lock(m_filePath + QStringLiteral(".lock"), lockTimeoutMs);
+    if (!lock.isLocked()) {
+        m_lastError = lock.timedOut()
+            ? QStringLiteral("%1 is locked by another writer; \"%2\" was not stored.")
+                  .arg(m_filePath, key)
+            : lock.error() + QStringLiteral(" \"%1\" was not stored.").arg(key);
         return false;
     }
-    QLockFile lockFile(lockPath);
-    if (!lockFile.tryLock(lockTimeoutMs)) {
-        m_lastError = QStringLiteral("%1 is locked by another writer; \"%2\" was not stored.")
-                          .arg(m_filePath, key);
-        return false;
-    }
-    // QLockFile creates its file with the umask's mode; it holds nothing secret, but nothing of
-    // ours is left readable by others.
-    ::chmod(QFile::encodeName(lockPath).constData(), 0600);
     // Start from what is on disk now, so keys another process wrote since our last read survive,
     // and the change is made to the value as stored.
     ReadResult read = readWithStat(m_filePath);

@@ -70,6 +70,8 @@ public:
     double doubleValue(const QString &key) const;
     // string: a string, or a number written in decimal.
     std::optional<QString> string(const QString &key) const;
+    // The same reading of a stored value, for the value update() hands to its change.
+    static std::optional<QString> stringOf(const QVariant &stored);
     std::optional<QDateTime> date(const QString &key) const;
     std::optional<QByteArray> data(const QString &key) const;
     std::optional<QVariantList> array(const QString &key) const;

@@ -229,9 +229,8 @@ FilledSnippetProvider::updateSnippetAfterUse(const SnippetEntity &snippet)
     const bool rewrites = rewritten(current).has_value();
 
     SharedSettingsRepositoryProtocol &settings = m_services.sharedSettings;
-    const QString countKey = SharedSettingsKeys::localExpansionCount();
-    const qint64 count = settings.integer(countKey).value_or(0);
-    settings.setInteger(count < std::numeric_limits<qint64>::max() ? count + 1 : count, countKey);
+    // Raised on the stored count in one step: other processes expand at the same time.
+    settings.addToInteger(SharedSettingsKeys::localExpansionCount(), 1);
 
     const bool tracksUse = settings.boolean(SharedSettingsKeys::trackUsageOfSharedSnippets())
         || !m_services.cloudKitShareService.isShared(snippet);

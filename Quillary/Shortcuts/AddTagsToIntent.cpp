@@ -5,6 +5,7 @@
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
 #include "Quillary/Shortcuts/SnippetTagsChange.h"
+#include "Quillary/Shortcuts/TagOperationError.h"
 #include "Quillary/Store/DbSnippetTags.h"
 #include "Quillary/Store/TagsRepositoryProtocol.h"
 
@@ -42,10 +43,20 @@ QCoro::Task<void> AddTagsToIntent::perform(ShortcutsDependenciesProtocol &depend
 {
     logIntentRun(typeName);
     auto &tags = dependencies.tagsRepository();
-    // A tag that cleans to nothing is not written to any record.
+    // A tag that cleans to nothing is not written to any record; one the settings did not take
+    // fails the action.
     SnippetTagsChange::apply(
         dependencies, snippets, selectedTags,
-        [&tags](const QString &tag) { return tags.addTag(tag); },
+        [&tags](const QString &tag) -> std::optional<QString> {
+            const auto added = tags.addTag(tag);
+            if (const auto *error = std::get_if<TagsRepositoryError>(&added)) {
+                if (*error == TagsRepositoryError::emptyTagName) {
+                    return std::nullopt;
+                }
+                throw IntentError::TagOperationError(*error, tags.settingsError());
+            }
+            return std::get<QString>(added);
+        },
         [](DbSnippet &record, const QString &tag) { DbSnippetTags::addTag(record, tag); });
     co_return;
 }

@@ -5,6 +5,7 @@
 #include "Quillary/Shortcuts/ShortcutParameters.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
+#include "Quillary/Shortcuts/TagOperationError.h"
 #include "Quillary/Store/TagsRepositoryProtocol.h"
 
 namespace quillary {
@@ -39,9 +40,14 @@ platform::IntentDefinition CreateTagIntent::definition(ShortcutsDependenciesProt
 QCoro::Task<void> CreateTagIntent::perform(ShortcutsDependenciesProtocol &dependencies) const
 {
     logIntentRun(typeName);
-    if (!dependencies.tagsRepository().addTag(name)) {
-        throw GenericError::failed(
-            QStringLiteral("A tag name needs a character other than commas and spaces."));
+    auto &tags = dependencies.tagsRepository();
+    const auto added = tags.addTag(name);
+    if (const auto *error = std::get_if<TagsRepositoryError>(&added)) {
+        if (*error == TagsRepositoryError::emptyTagName) {
+            throw GenericError::failed(
+                QStringLiteral("A tag name needs a character other than commas and spaces."));
+        }
+        throw IntentError::TagOperationError(*error, tags.settingsError());
     }
     co_return;
 }

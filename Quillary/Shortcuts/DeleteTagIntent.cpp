@@ -39,8 +39,9 @@ platform::IntentDefinition DeleteTagIntent::definition(ShortcutsDependenciesProt
 QCoro::Task<void> DeleteTagIntent::perform(ShortcutsDependenciesProtocol &dependencies) const
 {
     logIntentRun(typeName);
-    if (const auto error = dependencies.tagsRepository().removeTag(selectedTag)) {
-        throw IntentError::TagOperationError(*error);
+    auto &tags = dependencies.tagsRepository();
+    if (const auto error = tags.removeTag(selectedTag)) {
+        throw IntentError::TagOperationError(*error, tags.settingsError());
     }
     co_return;
 }

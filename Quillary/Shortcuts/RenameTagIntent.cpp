@@ -44,9 +44,10 @@ platform::IntentDefinition RenameTagIntent::definition(ShortcutsDependenciesProt
 QCoro::Task<QString> RenameTagIntent::perform(ShortcutsDependenciesProtocol &dependencies) const
 {
     logIntentRun(typeName);
-    const auto result = dependencies.tagsRepository().renameTag(selectedTag, newName);
+    auto &tags = dependencies.tagsRepository();
+    const auto result = tags.renameTag(selectedTag, newName);
     if (const auto *error = std::get_if<TagsRepositoryError>(&result)) {
-        throw IntentError::TagOperationError(*error);
+        throw IntentError::TagOperationError(*error, tags.settingsError());
     }
     co_return std::get<QString>(result);
 }

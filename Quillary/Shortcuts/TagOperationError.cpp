@@ -13,14 +13,19 @@ QString describe(TagsRepositoryError error)
         return QStringLiteral("The tag could not be renamed.");
     case TagsRepositoryError::failedToRemoveTag:
         return QStringLiteral("The tag could not be removed.");
+    case TagsRepositoryError::emptyTagName:
+        return QStringLiteral("A tag name needs a character other than commas and spaces.");
+    case TagsRepositoryError::failedToStoreTag:
+        return QStringLiteral("The tag could not be stored.");
     }
     return {};
 }
 
 } // namespace
 
-TagOperationError::TagOperationError(TagsRepositoryError error)
-    : QuillaryError(describe(error))
+TagOperationError::TagOperationError(TagsRepositoryError error, const QString &detail)
+    : QuillaryError(detail.isEmpty() ? describe(error)
+                                     : describe(error) + QLatin1Char(' ') + detail)
     , m_error(error)
 { }
 

@@ -9,7 +9,8 @@ namespace quillary::IntentError {
 class TagOperationError : public QuillaryError
 {
 public:
-    explicit TagOperationError(TagsRepositoryError error);
+    // The detail (why the settings did not take it, for one) follows the description.
+    explicit TagOperationError(TagsRepositoryError error, const QString &detail = QString());
 
     TagsRepositoryError error() const { return m_error; }
 

@@ -67,12 +67,18 @@ void renameTag(DbSnippet &record, const QString &tag, const QString &newName)
 {
     const QString renamed = key(tag);
     const QString replacement = withoutSeparator(newName);
+    const QString merged = key(replacement);
     QStringList tags = split(record.tags());
-    for (QString &entry : tags) {
-        if (key(entry) == renamed) {
-            entry = replacement;
-        }
+    if (std::none_of(tags.cbegin(), tags.cend(),
+                     [&renamed](const QString &entry) { return key(entry) == renamed; })) {
+        return;
     }
+    // The new name may be a tag the record has already: it carries it once, as now spelled.
+    tags.removeIf([&](const QString &entry) {
+        const QString folded = key(entry);
+        return folded == renamed || folded == merged;
+    });
+    tags.append(replacement);
     record.setTags(sortedJoined(tags));
 }
 

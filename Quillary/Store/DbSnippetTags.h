@@ -29,8 +29,9 @@ QString sortedJoined(QStringList tags);
 void addTag(DbSnippet &record, const QString &tag);
 // Drops every entry equal to the tag ignoring case; a record left without any name has no tags.
 void removeTag(DbSnippet &record, const QString &tag);
-// Replaces every entry equal to the tag ignoring case by the new name (without any ",");
-// duplicates stay.
+// Replaces every entry equal to the tag ignoring case by the new name (without any ","); an entry
+// the record already has under the new name (ignoring case) merges with it, so the name is there
+// once.
 void renameTag(DbSnippet &record, const QString &tag, const QString &newName);
 
 } // namespace DbSnippetTags

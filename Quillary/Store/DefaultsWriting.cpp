@@ -2,20 +2,32 @@
 
 #include "Quillary/Foundation/AppLogger.h"
 
-#include "Platform/Defaults/UserDefaults.h"
-
 namespace quillary {
+
+namespace {
+
+bool logged(bool stored, const platform::UserDefaults &defaults, const QString &key)
+{
+    if (!stored) {
+        static const AppLogger logger(QStringLiteral("config"));
+        logger.error(QStringLiteral("Could not store the setting ") + key + QStringLiteral(": ")
+                         + defaults.lastError(),
+                     true);
+    }
+    return stored;
+}
+
+} // namespace
 
 bool writeDefaultsValue(platform::UserDefaults &defaults, const QString &key, const QVariant &value)
 {
-    if (defaults.setValue(key, value)) {
-        return true;
-    }
-    static const AppLogger logger(QStringLiteral("config"));
-    logger.error(QStringLiteral("Could not store the setting ") + key + QStringLiteral(": ")
-                     + defaults.lastError(),
-                 true);
-    return false;
+    return logged(defaults.setValue(key, value), defaults, key);
+}
+
+bool updateDefaultsValue(platform::UserDefaults &defaults, const QString &key,
+                         const platform::UserDefaults::Update &change)
+{
+    return logged(defaults.update(key, change), defaults, key);
 }
 
 } // namespace quillary

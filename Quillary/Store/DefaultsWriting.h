@@ -1,11 +1,9 @@
 #pragma once
 
+#include "Platform/Defaults/UserDefaults.h"
+
 #include <QString>
 #include <QVariant>
-
-namespace platform {
-class UserDefaults;
-}
 
 namespace quillary {
 
@@ -14,5 +12,10 @@ namespace quillary {
 // stored.
 bool writeDefaultsValue(platform::UserDefaults &defaults, const QString &key,
                         const QVariant &value);
+
+// Changes one settings value from its stored value in one locked step (UserDefaults::update),
+// logging a failure as writeDefaultsValue does; returns whether it was stored.
+bool updateDefaultsValue(platform::UserDefaults &defaults, const QString &key,
+                         const platform::UserDefaults::Update &change);
 
 } // namespace quillary

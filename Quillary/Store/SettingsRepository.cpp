@@ -49,6 +49,11 @@ platform::Publisher<platform::Unit> SettingsRepository::settingsDidChangePublish
     return m_settingsDidChangeSubject.publisher();
 }
 
+QString SettingsRepository::lastError() const
+{
+    return m_userDefaults->lastError();
+}
+
 bool SettingsRepository::storeValue(const QString &key, const QVariant &value)
 {
     return writeDefaultsValue(*m_userDefaults, key, value);
@@ -79,11 +84,13 @@ bool SettingsRepository::onboardingFinished() const
     return m_userDefaults->boolValue(onboardingFinishedKey);
 }
 
-void SettingsRepository::setOnboardingFinished(bool value)
+bool SettingsRepository::setOnboardingFinished(bool value)
 {
-    if (storeValue(onboardingFinishedKey, value)) {
-        m_settingsDidChangeSubject.send();
+    if (!storeValue(onboardingFinishedKey, value)) {
+        return false;
     }
+    m_settingsDidChangeSubject.send();
+    return true;
 }
 
 qint64 SettingsRepository::lastReviewMilestone() const
@@ -91,11 +98,13 @@ qint64 SettingsRepository::lastReviewMilestone() const
     return m_userDefaults->integer(lastReviewMilestoneKey);
 }
 
-void SettingsRepository::setLastReviewMilestone(qint64 value)
+bool SettingsRepository::setLastReviewMilestone(qint64 value)
 {
-    if (storeValue(lastReviewMilestoneKey, value)) {
-        m_settingsDidChangeSubject.send();
+    if (!storeValue(lastReviewMilestoneKey, value)) {
+        return false;
     }
+    m_settingsDidChangeSubject.send();
+    return true;
 }
 
 qint64 SettingsRepository::lastOnboardingStep() const
@@ -103,11 +112,13 @@ qint64 SettingsRepository::lastOnboardingStep() const
     return m_userDefaults->integer(lastOnboardingStepKey);
 }
 
-void SettingsRepository::setLastOnboardingStep(qint64 value)
+bool SettingsRepository::setLastOnboardingStep(qint64 value)
 {
-    if (storeValue(lastOnboardingStepKey, value)) {
-        m_settingsDidChangeSubject.send();
+    if (!storeValue(lastOnboardingStepKey, value)) {
+        return false;
     }
+    m_settingsDidChangeSubject.send();
+    return true;
 }
 
 std::map<QString, SharedSnippet> SettingsRepository::sharedSnippets() const
@@ -115,11 +126,13 @@ std::map<QString, SharedSnippet> SettingsRepository::sharedSnippets() const
     return decodedOrEmpty<std::map<QString, SharedSnippet>>(sharedSnippetsKey);
 }
 
-void SettingsRepository::setSharedSnippets(const std::map<QString, SharedSnippet> &value)
+bool SettingsRepository::setSharedSnippets(const std::map<QString, SharedSnippet> &value)
 {
-    if (setJSON(value, sharedSnippetsKey)) {
-        m_settingsDidChangeSubject.send();
+    if (!setJSON(value, sharedSnippetsKey)) {
+        return false;
     }
+    m_settingsDidChangeSubject.send();
+    return true;
 }
 
 std::map<QString, QString> SettingsRepository::createdCloudKitShares() const
@@ -127,9 +140,9 @@ std::map<QString, QString> SettingsRepository::createdCloudKitShares() const
     return decodedOrEmpty<std::map<QString, QString>>(createdCloudKitSharesKey);
 }
 
-void SettingsRepository::setCreatedCloudKitShares(const std::map<QString, QString> &value)
+bool SettingsRepository::setCreatedCloudKitShares(const std::map<QString, QString> &value)
 {
-    setJSON(value, createdCloudKitSharesKey);
+    return setJSON(value, createdCloudKitSharesKey);
 }
 
 std::optional<QDateTime> SettingsRepository::lastReviewRequest() const
@@ -141,16 +154,17 @@ std::optional<QDateTime> SettingsRepository::lastReviewRequest() const
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(seconds * 1000.0), Qt::UTC);
 }
 
-void SettingsRepository::setLastReviewRequest(const std::optional<QDateTime> &value)
+bool SettingsRepository::setLastReviewRequest(const std::optional<QDateTime> &value)
 {
     if (!value) {
-        storeValue(lastReviewRequestKey, QVariant());
-        return;
+        return storeValue(lastReviewRequestKey, QVariant());
     }
     const double seconds = static_cast<double>(value->toMSecsSinceEpoch()) / 1000.0;
-    if (storeValue(lastReviewRequestKey, seconds)) {
-        m_settingsDidChangeSubject.send();
+    if (!storeValue(lastReviewRequestKey, seconds)) {
+        return false;
     }
+    m_settingsDidChangeSubject.send();
+    return true;
 }
 
 bool SettingsRepository::isMarkdownPreviewEnabled() const
@@ -158,9 +172,9 @@ bool SettingsRepository::isMarkdownPreviewEnabled() const
     return boolOr(markdownPreviewKey, true);
 }
 
-void SettingsRepository::setMarkdownPreviewEnabled(bool value)
+bool SettingsRepository::setMarkdownPreviewEnabled(bool value)
 {
-    storeValue(markdownPreviewKey, value);
+    return storeValue(markdownPreviewKey, value);
 }
 
 bool SettingsRepository::isHTMLPreviewEnabled() const
@@ -168,9 +182,9 @@ bool SettingsRepository::isHTMLPreviewEnabled() const
     return boolOr(htmlPreviewKey, true);
 }
 
-void SettingsRepository::setHTMLPreviewEnabled(bool value)
+bool SettingsRepository::setHTMLPreviewEnabled(bool value)
 {
-    storeValue(htmlPreviewKey, value);
+    return storeValue(htmlPreviewKey, value);
 }
 
 bool SettingsRepository::previewWordWrap() const
@@ -178,9 +192,9 @@ bool SettingsRepository::previewWordWrap() const
     return boolOr(previewWordWrapKey, true);
 }
 
-void SettingsRepository::setPreviewWordWrap(bool value)
+bool SettingsRepository::setPreviewWordWrap(bool value)
 {
-    storeValue(previewWordWrapKey, value);
+    return storeValue(previewWordWrapKey, value);
 }
 
 qint64 SettingsRepository::previewFontSize() const
@@ -190,9 +204,9 @@ qint64 SettingsRepository::previewFontSize() const
         : defaultPreviewFontSize;
 }
 
-void SettingsRepository::setPreviewFontSize(qint64 value)
+bool SettingsRepository::setPreviewFontSize(qint64 value)
 {
-    storeValue(previewFontSizeKey, value);
+    return storeValue(previewFontSizeKey, value);
 }
 
 SnippetListMode SettingsRepository::snippetListMode() const
@@ -202,9 +216,9 @@ SnippetListMode SettingsRepository::snippetListMode() const
                : SnippetListMode::collection;
 }
 
-void SettingsRepository::setSnippetListMode(SnippetListMode value)
+bool SettingsRepository::setSnippetListMode(SnippetListMode value)
 {
-    storeValue(snippetListModeKey, toRaw(value));
+    return storeValue(snippetListModeKey, toRaw(value));
 }
 
 bool SettingsRepository::skipInitialDatabase() const
@@ -212,9 +226,9 @@ bool SettingsRepository::skipInitialDatabase() const
     return m_userDefaults->boolValue(skipInitialDatabaseKey);
 }
 
-void SettingsRepository::setSkipInitialDatabase(bool value)
+bool SettingsRepository::setSkipInitialDatabase(bool value)
 {
-    storeValue(skipInitialDatabaseKey, value);
+    return storeValue(skipInitialDatabaseKey, value);
 }
 
 bool SettingsRepository::didShowSharedSnippetInfo() const
@@ -222,9 +236,9 @@ bool SettingsRepository::didShowSharedSnippetInfo() const
     return m_userDefaults->boolValue(didShowSharedSnippetInfoKey);
 }
 
-void SettingsRepository::setDidShowSharedSnippetInfo(bool value)
+bool SettingsRepository::setDidShowSharedSnippetInfo(bool value)
 {
-    storeValue(didShowSharedSnippetInfoKey, value);
+    return storeValue(didShowSharedSnippetInfoKey, value);
 }
 
 bool SettingsRepository::whatsNewDisplayed() const
@@ -232,9 +246,9 @@ bool SettingsRepository::whatsNewDisplayed() const
     return m_userDefaults->boolValue(whatsNewDisplayedKey);
 }
 
-void SettingsRepository::setWhatsNewDisplayed(bool value)
+bool SettingsRepository::setWhatsNewDisplayed(bool value)
 {
-    storeValue(whatsNewDisplayedKey, value);
+    return storeValue(whatsNewDisplayedKey, value);
 }
 
 } // namespace quillary

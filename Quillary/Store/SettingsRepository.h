@@ -25,35 +25,36 @@ public:
     const std::shared_ptr<platform::UserDefaults> &userDefaults() const { return m_userDefaults; }
 
     platform::Publisher<platform::Unit> settingsDidChangePublisher() const override;
+    QString lastError() const override;
 
     bool onboardingFinished() const override;
-    void setOnboardingFinished(bool value) override;
+    bool setOnboardingFinished(bool value) override;
     qint64 lastReviewMilestone() const override;
-    void setLastReviewMilestone(qint64 value) override;
+    bool setLastReviewMilestone(qint64 value) override;
     qint64 lastOnboardingStep() const override;
-    void setLastOnboardingStep(qint64 value) override;
+    bool setLastOnboardingStep(qint64 value) override;
     std::map<QString, SharedSnippet> sharedSnippets() const override;
-    void setSharedSnippets(const std::map<QString, SharedSnippet> &value) override;
+    bool setSharedSnippets(const std::map<QString, SharedSnippet> &value) override;
     std::map<QString, QString> createdCloudKitShares() const override;
-    void setCreatedCloudKitShares(const std::map<QString, QString> &value) override;
+    bool setCreatedCloudKitShares(const std::map<QString, QString> &value) override;
     std::optional<QDateTime> lastReviewRequest() const override;
-    void setLastReviewRequest(const std::optional<QDateTime> &value) override;
+    bool setLastReviewRequest(const std::optional<QDateTime> &value) override;
     bool isMarkdownPreviewEnabled() const override;
-    void setMarkdownPreviewEnabled(bool value) override;
+    bool setMarkdownPreviewEnabled(bool value) override;
     bool isHTMLPreviewEnabled() const override;
-    void setHTMLPreviewEnabled(bool value) override;
+    bool setHTMLPreviewEnabled(bool value) override;
     bool previewWordWrap() const override;
-    void setPreviewWordWrap(bool value) override;
+    bool setPreviewWordWrap(bool value) override;
     qint64 previewFontSize() const override;
-    void setPreviewFontSize(qint64 value) override;
+    bool setPreviewFontSize(qint64 value) override;
     SnippetListMode snippetListMode() const override;
-    void setSnippetListMode(SnippetListMode value) override;
+    bool setSnippetListMode(SnippetListMode value) override;
     bool skipInitialDatabase() const override;
-    void setSkipInitialDatabase(bool value) override;
+    bool setSkipInitialDatabase(bool value) override;
     bool didShowSharedSnippetInfo() const override;
-    void setDidShowSharedSnippetInfo(bool value) override;
+    bool setDidShowSharedSnippetInfo(bool value) override;
     bool whatsNewDisplayed() const override;
-    void setWhatsNewDisplayed(bool value) override;
+    bool setWhatsNewDisplayed(bool value) override;
 
     // Stores the value as pretty-printed JSON text under the key; false when the defaults could not
     // store it (logged). When it cannot be encoded this throws JSONCodingError and the key keeps

@@ -28,12 +28,31 @@ std::optional<QString> SharedSettingsRepository::string(const QString &key) cons
     return m_sharedUserDefaults->string(key);
 }
 
-void SharedSettingsRepository::setString(const std::optional<QString> &value, const QString &key)
+bool SharedSettingsRepository::setString(const std::optional<QString> &value, const QString &key)
 {
     if (!m_sharedUserDefaults) {
-        return;
+        return false;
     }
-    writeDefaultsValue(*m_sharedUserDefaults, key, value ? QVariant(*value) : QVariant());
+    return writeDefaultsValue(*m_sharedUserDefaults, key, value ? QVariant(*value) : QVariant());
+}
+
+bool SharedSettingsRepository::updateString(const QString &key, const StringUpdate &change)
+{
+    if (!m_sharedUserDefaults) {
+        return false;
+    }
+    return updateDefaultsValue(*m_sharedUserDefaults, key, [&change](const QVariant &stored) {
+        const std::optional<QString> text = change(platform::UserDefaults::stringOf(stored));
+        return std::optional<QVariant>(text ? QVariant(*text) : QVariant());
+    });
+}
+
+QString SharedSettingsRepository::lastError() const
+{
+    if (!m_sharedUserDefaults) {
+        return QStringLiteral("The shared settings of the app group are not available.");
+    }
+    return m_sharedUserDefaults->lastError();
 }
 
 } // namespace quillary

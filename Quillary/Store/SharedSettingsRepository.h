@@ -18,7 +18,7 @@ public:
 
     // Over the app group's suite (nothing when it cannot be opened).
     SharedSettingsRepository();
-    // Over the given suite. Without one every read gives nothing and every write is dropped.
+    // Over the given suite. Without one every read gives nothing and every write fails.
     explicit SharedSettingsRepository(std::shared_ptr<platform::UserDefaults> sharedUserDefaults);
 
     const std::shared_ptr<platform::UserDefaults> &sharedUserDefaults() const
@@ -27,7 +27,9 @@ public:
     }
 
     std::optional<QString> string(const QString &key) const override;
-    void setString(const std::optional<QString> &value, const QString &key) override;
+    bool setString(const std::optional<QString> &value, const QString &key) override;
+    bool updateString(const QString &key, const StringUpdate &change) override;
+    QString lastError() const override;
 
 private:
     std::shared_ptr<platform::UserDefaults> m_sharedUserDefaults;

@@ -54,9 +54,9 @@ bool SharedSettingsRepositoryProtocol::boolean(const QString &key) const
     return string(key) == yes;
 }
 
-void SharedSettingsRepositoryProtocol::setBoolean(bool value, const QString &key)
+bool SharedSettingsRepositoryProtocol::setBoolean(bool value, const QString &key)
 {
-    setString(value ? yes : no, key);
+    return setString(value ? yes : no, key);
 }
 
 std::optional<qint64> SharedSettingsRepositoryProtocol::integer(const QString &key) const
@@ -68,9 +68,30 @@ std::optional<qint64> SharedSettingsRepositoryProtocol::integer(const QString &k
     return parseStrictInteger(*text);
 }
 
-void SharedSettingsRepositoryProtocol::setInteger(qint64 value, const QString &key)
+bool SharedSettingsRepositoryProtocol::setInteger(qint64 value, const QString &key)
 {
-    setString(QString::number(value), key);
+    return setString(QString::number(value), key);
+}
+
+std::optional<qint64> SharedSettingsRepositoryProtocol::addToInteger(const QString &key,
+                                                                     qint64 amount)
+{
+    qint64 result = 0;
+    const bool stored = updateString(key, [&result, amount](const std::optional<QString> &text) {
+        const qint64 current = text ? parseStrictInteger(*text).value_or(0) : 0;
+        if (amount > 0 && current > std::numeric_limits<qint64>::max() - amount) {
+            result = std::numeric_limits<qint64>::max();
+        } else if (amount < 0 && current < std::numeric_limits<qint64>::min() - amount) {
+            result = std::numeric_limits<qint64>::min();
+        } else {
+            result = current + amount;
+        }
+        return std::optional<QString>(QString::number(result));
+    });
+    if (!stored) {
+        return std::nullopt;
+    }
+    return result;
 }
 
 QStringList SharedSettingsRepositoryProtocol::selectedSnippetTags() const

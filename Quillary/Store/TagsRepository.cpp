@@ -17,6 +17,32 @@ namespace {
 
 using DbSnippetTags::key;
 
+// The spelling under which the names hold the tag, compared as the snippets' tags are (ignoring
+// case).
+template<typename Names>
+std::optional<QString> spellingIn(const Names &names, const QString &tag)
+{
+    const QString wanted = key(tag);
+    for (const QString &name : names) {
+        if (key(name) == wanted) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+void removeMatching(QStringList &names, const QString &tag)
+{
+    const QString removed = key(tag);
+    names.removeIf([&removed](const QString &name) { return key(name) == removed; });
+}
+
+void removeMatching(QSet<QString> &names, const QString &tag)
+{
+    const QString removed = key(tag);
+    names.removeIf([&removed](const QString &name) { return key(name) == removed; });
+}
+
 } // namespace
 
 TagsRepository::TagsRepository(std::shared_ptr<SharedSettingsRepositoryProtocol> settingsRepository,
@@ -64,42 +90,57 @@ QStringList TagsRepository::idsOfSnippets(const QString &tag) const
     return ids;
 }
 
-void TagsRepository::storeAllTags()
+bool TagsRepository::updateStoredTags(const std::function<void(QStringList &)> &change)
 {
+    m_settingsError.clear();
     if (!m_settingsRepository) {
-        return;
+        return true;
     }
-    QStringList names(m_allTags.cbegin(), m_allTags.cend());
-    // The order is not part of the stored form; sorting keeps the text the same between runs.
-    std::sort(names.begin(), names.end());
+    bool stored = false;
     try {
-        m_settingsRepository->setJSON(names, SharedSettingsKeys::snippetTags());
-    } catch (const JSONCodingError &) {
-        // The set in memory stays right; the stored list is only a seed for the next start.
+        stored = m_settingsRepository->updateJSON<QStringList>(
+            SharedSettingsKeys::snippetTags(), [&change](QStringList names) {
+                change(names);
+                // The order is not part of the stored form; sorting keeps the text the same
+                // between runs.
+                std::sort(names.begin(), names.end());
+                return names;
+            });
+    } catch (const JSONCodingError &error) {
+        m_settingsError = error.errorDescription();
+        return false;
     }
+    if (!stored) {
+        m_settingsError = m_settingsRepository->lastError();
+    }
+    return stored;
 }
 
-void TagsRepository::storeAndPublish()
+TagsRepositoryProtocol::AddResult TagsRepository::addTag(const QString &name)
 {
-    storeAllTags();
-    m_tagsSubject.send(m_allTags);
-}
-
-std::optional<QString> TagsRepository::addTag(const QString &name)
-{
+    m_settingsError.clear();
     const QString cleaned = cleanedName(name);
     if (cleaned.isEmpty()) {
-        return std::nullopt;
+        return TagsRepositoryError::emptyTagName;
     }
-    const QString wanted = key(cleaned);
-    for (const QString &known : std::as_const(m_allTags)) {
-        if (key(known) == wanted) {
-            return known;
+    if (const std::optional<QString> known = spellingIn(m_allTags, cleaned)) {
+        return *known;
+    }
+    QString added = cleaned;
+    const bool stored = updateStoredTags([&added, &cleaned](QStringList &names) {
+        // Another process may have stored it meanwhile; its spelling stays.
+        if (const std::optional<QString> existing = spellingIn(names, cleaned)) {
+            added = *existing;
+        } else {
+            names.append(cleaned);
         }
+    });
+    if (!stored) {
+        return TagsRepositoryError::failedToStoreTag;
     }
-    m_allTags.insert(cleaned);
-    storeAndPublish();
-    return cleaned;
+    m_allTags.insert(added);
+    m_tagsSubject.send(m_allTags);
+    return added;
 }
 
 bool TagsRepository::updateSnippetsWithTag(const QString &tag,
@@ -127,6 +168,7 @@ bool TagsRepository::updateSnippetsWithTag(const QString &tag,
 TagsRepositoryProtocol::RenameResult TagsRepository::renameTag(const QString &tag,
                                                                const QString &newName)
 {
+    m_settingsError.clear();
     const QString cleaned = cleanedName(newName);
     if (cleaned.isEmpty()) {
         return TagsRepositoryError::failedToRenameTag;
@@ -134,26 +176,44 @@ TagsRepositoryProtocol::RenameResult TagsRepository::renameTag(const QString &ta
     if (cleaned == tag) {
         return tag;
     }
+    // Another tag that already has the new name (ignoring case) takes the renamed snippets in,
+    // keeping its spelling.
+    QString target = cleaned;
+    for (const QString &known : std::as_const(m_allTags)) {
+        if (key(known) == key(cleaned) && key(known) != key(tag)) {
+            target = known;
+            break;
+        }
+    }
     bool refused = false;
     const bool updated = updateSnippetsWithTag(
-        tag, [&](DbSnippet &record) { DbSnippetTags::renameTag(record, tag, cleaned); }, refused);
-
-    RenameResult result = cleaned;
-    if (!updated) {
-        result = TagsRepositoryError::failedToRenameTag;
-    } else if (refused) {
-        result = TagsRepositoryError::noCloudKitPermission;
-    } else {
-        m_allTags.remove(tag);
+        tag, [&](DbSnippet &record) { DbSnippetTags::renameTag(record, tag, target); }, refused);
+    // Snippets that kept the old name still carry it, so unless every one was renamed both names
+    // stay known.
+    const bool complete = updated && !refused;
+    const auto rename = [&](auto &names) {
+        if (complete) {
+            removeMatching(names, tag);
+        }
+        if (!spellingIn(names, target)) {
+            names.insert(names.end(), target);
+        }
+    };
+    rename(m_allTags);
+    const bool stored = updateStoredTags(rename);
+    m_tagsSubject.send(m_allTags);
+    if (!updated || !stored) {
+        return TagsRepositoryError::failedToRenameTag;
     }
-    // Snippets that kept the old name still carry it, so after a failure both names are known.
-    m_allTags.insert(cleaned);
-    storeAndPublish();
-    return result;
+    if (refused) {
+        return TagsRepositoryError::noCloudKitPermission;
+    }
+    return target;
 }
 
 std::optional<TagsRepositoryError> TagsRepository::removeTag(const QString &tag)
 {
+    m_settingsError.clear();
     bool refused = false;
     const bool updated = updateSnippetsWithTag(
         tag, [&](DbSnippet &record) { DbSnippetTags::removeTag(record, tag); }, refused);
@@ -163,8 +223,13 @@ std::optional<TagsRepositoryError> TagsRepository::removeTag(const QString &tag)
     if (refused) {
         return TagsRepositoryError::noCloudKitPermission;
     }
-    m_allTags.remove(tag);
-    storeAndPublish();
+    removeMatching(m_allTags, tag);
+    const bool stored
+        = updateStoredTags([&tag](QStringList &names) { removeMatching(names, tag); });
+    m_tagsSubject.send(m_allTags);
+    if (!stored) {
+        return TagsRepositoryError::failedToRemoveTag;
+    }
     return std::nullopt;
 }
 

@@ -18,8 +18,9 @@ class SharePermissionsProtocol;
 class SnippetsRepositoryProtocol;
 
 // The known tags (see the protocol), kept in memory and, for tags no snippet carries yet, in the
-// app-group setting "snippet-tags". Renames and removals go through one batch update of the
-// snippets repository and leave shared snippets the user may not edit as they are.
+// app-group setting "snippet-tags", which other processes change too: each operation changes only
+// its own names there, on the list as stored. Renames and removals go through one batch update of
+// the snippets repository and leave shared snippets the user may not edit as they are.
 class TagsRepository : public TagsRepositoryProtocol
 {
 public:
@@ -33,16 +34,19 @@ public:
     const QSet<QString> &allTags() const override { return m_allTags; }
     platform::Publisher<QSet<QString>> tagsPublisher() const override;
 
-    std::optional<QString> addTag(const QString &name) override;
+    AddResult addTag(const QString &name) override;
     RenameResult renameTag(const QString &tag, const QString &newName) override;
     std::optional<TagsRepositoryError> removeTag(const QString &tag) override;
     void reloadTags(bool onlyIfChanged) override;
     std::vector<SnippetEntity> snippets(const QString &tag) const override;
     void subscribeToChanges() override;
+    QString settingsError() const override { return m_settingsError; }
 
 private:
-    void storeAllTags();
-    void storeAndPublish();
+    // Changes the stored list "snippet-tags" as it is stored now, in one step that no other
+    // process's write can fall between (the list is shared). False, with m_settingsError set,
+    // when the settings did not take it.
+    bool updateStoredTags(const std::function<void(QStringList &)> &change);
     QStringList idsOfSnippets(const QString &tag) const;
     // Runs the per-record change over the snippets carrying the tag, in one batch update, for the
     // records the user may edit. Returns false when the batch update failed; `refused` tells
@@ -51,6 +55,7 @@ private:
                                bool &refused);
 
     QSet<QString> m_allTags;
+    QString m_settingsError;
     platform::PassthroughSubject<QSet<QString>> m_tagsSubject;
     std::vector<platform::Cancellable> m_cancellables;
     std::shared_ptr<SharedSettingsRepositoryProtocol> m_settingsRepository;

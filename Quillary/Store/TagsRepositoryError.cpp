@@ -11,6 +11,10 @@ QString toRaw(TagsRepositoryError error)
         return QStringLiteral("failedToRenameTag");
     case TagsRepositoryError::failedToRemoveTag:
         return QStringLiteral("failedToRemoveTag");
+    case TagsRepositoryError::emptyTagName:
+        return QStringLiteral("emptyTagName");
+    case TagsRepositoryError::failedToStoreTag:
+        return QStringLiteral("failedToStoreTag");
     }
     return QString();
 }

@@ -10,6 +10,10 @@ enum class TagsRepositoryError {
     noCloudKitPermission,
     failedToRenameTag,
     failedToRemoveTag,
+    // The name is empty once cleaned.
+    emptyTagName,
+    // The shared settings did not take the new tag; it is not known.
+    failedToStoreTag,
 };
 
 QString toRaw(TagsRepositoryError error);

@@ -21,6 +21,8 @@ class TagsRepositoryProtocol
 public:
     // The final tag name, or why the rename did not complete.
     using RenameResult = std::variant<QString, TagsRepositoryError>;
+    // The tag as stored, or why it was not added.
+    using AddResult = std::variant<QString, TagsRepositoryError>;
 
     virtual ~TagsRepositoryProtocol() = default;
 
@@ -32,12 +34,18 @@ public:
 
     // Names are cleaned first: commas removed, trimmed, cut to 30 characters, trimmed again.
 
-    // The tag as stored (an existing spelling ignoring case wins), or nothing when the cleaned
-    // name is empty. No snippet is touched.
-    virtual std::optional<QString> addTag(const QString &name) = 0;
+    // The tag as stored (an existing spelling ignoring case wins); emptyTagName when the cleaned
+    // name is empty, failedToStoreTag when the settings did not take it. No snippet is touched.
+    virtual AddResult addTag(const QString &name) = 0;
+    // The tag is matched ignoring case, in the snippets and in the stored list alike. Renaming
+    // onto another existing tag merges the two: the snippets and the list carry it once, in the
+    // existing spelling, which is the result.
     virtual RenameResult renameTag(const QString &tag, const QString &newName) = 0;
-    // Nothing on success.
+    // Nothing on success. The tag is matched ignoring case.
     virtual std::optional<TagsRepositoryError> removeTag(const QString &tag) = 0;
+    // Why the settings did not take the last change of the stored list (the reason of a
+    // failedToStoreTag, or of a rename or removal that failed there); empty otherwise.
+    virtual QString settingsError() const { return QString(); }
     virtual void reloadTags(bool onlyIfChanged) = 0;
     // Every snippet of the library (not only the filtered list) carrying the tag, ignoring case.
     virtual std::vector<SnippetEntity> snippets(const QString &tag) const = 0;

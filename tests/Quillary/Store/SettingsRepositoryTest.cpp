@@ -2,13 +2,18 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 
+#include "tests/support/TempContainer.h"
+
 #include "UnencodableValue.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTimeZone>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 using namespace quillary;
 
@@ -182,3 +187,35 @@ TEST(SettingsRepositoryWithoutFile, KeepsSettingsInMemory)
 }
 
 } // namespace
+
+TEST(SettingsRepositoryOnDisk, EveryWriteTheFileDoesNotTakeFailsWithoutSignal)
+{
+    testsupport::TempContainer container;
+    // Something that is not a lock file of ours where the lock should be.
+    const QString path = container.configDir() + QStringLiteral("/held.json");
+    SettingsRepository repository(platform::UserDefaults::atPath(path));
+    ASSERT_TRUE(repository.setPreviewFontSize(14));
+    ::mkfifo(QFile::encodeName(path + QStringLiteral(".lock")).constData(), 0600);
+    int signalled = 0;
+    const platform::Cancellable subscription
+        = repository.settingsDidChangePublisher().sink([&signalled] { ++signalled; });
+    const std::vector<std::pair<const char *, std::function<bool()>>> writes {
+        {"onboardingFinished", [&] { return repository.setOnboardingFinished(true); }},
+        {"lastReviewMilestone", [&] { return repository.setLastReviewMilestone(3); }},
+        {"sharedSnippets", [&] { return repository.setSharedSnippets({}); }},
+        {"createdCloudKitShares", [&] { return repository.setCreatedCloudKitShares({}); }},
+        {"lastReviewRequest",
+         [&] { return repository.setLastReviewRequest(QDateTime::currentDateTimeUtc()); }},
+        {"previewFontSize", [&] { return repository.setPreviewFontSize(20); }},
+        {"snippetListMode",
+         [&] { return repository.setSnippetListMode(SnippetListMode::collection); }},
+    };
+    for (const auto &[name, write] : writes) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(write());
+        EXPECT_TRUE(repository.lastError().contains(QStringLiteral("not a regular file")))
+            << repository.lastError().toStdString();
+    }
+    EXPECT_EQ(signalled, 0);
+    EXPECT_EQ(repository.previewFontSize(), 14);
+}

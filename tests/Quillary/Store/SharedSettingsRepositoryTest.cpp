@@ -11,7 +11,11 @@
 
 #include <QFile>
 
+#include <functional>
 #include <limits>
+#include <tuple>
+
+#include <sys/stat.h>
 
 using namespace quillary;
 
@@ -111,11 +115,60 @@ TEST_F(SharedSettingsRepositoryTest, FailedEncodingThrowsAndKeepsTheOldValue)
     EXPECT_EQ(repository.string(QStringLiteral("snippet-tags")), QStringLiteral("[\"kept\"]"));
 }
 
-TEST(SharedSettingsRepositoryWithoutSuite, ReadsNothingAndDropsWrites)
+TEST_F(SharedSettingsRepositoryTest, UpdatesStartFromTheStoredValue)
+{
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    constexpr qint64 min = std::numeric_limits<qint64>::min();
+    const std::vector<std::tuple<std::optional<QString>, qint64, qint64>> cases {
+        {std::nullopt, 1, 1},
+        {QStringLiteral("41"), 1, 42},
+        {QStringLiteral("not a number"), 1, 1},
+        {QString::number(max), 1, max},
+        {QString::number(min), -1, min},
+        {QStringLiteral("5"), -7, -2},
+    };
+    for (const auto &[stored, amount, expected] : cases) {
+        SCOPED_TRACE(stored.value_or(QStringLiteral("(absent)")).toStdString());
+        ASSERT_TRUE(repository.setString(stored, key));
+        EXPECT_EQ(repository.addToInteger(key, amount), expected);
+        EXPECT_EQ(repository.integer(key), expected);
+    }
+
+    repository.setString(QStringLiteral("{broken"), QStringLiteral("tags"));
+    const std::function<QStringList(QStringList)> append = [](QStringList tags) {
+        tags.append(QStringLiteral("x"));
+        return tags;
+    };
+    EXPECT_TRUE(repository.updateJSON(QStringLiteral("tags"), append));
+    EXPECT_TRUE(repository.updateJSON(QStringLiteral("tags"), append));
+    EXPECT_EQ(repository.decodedJSON<QStringList>(QStringLiteral("tags")),
+              (QStringList {QStringLiteral("x"), QStringLiteral("x")}));
+}
+
+TEST(SharedSettingsRepositoryOnDisk, EveryFailedWriteIsReported)
+{
+    testsupport::TempContainer container;
+    const QString path = container.groupDir() + QStringLiteral("/suite.json");
+    ::mkfifo(QFile::encodeName(path).constData(), 0600);
+    SharedSettingsRepository repository(platform::UserDefaults::atPath(path));
+    EXPECT_FALSE(repository.setBoolean(true, QStringLiteral("flag")));
+    EXPECT_TRUE(repository.lastError().contains(QStringLiteral("not a regular file")))
+        << repository.lastError().toStdString();
+    EXPECT_FALSE(repository.setInteger(3, key));
+    EXPECT_FALSE(repository.addToInteger(key, 1));
+    EXPECT_FALSE(repository.setJSON(QStringList {QStringLiteral("a")}, QStringLiteral("tags")));
+    EXPECT_FALSE(repository.updateString(
+        key, [](const std::optional<QString> &) { return QStringLiteral("1"); }));
+    EXPECT_FALSE(repository.integer(key).has_value());
+}
+
+TEST(SharedSettingsRepositoryWithoutSuite, ReadsNothingAndFailsWrites)
 {
     SharedSettingsRepository repository(nullptr);
-    EXPECT_NO_THROW(repository.setBoolean(true, QStringLiteral("flag")));
-    EXPECT_NO_THROW(repository.setJSON(QStringList {QStringLiteral("a")}, QStringLiteral("tags")));
+    EXPECT_FALSE(repository.setBoolean(true, QStringLiteral("flag")));
+    EXPECT_FALSE(repository.setJSON(QStringList {QStringLiteral("a")}, QStringLiteral("tags")));
+    EXPECT_FALSE(repository.addToInteger(key, 1));
+    EXPECT_FALSE(repository.lastError().isEmpty());
     EXPECT_FALSE(repository.boolean(QStringLiteral("flag")));
     EXPECT_FALSE(repository.string(QStringLiteral("tags")).has_value());
     EXPECT_FALSE(repository.integer(QStringLiteral("count")).has_value());

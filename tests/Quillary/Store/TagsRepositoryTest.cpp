@@ -6,6 +6,11 @@
 #include "Quillary/Store/SharedSettingsKeys.h"
 #include "Quillary/Store/TagsRepository.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <tuple>
+
 using namespace quillary;
 using storetest::RepositoryFixture;
 
@@ -52,10 +57,10 @@ protected:
 TEST_F(TagsRepositoryTest, AddCleansTheName)
 {
     openTags();
-    const std::vector<std::pair<QString, std::optional<QString>>> cases {
+    const std::vector<std::pair<QString, TagsRepository::AddResult>> cases {
         {QStringLiteral("  work, "), QStringLiteral("work")},
         {QStringLiteral("a,b"), QStringLiteral("ab")},
-        {QStringLiteral(",,, "), std::nullopt},
+        {QStringLiteral(",,, "), TagsRepositoryError::emptyTagName},
         {QString(35, u'x'), QString(30, u'x')},
         {QString(29, u'y') + QStringLiteral(" and more"), QString(29, u'y')},
         // Thirty-one flags: each is one character of two code points.
@@ -74,7 +79,8 @@ TEST_F(TagsRepositoryTest, AddCleansTheName)
 TEST_F(TagsRepositoryTest, AddOfAKnownSpellingReturnsTheStoredOne)
 {
     openTags({snippet("s", "S", std::nullopt, QStringList {"work"})});
-    EXPECT_EQ(tags->addTag(QStringLiteral("Work")), QStringLiteral("work"));
+    EXPECT_EQ(tags->addTag(QStringLiteral("Work")),
+              TagsRepository::AddResult(QStringLiteral("work")));
     EXPECT_TRUE(published.empty());
 }
 
@@ -117,9 +123,84 @@ TEST_F(TagsRepositoryTest, RenameEdgeCases)
         std::get<TagsRepositoryError>(tags->renameTag(QStringLiteral("a"), QStringLiteral(" , "))),
         TagsRepositoryError::failedToRenameTag);
 
+    // Onto a tag the snippet has already: it keeps one.
     EXPECT_EQ(std::get<QString>(tags->renameTag(QStringLiteral("a"), QStringLiteral("b"))),
               QStringLiteral("b"));
-    EXPECT_EQ(record("1")->tags(), QStringLiteral("b,b"));
+    EXPECT_EQ(record("1")->tags(), QStringLiteral("b"));
+}
+
+TEST_F(TagsRepositoryTest, RenameOntoAnExistingTagMergesIntoItsSpelling)
+{
+    sharedSettings->setJSON(QStringList {"Beta", "solo"}, SharedSettingsKeys::snippetTags());
+    openTags({snippet("1", "a", std::nullopt, QStringList {"Alpha", "Beta"}),
+              snippet("2", "b", std::nullopt, QStringList {"alpha", "z"}),
+              snippet("3", "c", std::nullopt, QStringList {"Beta"})});
+    // The new name is matched ignoring case too: the existing "Beta" takes the snippets in.
+    EXPECT_EQ(std::get<QString>(tags->renameTag(QStringLiteral("Alpha"), QStringLiteral("BETA"))),
+              QStringLiteral("Beta"));
+    EXPECT_EQ(record("1")->tags(), QStringLiteral("Beta"));
+    EXPECT_EQ(record("2")->tags(), QStringLiteral("Beta,z"));
+    EXPECT_EQ(record("3")->tags(), QStringLiteral("Beta"));
+    EXPECT_EQ(tags->allTags(), (QSet<QString> {"Beta", "z", "solo"}));
+    EXPECT_EQ(storedTags(), (QStringList {"Beta", "solo"}));
+
+    // The tag as the user typed it finds the stored entry the way it finds the snippets.
+    EXPECT_EQ(std::get<QString>(tags->renameTag(QStringLiteral("beta"), QStringLiteral("Zed"))),
+              QStringLiteral("Zed"));
+    EXPECT_EQ(record("1")->tags(), QStringLiteral("Zed"));
+    EXPECT_EQ(tags->allTags(), (QSet<QString> {"Zed", "z", "solo"}));
+    EXPECT_EQ(storedTags(), (QStringList {"Zed", "solo"}));
+    EXPECT_FALSE(tags->removeTag(QStringLiteral("SOLO")).has_value());
+    EXPECT_EQ(storedTags(), QStringList {"Zed"});
+    EXPECT_FALSE(tags->allTags().contains(QStringLiteral("solo")));
+}
+
+TEST_F(TagsRepositoryTest, ChangesKeepWhatAnotherWriterStoredMeanwhile)
+{
+    openTags();
+    ASSERT_TRUE(std::holds_alternative<QString>(tags->addTag(QStringLiteral("mine"))));
+    // Another process's tags, stored after this repository read the list.
+    sharedSettings->setJSON(QStringList {"mine", "theirs", "Shared"},
+                            SharedSettingsKeys::snippetTags());
+    EXPECT_EQ(tags->addTag(QStringLiteral("second")),
+              TagsRepository::AddResult(QStringLiteral("second")));
+    // A name another process stored meanwhile keeps its spelling.
+    EXPECT_EQ(tags->addTag(QStringLiteral("shared")),
+              TagsRepository::AddResult(QStringLiteral("Shared")));
+    EXPECT_EQ(storedTags(), (QStringList {"Shared", "mine", "second", "theirs"}));
+    EXPECT_FALSE(tags->removeTag(QStringLiteral("mine")).has_value());
+    std::get<QString>(tags->renameTag(QStringLiteral("second"), QStringLiteral("third")));
+    EXPECT_EQ(storedTags(), (QStringList {"Shared", "theirs", "third"}));
+}
+
+TEST_F(TagsRepositoryTest, SettingsThatDoNotTakeTheListFailTheOperation)
+{
+    const QString file = container.groupDir() + QStringLiteral("/tags-suite.json");
+    const QString target = container.root() + QStringLiteral("/target.json");
+    // A link where the settings should be: nothing may be written through it.
+    QFile planted(target);
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+    ASSERT_TRUE(QFile::link(target, file));
+    suite = platform::UserDefaults::atPath(file);
+    sharedSettings = std::make_shared<SharedSettingsRepository>(suite);
+    openTags({snippet("1", "a", std::nullopt, QStringList {"kept"})});
+
+    EXPECT_EQ(tags->addTag(QStringLiteral("new")),
+              TagsRepository::AddResult(TagsRepositoryError::failedToStoreTag));
+    EXPECT_TRUE(tags->settingsError().contains(QStringLiteral("symbolic link")))
+        << tags->settingsError().toStdString();
+    EXPECT_FALSE(tags->allTags().contains(QStringLiteral("new")));
+    EXPECT_TRUE(published.empty());
+    EXPECT_EQ(std::get<TagsRepositoryError>(
+                  tags->renameTag(QStringLiteral("kept"), QStringLiteral("k2"))),
+              TagsRepositoryError::failedToRenameTag);
+    EXPECT_FALSE(tags->settingsError().isEmpty());
+    // A known spelling needs no write and still succeeds.
+    EXPECT_EQ(tags->addTag(QStringLiteral("K2")), TagsRepository::AddResult(QStringLiteral("k2")));
+    EXPECT_TRUE(tags->settingsError().isEmpty());
+    EXPECT_EQ(tags->removeTag(QStringLiteral("k2")), TagsRepositoryError::failedToRemoveTag);
+    EXPECT_EQ(QFileInfo(target).size(), 0);
 }
 
 TEST_F(TagsRepositoryTest, RemoveOfTheOnlyTagLeavesNoTags)
@@ -189,6 +270,24 @@ TEST_F(TagsRepositoryTest, SnippetsWithTagComeFromTheWholeLibrary)
               snippet("3", "c", std::nullopt, QStringList {"y"})});
     repository->setSelectedTags({"y"});
     EXPECT_EQ(ids(tags->snippets(QStringLiteral("x"))), (QStringList {"2", "1"}));
+}
+
+TEST(DbSnippetTagsTest, RenameMergesWithTheNewNameAndLeavesOthersAlone)
+{
+    const platform::EntityDescription entity = DbSnippet::entityDescription();
+    DbSnippet record(std::make_shared<platform::ManagedObject>(entity, platform::ObjectId()));
+    const std::vector<std::tuple<const char *, const char *, const char *, const char *>> cases {
+        {"Alpha,Beta", "alpha", "Beta", "Beta"},
+        {"alpha,ALPHA,x", "Alpha", "Alpha", "Alpha,x"},
+        {"a,BETA,c", "A", "beta", "beta,c"},
+        {"x,y", "z", "y", "x,y"},
+    };
+    for (const auto &[tags, from, to, expected] : cases) {
+        SCOPED_TRACE(tags);
+        record.setTags(QString::fromUtf8(tags));
+        DbSnippetTags::renameTag(record, QString::fromUtf8(from), QString::fromUtf8(to));
+        EXPECT_EQ(record.tags(), QString::fromUtf8(expected));
+    }
 }
 
 TEST(DbSnippetTagsTest, AddKeepsOneOfEachSpellingSorted)
