@@ -195,7 +195,8 @@ TEST(SettingsRepositoryOnDisk, EveryWriteTheFileDoesNotTakeFailsWithoutSignal)
     const QString path = container.configDir() + QStringLiteral("/held.json");
     SettingsRepository repository(platform::UserDefaults::atPath(path));
     ASSERT_TRUE(repository.setPreviewFontSize(14));
-    ::mkfifo(QFile::encodeName(path + QStringLiteral(".lock")).constData(), 0600);
+    QFile::remove(path + QStringLiteral(".lock"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path + QStringLiteral(".lock")).constData(), 0600), 0);
     int signalled = 0;
     const platform::Cancellable subscription
         = repository.settingsDidChangePublisher().sink([&signalled] { ++signalled; });
