@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/Text/Regex.h"
 #include "Platform/Text/TextRange.h"
 #include "Quillary/EditorViews/LiveFormTagFactory.h"
+#include "Quillary/Placeholders/PlaceholderPattern.h"
 
 #include <QFont>
 #include <QString>
@@ -45,7 +45,7 @@ public:
 private:
     std::unique_ptr<LiveFormTagFactoryProtocol> m_factory;
     std::map<qsizetype, std::unique_ptr<TagView>> m_tagAtChar;
-    std::optional<platform::Regex> m_placeholdersRegExp;
+    std::optional<PlaceholderPattern> m_placeholdersRegExp;
     std::vector<platform::TextRange> m_placeholdersLocations;
     QString m_cachedText;
 };
