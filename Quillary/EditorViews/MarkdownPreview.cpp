@@ -2,10 +2,11 @@
 
 #include "Platform/Markdown/MarkdownRenderer.h"
 #include "Platform/UI/Colors.h"
-#include "Quillary/Foundation/ColorAsset.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -50,9 +51,7 @@ QColor quoteTextColor(platform::ColorScheme scheme)
 
 QColor codeBackground(platform::ColorScheme scheme)
 {
-    static const ColorAsset asset(QStringLiteral("CodeEditorCellBackground"));
-    return asset.color(scheme == platform::ColorScheme::Dark ? ColorAsset::Scheme::dark
-                                                             : ColorAsset::Scheme::light);
+    return platform::Colors::named(platform::Colors::SecondarySystemBackground, scheme);
 }
 
 // The last block of a quote gives no space below it, so the quote's bar ends with its text: each
@@ -108,23 +107,19 @@ QString withLastBlocksOfQuotesMarked(QString html)
     return html;
 }
 
-// Qt's rich text always puts a paragraph after a table. When a nested quote or code block ends a
-// quote, that empty paragraph would stretch the outer quote's bar below the text, so it takes no
-// height.
-void collapseEmptyCellEndsAfterTables(QTextDocument *document)
+// Qt's rich text always puts an empty paragraph after a table, a line high. It takes no height
+// here: when a nested quote or code block ends a quote it would stretch the outer quote's bar
+// below the text. Elsewhere the block after it gets the usual gap above it, as a table gets
+// above itself.
+void tightenAfterTables(QTextDocument *document, int gap)
 {
     QTextCursor editor(document);
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         if (!block.text().isEmpty() || !block.previous().isValid()) {
             continue;
         }
-        QTextCursor here(block);
-        QTextTable *outer = here.currentTable();
         QTextTable *before = QTextCursor(block.previous()).currentTable();
-        if (outer == nullptr || before == nullptr || before->parentFrame() != outer) {
-            continue;
-        }
-        if (outer->cellAt(here).lastCursorPosition().block() != block) {
+        if (before == nullptr || block.position() <= before->lastPosition()) {
             continue;
         }
         QTextBlockFormat format = block.blockFormat();
@@ -136,6 +131,18 @@ void collapseEmptyCellEndsAfterTables(QTextDocument *document)
         QTextCharFormat tiny;
         tiny.setProperty(QTextFormat::FontPixelSize, 1);
         editor.setBlockCharFormat(tiny);
+
+        const QTextBlock next = block.next();
+        if (!next.isValid()
+            || QTextCursor(next).currentTable() != QTextCursor(block).currentTable()) {
+            continue;
+        }
+        QTextBlockFormat nextFormat = next.blockFormat();
+        if (nextFormat.topMargin() < gap) {
+            nextFormat.setTopMargin(gap);
+            editor.setPosition(next.position());
+            editor.setBlockFormat(nextFormat);
+        }
     }
 }
 
@@ -168,6 +175,13 @@ void MarkdownPreview::setContent(const QString &markdownText, int fontSize, bool
     if (backToTop) {
         scrollToTopLeft();
     }
+}
+
+int MarkdownPreview::textPixelSize(int fontSize)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return std::max(1, qRound(textPointSize(fontSize) * dpi / 72.0));
 }
 
 QString MarkdownPreview::displayHtml(const QString &markdownHtml, int fontSize)
@@ -224,8 +238,7 @@ QString MarkdownPreview::styleSheet(int fontSize, platform::ColorScheme scheme)
     const QString code = css(codeBackground(scheme));
     const int gap = scaled(16, size);
     QString sheet;
-    sheet += QStringLiteral("p, ul, ol, table, dl { margin-top: 0px; margin-bottom: %1px; }\n")
-                 .arg(gap);
+    sheet += QStringLiteral("p, ul, ol, dl { margin-top: 0px; margin-bottom: %1px; }\n").arg(gap);
     sheet += QStringLiteral("li { margin-top: %1px; }\n").arg(scaled(4, size));
     const double headings[] = {2.0, 1.5, 1.25, 1.0, 0.875, 0.85};
     for (int level = 1; level <= 6; ++level) {
@@ -243,10 +256,11 @@ QString MarkdownPreview::styleSheet(int fontSize, platform::ColorScheme scheme)
                  .arg(em(0.85, size));
     sheet += QStringLiteral("code { background-color: %1; }\n").arg(code);
     sheet += QStringLiteral("pre { margin: 0px; white-space: pre; }\n");
-    sheet += QStringLiteral("table.code { margin-bottom: %1px; }\n").arg(gap);
     sheet += QStringLiteral("td.code { background-color: %1; }\n").arg(code);
     sheet += QStringLiteral("td.code code { background-color: transparent; }\n");
-    sheet += QStringLiteral("table.quote { margin-bottom: %1px; }\n").arg(gap);
+    // Qt's rich text leaves out the space below a paragraph that a table follows, and puts a
+    // paragraph of its own after every table: the space goes above tables instead.
+    sheet += QStringLiteral("table { margin-top: %1px; margin-bottom: 0px; }\n").arg(gap);
     sheet += QStringLiteral("td.quote-bar { background-color: %1; }\n")
                  .arg(css(quoteBarColor(scheme)));
     sheet += QStringLiteral("td.quote-body { color: %1; }\n").arg(css(quoteTextColor(scheme)));
@@ -270,7 +284,7 @@ void MarkdownPreview::render()
 {
     const platform::ColorScheme scheme = platform::Appearance::shared().scheme();
     QFont font = this->font();
-    font.setPixelSize(textPixelSize(m_fontSize));
+    font.setPointSizeF(textPointSize(m_fontSize));
     document()->setDefaultFont(font);
     QString sheet = styleSheet(m_fontSize, scheme);
     if (m_wordWrap) {
@@ -283,7 +297,7 @@ void MarkdownPreview::render()
     const bool undo = document()->isUndoRedoEnabled();
     document()->setUndoRedoEnabled(false);
     showHtml(displayHtml(platform::MarkdownRenderer::html(m_markdownText), m_fontSize));
-    collapseEmptyCellEndsAfterTables(document());
+    tightenAfterTables(document(), scaled(16, textPixelSize(m_fontSize)));
     document()->setUndoRedoEnabled(undo);
 }
 

@@ -32,8 +32,10 @@ public:
     // markers, code blocks and quotes in one-row tables (padding, background and the quote's bar).
     static QString displayHtml(const QString &markdownHtml, int fontSize);
     static QString styleSheet(int fontSize, platform::ColorScheme scheme);
-    // Body text size in pixels for a preview setting.
-    static int textPixelSize(int fontSize) { return fontSize + 1; }
+    // Body text is one point larger than the setting, sized in points like the code view's text;
+    // the style's other measures are in pixels of that size on this screen.
+    static qreal textPointSize(int fontSize) { return fontSize + 1; }
+    static int textPixelSize(int fontSize);
 
 protected:
     void showEvent(QShowEvent *event) override;

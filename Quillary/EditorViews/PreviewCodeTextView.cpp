@@ -1,5 +1,7 @@
 #include "Quillary/EditorViews/PreviewCodeTextView.h"
 
+#include "Platform/UI/Appearance.h"
+
 #include <QEvent>
 #include <QTextEdit>
 
@@ -11,6 +13,9 @@ PreviewCodeTextView::PreviewCodeTextView(qreal fontSize, QWidget *parent)
     setObjectName(QStringLiteral("previewCodeTextView"));
     setEditable(false);
     textView()->setReadOnly(true);
+    // The chips take their colours from the appearance when they are made.
+    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, this,
+            [this] { refreshLiveForm(); });
 }
 
 PreviewCodeTextView::~PreviewCodeTextView() = default;

@@ -6,6 +6,7 @@
 #include "tests/support/EventLoop.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -74,14 +75,17 @@ TEST_F(MarkdownPreviewTest, TextIsOnePointLargerThanTheSettingAndTheThemeKeepsIt
         MarkdownPreview preview;
         preview.setContent(QStringLiteral("# Head\n\nbody `inline` **strong**\n"), fontSize, true);
         const QTextDocument *document = preview.document();
-        const int text = fontSize + 1;
-        EXPECT_EQ(document->defaultFont().pixelSize(), text);
+        EXPECT_EQ(document->defaultFont().pointSizeF(), fontSize + 1);
+        const int text = MarkdownPreview::textPixelSize(fontSize);
+        EXPECT_EQ(text,
+                  qRound((fontSize + 1) * QFontInfo(document->defaultFont()).pixelSize()
+                         / document->defaultFont().pointSizeF()));
         const QFont body = fragmentWith(document, QStringLiteral("body")).charFormat().font();
-        EXPECT_TRUE(body.pixelSize() == text || body.pixelSize() <= 0) << body.pixelSize();
-        EXPECT_EQ(fragmentWith(document, QStringLiteral("Head")).charFormat().font().pixelSize(),
-                  2 * text);
+        EXPECT_FALSE(body.resolveMask() & QFont::SizeResolved);
+        const QTextCharFormat head = fragmentWith(document, QStringLiteral("Head")).charFormat();
+        EXPECT_NEAR(QFontInfo(head.font()).pixelSize(), 2 * text, 1);
         const QTextCharFormat code = fragmentWith(document, QStringLiteral("inline")).charFormat();
-        EXPECT_EQ(code.font().pixelSize(), qRound(0.85 * text));
+        EXPECT_NEAR(QFontInfo(code.font()).pixelSize(), qRound(0.85 * text), 1);
         EXPECT_TRUE(code.font().fixedPitch() || !code.fontFamilies().toStringList().isEmpty());
         EXPECT_EQ(fragmentWith(document, QStringLiteral("strong")).charFormat().fontWeight(), 600);
     }

@@ -1,5 +1,7 @@
+#include "Platform/UI/Appearance.h"
 #include "Quillary/EditorViews/LiveFormLayoutManagerDelegate.h"
 #include "Quillary/EditorViews/PreviewCodeTextView.h"
+#include "Quillary/Foundation/ColorAsset.h"
 
 #include "tests/Platform/RichText/QStringPrinter.h"
 
@@ -134,4 +136,19 @@ TEST(PreviewCodeTextView, RichTextKeepsItsStoredForm)
     EXPECT_EQ(document->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
     view.textView()->selectAll();
     EXPECT_EQ(view.liveForm()->selectedTemplateText(), QStringLiteral("Bold {@text|Who@} here"));
+}
+
+TEST(PreviewCodeTextView, ChipsTakeTheNewAppearancesColours)
+{
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
+    PreviewCodeTextView view(13);
+    view.setText(QStringLiteral("{@text|Name@}"), QStringLiteral("plaintext"));
+    view.enableLiveForm();
+    const quillary::ColorAsset tag(QStringLiteral("Tag"));
+    ASSERT_NE(view.liveForm()->manager().tagAt(0), nullptr);
+    EXPECT_EQ(view.liveForm()->manager().tagAt(0)->color(), tag.light());
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Dark);
+    EXPECT_EQ(view.liveForm()->manager().tagAt(0)->color(), tag.dark());
+    EXPECT_EQ(view.text(), QStringLiteral("{@text|Name@}"));
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 }
