@@ -3,8 +3,10 @@
 #include "Platform/Markdown/MarkdownRenderer.h"
 #include "Platform/UI/Colors.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -33,13 +35,6 @@ int em(double factor, int textSize)
 QString css(const QColor &color)
 {
     return platform::Colors::css(color);
-}
-
-QColor quoteBarColor(platform::ColorScheme scheme)
-{
-    return scheme == platform::ColorScheme::Dark
-        ? QColor(0x42, 0x44, 0x4E)
-        : platform::Colors::named(platform::Colors::SecondaryLabel, scheme);
 }
 
 QColor quoteTextColor(platform::ColorScheme scheme)
@@ -177,6 +172,18 @@ void MarkdownPreview::setContent(const QString &markdownText, int fontSize, bool
     }
 }
 
+int MarkdownPreview::quoteBarWidth(int fontSize)
+{
+    return std::max(2, em(0.2, textPixelSize(fontSize)));
+}
+
+QColor MarkdownPreview::quoteBarColor(platform::ColorScheme scheme)
+{
+    return scheme == platform::ColorScheme::Dark
+        ? QColor(0x42, 0x44, 0x4E)
+        : platform::Colors::named(platform::Colors::SecondaryLabel, scheme);
+}
+
 int MarkdownPreview::textPixelSize(int fontSize)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -222,7 +229,7 @@ QString MarkdownPreview::displayHtml(const QString &markdownHtml, int fontSize)
                            "<td class=\"quote-bar\" width=\"%2\"></td>"
                            "<td class=\"quote-body\">\n")
                 .arg(last.isEmpty() ? QString() : QStringLiteral(" last"))
-                .arg(std::max(2, em(0.2, size))));
+                .arg(quoteBarWidth(fontSize)));
     }
     html.replace(QStringLiteral("</blockquote>"), QStringLiteral("</td></tr></table>"));
     return html;
@@ -261,8 +268,6 @@ QString MarkdownPreview::styleSheet(int fontSize, platform::ColorScheme scheme)
     // Qt's rich text leaves out the space below a paragraph that a table follows, and puts a
     // paragraph of its own after every table: the space goes above tables instead.
     sheet += QStringLiteral("table { margin-top: %1px; margin-bottom: 0px; }\n").arg(gap);
-    sheet += QStringLiteral("td.quote-bar { background-color: %1; }\n")
-                 .arg(css(quoteBarColor(scheme)));
     sheet += QStringLiteral("td.quote-body { color: %1; }\n").arg(css(quoteTextColor(scheme)));
     sheet += QStringLiteral("th, td { padding: %1px %2px; }\n")
                  .arg(scaled(6, size))
@@ -299,6 +304,69 @@ void MarkdownPreview::render()
     showHtml(displayHtml(platform::MarkdownRenderer::html(m_markdownText), m_fontSize));
     tightenAfterTables(document(), scaled(16, textPixelSize(m_fontSize)));
     document()->setUndoRedoEnabled(undo);
+    findQuoteBars();
+}
+
+void MarkdownPreview::findQuoteBars()
+{
+    // The quotes' tables as displayHtml writes them: one row, an empty bar cell of the bar's
+    // width, no spacing or padding.
+    m_quoteBars.clear();
+    const int width = quoteBarWidth(m_fontSize);
+    std::vector<QTextFrame *> frames = {document()->rootFrame()};
+    while (!frames.empty()) {
+        QTextFrame *frame = frames.back();
+        frames.pop_back();
+        for (QTextFrame *child : frame->childFrames()) {
+            frames.push_back(child);
+        }
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || table->rows() != 1 || table->columns() != 2) {
+            continue;
+        }
+        const QTextTableFormat format = table->format();
+        const QList<QTextLength> widths = format.columnWidthConstraints();
+        const QTextTableCell bar = table->cellAt(0, 0);
+        if (format.cellSpacing() != 0 || format.cellPadding() != 0 || widths.size() != 2
+            || widths.first() != QTextLength(QTextLength::FixedLength, width)
+            || bar.firstCursorPosition().block() != bar.lastCursorPosition().block()
+            || !bar.firstCursorPosition().block().text().isEmpty()) {
+            continue;
+        }
+        m_quoteBars.push_back(table);
+    }
+}
+
+QRectF MarkdownPreview::quoteBarRect(const QTextTable *table) const
+{
+    // As tall as the quote's text: from its first block's top to its last block's bottom.
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const QTextTableCell bar = table->cellAt(0, 0);
+    const QTextTableCell body = table->cellAt(0, 1);
+    const QRectF barBlock = layout->blockBoundingRect(bar.firstCursorPosition().block());
+    QRectF top = layout->blockBoundingRect(body.firstCursorPosition().block());
+    const QRectF bottom = layout->blockBoundingRect(body.lastCursorPosition().block());
+    return QRectF(barBlock.left(), top.top(), quoteBarWidth(m_fontSize),
+                  std::max(0.0, bottom.bottom() - top.top()));
+}
+
+void MarkdownPreview::paintEvent(QPaintEvent *event)
+{
+    platform::HtmlView::paintEvent(event);
+    if (m_quoteBars.empty()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(quoteBarColor(platform::Appearance::shared().scheme()));
+    for (const QTextTable *table : m_quoteBars) {
+        const QRectF bar = quoteBarRect(table);
+        // Corner radius 6, as far as the bar's width allows.
+        const qreal radius = std::min(6.0, bar.width() / 2);
+        painter.drawRoundedRect(bar, radius, radius);
+    }
 }
 
 void MarkdownPreview::showEvent(QShowEvent *event)

@@ -3,7 +3,13 @@
 #include "Platform/UI/Appearance.h"
 #include "Platform/Web/HtmlView.h"
 
+#include <QColor>
+#include <QRectF>
 #include <QString>
+
+#include <vector>
+
+class QTextTable;
 
 namespace quillary {
 
@@ -37,16 +43,27 @@ public:
     static qreal textPointSize(int fontSize) { return fontSize + 1; }
     static int textPixelSize(int fontSize);
 
+    // The quote's bar: 0.2 em wide, rounded, dark grey in the dark appearance and the secondary
+    // label colour in the light one.
+    static int quoteBarWidth(int fontSize);
+    static QColor quoteBarColor(platform::ColorScheme scheme);
+    QRectF quoteBarRect(const QTextTable *table) const;
+    const std::vector<QTextTable *> &quoteBars() const { return m_quoteBars; }
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void render();
+    void findQuoteBars();
     void scrollToTopLeft();
 
     QString m_markdownText;
     int m_fontSize = 13;
     bool m_wordWrap = true;
+    // Valid until the next render, which replaces the document's content.
+    std::vector<QTextTable *> m_quoteBars;
 };
 
 } // namespace quillary

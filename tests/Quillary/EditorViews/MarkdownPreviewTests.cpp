@@ -7,11 +7,13 @@
 
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QImage>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 
@@ -144,13 +146,36 @@ TEST_F(MarkdownPreviewTest, QuotesUseTheirOwnColoursInDarkAndTheSecondaryColourI
     for (const Case &c : cases) {
         Appearance::shared().setScheme(c.scheme);
         MarkdownPreview preview;
-        preview.setContent(QStringLiteral("before\n\n> quoted words\n> go on\n\nafter\n"), 13,
+        preview.setContent(QStringLiteral("before\n\n> quoted words\n>\n> go on\n\nafter\n"), 13,
                            true);
         QTextTable *table = tableAround(preview.document(), QStringLiteral("quoted words"));
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(table->rows(), 1);
         ASSERT_EQ(table->columns(), 2);
-        EXPECT_EQ(table->cellAt(0, 0).format().background().color(), c.bar);
+        EXPECT_EQ(MarkdownPreview::quoteBarColor(c.scheme), c.bar);
+        // The bar is painted over the bar cell, as tall as the quote's text.
+        ASSERT_EQ(preview.quoteBars().size(), 1u);
+        EXPECT_EQ(preview.quoteBars().front(), table);
+        show(preview);
+        const QRectF bar = preview.quoteBarRect(table);
+        EXPECT_EQ(bar.width(), MarkdownPreview::quoteBarWidth(13));
+        const QTextLine first
+            = table->cellAt(0, 1).firstCursorPosition().block().layout()->lineAt(0);
+        EXPECT_GE(bar.height(), 2 * first.height() - 1);
+        const QImage picture = preview.viewport()->grab().toImage();
+        const QPoint middle = bar.center().toPoint();
+        QColor expected = c.bar;
+        if (expected.alpha() < 255) {
+            const QColor base = preview.palette().color(QPalette::Base);
+            const qreal a = expected.alphaF();
+            expected = QColor::fromRgbF(expected.redF() * a + base.redF() * (1 - a),
+                                        expected.greenF() * a + base.greenF() * (1 - a),
+                                        expected.blueF() * a + base.blueF() * (1 - a));
+        }
+        const QColor painted = picture.pixelColor(middle);
+        EXPECT_NEAR(painted.red(), expected.red(), 2);
+        EXPECT_NEAR(painted.green(), expected.green(), 2);
+        EXPECT_NEAR(painted.blue(), expected.blue(), 2);
         EXPECT_EQ(fragmentWith(preview.document(), QStringLiteral("quoted words"))
                       .charFormat()
                       .foreground()
