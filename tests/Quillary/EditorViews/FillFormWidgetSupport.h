@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillary/EditorViews/PlaceholdersFillFormView.h"
+#include "Quillary/Placeholders/BasePlaceholder.h"
 
 #include "Platform/UI/ViewController.h"
 #include "tests/support/EventLoop.h"
