@@ -89,30 +89,32 @@ void PlaceholdersFillFormViewModel::showMultiselect(const MultiselectRequest &re
     }
 }
 
-bool PlaceholdersFillFormViewModel::setValue(const QString &placeholderId, const QString &fieldId,
-                                             const QString &value)
+template<typename T>
+bool PlaceholdersFillFormViewModel::assignInput(const QString &placeholderId,
+                                                const QString &fieldId,
+                                                T PlaceholderFilledInputData::*member,
+                                                const T &value)
 {
     std::vector<PlaceholderData> changed = placeholders.value();
     PlaceholderFilledInputData *input = findInput(changed, placeholderId, fieldId);
-    if (!input || input->value == value) {
+    if (!input || input->*member == value) {
         return false;
     }
-    input->value = value;
+    input->*member = value;
     placeholders = changed;
     return true;
+}
+
+bool PlaceholdersFillFormViewModel::setValue(const QString &placeholderId, const QString &fieldId,
+                                             const QString &value)
+{
+    return assignInput(placeholderId, fieldId, &PlaceholderFilledInputData::value, value);
 }
 
 bool PlaceholdersFillFormViewModel::setDate(const QString &placeholderId, const QString &fieldId,
                                             const QDateTime &date)
 {
-    std::vector<PlaceholderData> changed = placeholders.value();
-    PlaceholderFilledInputData *input = findInput(changed, placeholderId, fieldId);
-    if (!input || input->date == date) {
-        return false;
-    }
-    input->date = date;
-    placeholders = changed;
-    return true;
+    return assignInput(placeholderId, fieldId, &PlaceholderFilledInputData::date, date);
 }
 
 void PlaceholdersFillFormViewModel::refreshState()
@@ -152,21 +154,46 @@ bool PlaceholdersFillFormViewModel::isComplete(
 
 ConditionValues PlaceholdersFillFormViewModel::conditionValues() const
 {
-    DecodedPlaceholderInputsList decoded;
+    // The resolver records each placeholder's entries from its own values alone, later ones
+    // overwriting earlier ones, so its answer for the whole form is the entries of each placeholder
+    // merged in order. A refresh follows one change: only the placeholder whose values changed is
+    // asked again (a date's rendering is the costly part).
+    ConditionValues values;
+    QHash<QString, ConditionEntries> kept;
     for (const PlaceholderData &placeholder : placeholders.value()) {
         if (placeholder.inputs.empty()) {
             continue;
         }
-        FormFields fields;
-        fields.reserve(placeholder.inputs.size());
+        const QString &encoded = placeholder.inputs.front().encoded;
+        PlaceholderValues submitted;
+        submitted.reserve(placeholder.inputs.size());
         for (const PlaceholderFilledInputData &input : placeholder.inputs) {
-            fields.push_back({input.fieldId, input.configuration});
+            submitted.push_back({placeholder.id, input.fieldId, submittedValue(input)});
         }
-        decoded.push_back(std::make_shared<const DecodedPlaceholderInputs>(
-            DecodedPlaceholderInputs {placeholder.id, placeholder.token,
-                                      placeholder.inputs.front().encoded, std::move(fields)}));
+        auto cached = m_conditionEntries.constFind(placeholder.id);
+        ConditionEntries entries;
+        if (cached != m_conditionEntries.cend() && cached->encoded == encoded
+            && cached->token == placeholder.token && cached->submitted == submitted) {
+            entries = *cached;
+        } else {
+            FormFields fields;
+            fields.reserve(placeholder.inputs.size());
+            for (const PlaceholderFilledInputData &input : placeholder.inputs) {
+                fields.push_back({input.fieldId, input.configuration});
+            }
+            const DecodedPlaceholderInputsList decoded {
+                std::make_shared<const DecodedPlaceholderInputs>(DecodedPlaceholderInputs {
+                    placeholder.id, placeholder.token, encoded, std::move(fields)})};
+            entries = {placeholder.token, encoded, submitted,
+                       m_resolver.formValues(decoded, submitted)};
+        }
+        for (auto it = entries.values.cbegin(); it != entries.values.cend(); ++it) {
+            values.insert(it.key(), it.value());
+        }
+        kept.insert(placeholder.id, std::move(entries));
     }
-    return m_resolver.formValues(decoded, submittedValues());
+    m_conditionEntries = std::move(kept);
+    return values;
 }
 
 const std::vector<qsizetype> &

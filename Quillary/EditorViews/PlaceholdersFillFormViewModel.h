@@ -72,12 +72,24 @@ public:
     static QString multiselectSummary(const PlaceholderFilledInputData &input);
 
 private:
+    template<typename T>
+    bool assignInput(const QString &placeholderId, const QString &fieldId,
+                     T PlaceholderFilledInputData::*member, const T &value);
     const std::vector<qsizetype> &occurrenceStarts(const QString &encoded) const;
 
     QString m_template;
     const PlaceholdersResolverProtocol &m_resolver;
     ShowMultiselect m_onShowMultiselect;
     Finish m_onFinish;
+    // What the resolver recorded for one placeholder's values, kept until they change.
+    struct ConditionEntries
+    {
+        QString token;
+        QString encoded;
+        PlaceholderValues submitted;
+        ConditionValues values;
+    };
+    mutable QHash<QString, ConditionEntries> m_conditionEntries;
     // The template never changes, so each token is searched for once.
     mutable QHash<QString, std::vector<qsizetype>> m_starts;
     platform::Cancellable m_refreshOnChange;

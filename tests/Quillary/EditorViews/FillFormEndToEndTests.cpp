@@ -43,6 +43,39 @@ const QString templateText
 const QString expected = QStringLiteral(
     "Hello Ann! Size: L (big: tall) on 2025-03-05. Extras: egg, cheese with eggs.");
 
+// A window whose screen stands for the snippet's, in a navigation stack or as the root alone.
+struct SnippetScreen
+{
+    explicit SnippetScreen(bool inStack)
+    {
+        screen = new platform::ViewController;
+        screen->setTitle(QStringLiteral("Order"));
+        if (inStack) {
+            stack = new platform::NavigationController(screen);
+            window.setRootViewController(stack);
+        } else {
+            window.setRootViewController(screen);
+        }
+        window.resize(420, 760);
+        window.makeKeyAndVisible();
+    }
+
+    platform::Window window;
+    platform::ViewController *screen = nullptr;
+    platform::NavigationController *stack = nullptr;
+};
+
+bool pasteboardHolds(const QString &text)
+{
+    const bool holds = waitWithDeletes(
+        [&] { return platform::Pasteboard::general().string() == std::optional<QString>(text); });
+    if (!holds) {
+        ADD_FAILURE() << "the pasteboard holds "
+                      << platform::Pasteboard::general().string().value_or("nothing").toStdString();
+    }
+    return holds;
+}
+
 // The container is process-wide and never released, so one container serves every test here.
 class FillFormEndToEnd : public ::testing::Test
 {
@@ -126,23 +159,14 @@ TEST_F(FillFormEndToEnd, TheFormIsPushedFilledAndTheTextCopied)
     const qint64 usesBefore = useCount(snippet.id);
     platform::Pasteboard::general().setString(QStringLiteral("before"));
 
-    platform::Window window;
-    auto *screen = new platform::ViewController;
-    screen->setTitle(snippet.name);
-    auto *stack = new platform::NavigationController(screen);
-    window.setRootViewController(stack);
-    window.resize(420, 760);
-    window.makeKeyAndVisible();
-
-    AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, screen);
-    auto *form = qobject_cast<PlaceholdersFillFormView *>(stack->topViewController());
+    SnippetScreen shown(true);
+    AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, shown.screen);
+    auto *form = qobject_cast<PlaceholdersFillFormView *>(shown.stack->topViewController());
     ASSERT_NE(form, nullptr) << "fill-and-copy pushes the form";
-    fillIn(window, *form, *stack);
-    EXPECT_EQ(stack->topViewController(), screen) << "the form is popped";
+    fillIn(shown.window, *form, *shown.stack);
+    EXPECT_EQ(shown.stack->topViewController(), shown.screen) << "the form is popped";
 
-    EXPECT_TRUE(waitWithDeletes([&] {
-        return platform::Pasteboard::general().string() == std::optional<QString>(expected);
-    })) << platform::Pasteboard::general().string().value_or("<none>").toStdString();
+    EXPECT_TRUE(pasteboardHolds(expected));
     EXPECT_TRUE(waitWithDeletes([&] { return useCount(snippet.id) == usesBefore + 1; }))
         << useCount(snippet.id);
 }
@@ -153,23 +177,17 @@ TEST_F(FillFormEndToEnd, WithoutAStackTheFormIsPresentedInOneOfItsOwn)
     const qint64 usesBefore = useCount(snippet.id);
     platform::Pasteboard::general().setString(QStringLiteral("before"));
 
-    platform::Window window;
-    auto *screen = new platform::ViewController;
-    window.setRootViewController(screen);
-    window.resize(420, 760);
-    window.makeKeyAndVisible();
-
-    AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, screen);
-    auto *own = qobject_cast<platform::NavigationController *>(screen->presentedViewController());
+    SnippetScreen shown(false);
+    AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, shown.screen);
+    auto *own
+        = qobject_cast<platform::NavigationController *>(shown.screen->presentedViewController());
     ASSERT_NE(own, nullptr);
     auto *form = qobject_cast<PlaceholdersFillFormView *>(own->rootViewController());
     ASSERT_NE(form, nullptr);
-    fillIn(window, *form, *own);
+    fillIn(shown.window, *form, *own);
 
-    EXPECT_TRUE(waitWithDeletes([&] {
-        return platform::Pasteboard::general().string() == std::optional<QString>(expected);
-    })) << platform::Pasteboard::general().string().value_or("<none>").toStdString();
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_TRUE(pasteboardHolds(expected));
+    EXPECT_EQ(shown.screen->presentedViewController(), nullptr);
     EXPECT_TRUE(waitWithDeletes([&] { return useCount(snippet.id) == usesBefore + 1; }));
 }
 
@@ -179,16 +197,11 @@ TEST_F(FillFormEndToEnd, AnAbandonedFormCopiesNothing)
     const qint64 usesBefore = useCount(snippet.id);
     platform::Pasteboard::general().setString(QStringLiteral("untouched"));
 
-    platform::Window window;
-    auto *screen = new platform::ViewController;
-    auto *stack = new platform::NavigationController(screen);
-    window.setRootViewController(stack);
-    window.makeKeyAndVisible();
-
-    AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, screen);
-    const QPointer<QWidget> form = stack->topViewController();
+    SnippetScreen shown(true);
+    AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, shown.screen);
+    const QPointer<QWidget> form = shown.stack->topViewController();
     ASSERT_NE(qobject_cast<PlaceholdersFillFormView *>(form.data()), nullptr);
-    press(child(&window, "navigationBackButton"));
+    press(child(&shown.window, "navigationBackButton"));
     EXPECT_TRUE(waitWithDeletes([&] { return form.isNull(); }));
     testsupport::spinFor(200);
     EXPECT_EQ(platform::Pasteboard::general().string(), std::optional<QString>("untouched"));

@@ -120,6 +120,9 @@ TEST(FillFormViewModel, HidesExactlyWhatTheExpansionRemoves)
         }
         EXPECT_EQ(hiddenTitles(*model), c.hidden);
         EXPECT_EQ(model->isInsertButtonEnabled.value(), c.enabled);
+        // Kept entries or not, the conditions see what the resolver makes of the whole form.
+        EXPECT_EQ(model->conditionValues(),
+                  world.resolver.formValues(world.lastDecoded, model->submittedValues()));
 
         // What the form hides, the expansion drops, and the other way round.
         const QString expanded = world.expand(c.templateText, model->submittedValues());

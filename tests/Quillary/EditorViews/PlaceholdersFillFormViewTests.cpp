@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -191,6 +192,28 @@ TEST(FillFormView, ALateAnswerAfterTheFormHasGoneIsIgnored)
     model.reset();
     ASSERT_EQ(world.requests.size(), 1u);
     world.requests.front().onSet({1});
+}
+
+TEST(FillFormView, HundredsOfInputsStayResponsive)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i) {
+        text += QStringLiteral("{@if|T%1 == x@}{@text|T%2@}{@multiselect|M%1|a;b;c@}")
+                    .arg(i)
+                    .arg(i + 1);
+    }
+    for (int i = 0; i < 300; ++i) {
+        text += QStringLiteral("{@endif@}");
+    }
+    QElapsedTimer timer;
+    timer.start();
+    FormFixture fixture(QStringLiteral("{@text|T0@}") + text);
+    auto *first = qobject_cast<platform::FormTextField *>(rowTitled(*fixture.form, "T0"));
+    ASSERT_NE(first, nullptr);
+    QTest::keyClicks(first->lineEdit(), "x");
+    EXPECT_TRUE(rowTitled(*fixture.form, "T1")->isVisible());
+    EXPECT_FALSE(rowTitled(*fixture.form, "T2")->isVisible());
+    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 // The list of one multiselect input.
