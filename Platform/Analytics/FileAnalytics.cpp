@@ -1,10 +1,10 @@
 #include "Platform/Analytics/FileAnalytics.h"
 
 #include "Platform/Defaults/Container.h"
+#include "Platform/Defaults/OwnFile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <nlohmann/json.hpp>
@@ -139,12 +139,13 @@ void FileAnalytics::append(const QByteArray &line)
 {
     std::lock_guard lock(m_mutex);
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QFile file(m_filePath);
-    // Unbuffered, so the line goes out in one write at the end of the file, whoever else appends.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)
-        || file.write(line + '\n') != line.size() + 1) {
-        std::fprintf(stderr, "analytics: could not append to %s: %s\n", qPrintable(m_filePath),
-                     qPrintable(file.errorString()));
+    // One write at the end of the file, whoever else appends; never through a link, never into a
+    // pipe or another user's file.
+    QString error;
+    if (!OwnFile::append(m_filePath, line + '\n', error)) {
+        // Standard error may be the system log: the reason names the file, not where it lives.
+        error.replace(m_filePath, QFileInfo(m_filePath).fileName());
+        std::fprintf(stderr, "analytics: a line was not recorded: %s\n", qPrintable(error));
     }
 }
 

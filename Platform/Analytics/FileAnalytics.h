@@ -15,7 +15,9 @@ namespace platform {
 //   userProperty: "name", "value" (null when cleared)
 //   log:          "message"
 //   error:        "domain", "code", "userInfo", "extra"
-// Lines are appended with one write each, so several processes may share the file.
+// Lines are appended with one write each, so several processes may share the file. The file is
+// created 0600 and only ever a regular file of the user's (see OwnFile.h): a link or a pipe at
+// its path gets nothing, and the line is reported as not recorded on standard error.
 class FileAnalytics : public Analytics
 {
 public:

@@ -4,18 +4,16 @@
 #include "Quillary/Foundation/DebugLogStore.h"
 
 #include "Platform/Defaults/Container.h"
+#include "Platform/Defaults/OwnFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace quillary {
 
 namespace {
-
-constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Earlier exports go first; only regular files, so a link placed there never leads elsewhere.
 void removeEarlierExports(const QString &folder)
@@ -100,16 +98,13 @@ DebugLogsViewModel::ExportResult DebugLogsViewModel::exportLogs(const QDateTime 
     }
     removeEarlierExports(*folder);
     const QString path = QDir(*folder).filePath(DebugLogExport::fileName(now));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {std::nullopt, file.errorString()};
+    // Created anew, never opened through what is already there: after the clean-up anything left
+    // at the name (a link, a folder) is not ours, and it is refused rather than written through.
+    QString error;
+    if (!platform::OwnFile::createExclusively(
+            path, DebugLogExport::text(filteredEntries()).toUtf8(), error)) {
+        return {std::nullopt, error};
     }
-    file.setPermissions(ownerOnly);
-    file.write(DebugLogExport::text(filteredEntries()).toUtf8());
-    if (!file.commit()) {
-        return {std::nullopt, file.errorString()};
-    }
-    QFile::setPermissions(path, ownerOnly);
     return {path, QString()};
 }
 

@@ -2,14 +2,21 @@
 
 #include "tests/support/TempContainer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::FileAnalytics;
 using Json = nlohmann::ordered_json;
@@ -102,6 +109,69 @@ TEST(FileAnalytics, KeepsEarlierLinesAndLosesNoneFromSeveralThreads)
     const std::vector<Json> lines = readLines(path);
     ASSERT_EQ(lines.size(), 201u);
     EXPECT_EQ(lines[0]["message"], "before");
+}
+
+// What the process writes to standard error while `action` runs.
+QByteArray standardErrorOf(const std::function<void()> &action)
+{
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    FILE *capture = std::tmpfile();
+    ::dup2(::fileno(capture), STDERR_FILENO);
+    action();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    std::rewind(capture);
+    QByteArray text;
+    char buffer[4096];
+    for (size_t count; (count = std::fread(buffer, 1, sizeof buffer, capture)) > 0;) {
+        text.append(buffer, static_cast<qsizetype>(count));
+    }
+    std::fclose(capture);
+    return text;
+}
+
+TEST(FileAnalytics, WritesOnlyARegularFileOfTheUsersReadableByNobodyElse)
+{
+    testsupport::TempContainer container;
+    const QString path = container.groupDir() + QStringLiteral("/with blanks/analytics.jsonl");
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const mode_t previous = ::umask(022);
+    FileAnalytics(path).log(QStringLiteral("first"));
+    ::umask(previous);
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+    // A file an earlier version left readable is tightened.
+    QFile::setPermissions(
+        path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    FileAnalytics(path).log(QStringLiteral("second"));
+    EXPECT_FALSE(QFileInfo(path).permissions() & QFileDevice::ReadOther);
+    EXPECT_EQ(readLines(path).size(), 2u);
+
+    const QString target = container.root() + QStringLiteral("/target.txt");
+    QFile(target).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        const char *name;
+        std::function<bool()> place;
+    };
+    const std::vector<Case> cases {
+        // Nobody reads the pipe: an open that waited for a reader would never return.
+        {"pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"link", [&] { return QFile::link(target, path); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        ASSERT_TRUE(c.place());
+        const QByteArray said
+            = standardErrorOf([&] { FileAnalytics(path).log(QStringLiteral("lost")); });
+        EXPECT_TRUE(said.contains("analytics.jsonl")) << said.toStdString();
+        // The message names the file; where the user keeps it stays out of the log.
+        EXPECT_FALSE(said.contains(container.groupDir().toUtf8())) << said.toStdString();
+        EXPECT_EQ(QFileInfo(target).size(), 0);
+    }
+    QFile::remove(path);
 }
 
 } // namespace

@@ -188,4 +188,15 @@ TEST_F(SharedSettingsCommandTest, CreateTagFailsWhenTheSettingsCannotBeWritten)
     }
 }
 
+TEST_F(SharedSettingsCommandTest, APipeAsTheAnalyticsFileHoldsNoCommandUp)
+{
+    const QString analytics = container.groupDir() + QStringLiteral("/analytics.jsonl");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(analytics).constData(), 0600), 0);
+    const Finished created
+        = run({QStringLiteral("Create Tag"), QStringLiteral("--name"), QStringLiteral("kept")});
+    EXPECT_EQ(created.code, 0) << created.err.toStdString();
+    EXPECT_TRUE(created.err.contains(QStringLiteral("not recorded"))) << created.err.toStdString();
+    EXPECT_EQ(listedTags(), std::vector<std::string> {"kept"});
+}
+
 } // namespace

@@ -152,6 +152,32 @@ TEST_F(DebugLogsTest, ExportReplacesEarlierExportsButOnlyRegularFiles)
     EXPECT_TRUE(QFile::exists(outside));
 }
 
+TEST_F(DebugLogsTest, ExportNeverWritesThroughWhatIsAtItsName)
+{
+    DebugLogsViewModel model(store);
+    const QDateTime now(QDate(2026, 5, 6), QTime(8, 0));
+    ASSERT_TRUE(model.exportLogs(now).path);
+    const QString name = QDir(exportFolder()).filePath(DebugLogExport::fileName(now));
+    const QString outside = QDir(container.root()).filePath("someone-elses.txt");
+    {
+        QFile file(outside);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs");
+    }
+    const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QFile::setPermissions(outside, open);
+    QFile::remove(name);
+    ASSERT_TRUE(QFile::link(outside, name));
+
+    const auto result = model.exportLogs(now);
+    EXPECT_FALSE(result.path);
+    EXPECT_TRUE(result.error.contains("symbolic link")) << result.error.toStdString();
+    EXPECT_EQ(readAll(outside), "theirs");
+    EXPECT_EQ(QFile::permissions(outside) & (open | QFileDevice::WriteOther), open);
+    EXPECT_TRUE(QFileInfo(name).isSymLink());
+}
+
 TEST_F(DebugLogsTest, ScreenListsFiltersExportsAndCloses)
 {
     platform::Window window;
