@@ -4,7 +4,13 @@
 #include "Platform/Intents/IntentUsageError.h"
 #include "Platform/Json/JsonReader.h"
 
-#include <set>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cstdio>
 
 namespace platform {
 
@@ -12,12 +18,7 @@ namespace {
 
 using Json = IntentJson::Json;
 
-// "--key value" or "--key=value"; a flag may stand alone.
-struct Option
-{
-    QString key;
-    std::optional<QString> value;
-};
+const QString generalHint = QStringLiteral("Run “quillary shortcuts help” for the commands.");
 
 std::optional<bool> booleanFromText(const QString &text)
 {
@@ -33,36 +34,133 @@ std::optional<bool> booleanFromText(const QString &text)
     return std::nullopt;
 }
 
-// Splits the arguments into options. A value is the next argument unless that is itself an
-// option; a boolean parameter takes the next argument only when it reads as a boolean.
-std::vector<Option> splitOptions(const QStringList &arguments,
-                                 const std::function<bool(const QString &)> &isFlag)
+// The name of an argument that is an option without an attached value ("--key" or "-key").
+std::optional<QString> bareOptionName(const QString &argument)
 {
-    std::vector<Option> options;
+    if (argument.size() < 2 || !argument.startsWith(QLatin1Char('-'))
+        || argument == QLatin1String("--") || argument.contains(QLatin1Char('='))) {
+        return std::nullopt;
+    }
+    return argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+}
+
+// A Bool parameter may stand alone for true or be followed by its word, while the parser reads
+// every parameter as "--key value"; so each flag gets its value attached first. The argument
+// after any other parameter is that parameter's value, whatever it looks like, and passes as is.
+QStringList withAttachedFlagValues(const QStringList &arguments,
+                                   const std::function<bool(const QString &)> &isFlag,
+                                   const std::function<bool(const QString &)> &takesValue)
+{
+    QStringList result;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const auto &argument = arguments.at(i);
-        if (!argument.startsWith(QLatin1String("--")) || argument.size() == 2) {
-            throw IntentUsageError(
-                QStringLiteral("Expected a parameter like --name, not “%1”.").arg(argument));
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            result += arguments.mid(i);
+            break;
         }
-        const auto body = argument.mid(2);
-        const auto equals = body.indexOf(QLatin1Char('='));
-        if (equals >= 0) {
-            options.push_back({body.left(equals), body.mid(equals + 1)});
+        const auto name = bareOptionName(argument);
+        if (name && isFlag(*name)) {
+            const bool valueFollows
+                = i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'));
+            result.append(argument + QLatin1Char('=')
+                          + (valueFollows ? arguments.at(++i) : QStringLiteral("true")));
             continue;
         }
-        Option option {body, std::nullopt};
-        if (i + 1 < arguments.size()) {
-            const auto &next = arguments.at(i + 1);
-            const bool nextIsOption = next.startsWith(QLatin1String("--")) && next.size() > 2;
-            if (isFlag(body) ? booleanFromText(next).has_value() : !nextIsOption) {
-                option.value = next;
-                ++i;
+        result.append(argument);
+        if (name && takesValue(*name) && i + 1 < arguments.size()) {
+            result.append(arguments.at(++i));
+        }
+    }
+    return result;
+}
+
+// The parser's own words for what went wrong, or ours where it only names an unknown option.
+[[noreturn]] void throwParseError(const QCommandLineParser &parser, const QString &unknownText)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        throw IntentUsageError(unknownText.arg(unknown.first()));
+    }
+    throw IntentUsageError(parser.errorText());
+}
+
+QString valueName(const IntentParameter &parameter)
+{
+    switch (parameter.type) {
+    case ParameterType::text:
+    case ParameterType::textList:
+        return QStringLiteral("text");
+    case ParameterType::boolean:
+        return QStringLiteral("true|false");
+    case ParameterType::enumeration: {
+        QStringList values;
+        if (parameter.enumeration) {
+            for (const auto &enumCase : parameter.enumeration->cases) {
+                values.append(enumCase.value);
             }
         }
-        options.push_back(option);
+        return values.join(QLatin1Char('|'));
     }
-    return options;
+    case ParameterType::entity:
+    case ParameterType::entityList:
+        return QStringLiteral("id|json");
+    }
+    return QStringLiteral("value");
+}
+
+QString optionDescription(const IntentParameter &parameter)
+{
+    QStringList parts {parameter.title};
+    if (parameter.required) {
+        parts.append(QStringLiteral("required"));
+    }
+    if (parameter.type == ParameterType::textList || parameter.type == ParameterType::entityList) {
+        parts.append(QStringLiteral("give once per item"));
+    }
+    if (const auto *flag = std::get_if<bool>(&parameter.defaultValue)) {
+        parts.append(*flag ? QStringLiteral("default true") : QStringLiteral("default false"));
+    } else if (const auto *text = std::get_if<QString>(&parameter.defaultValue)) {
+        parts.append(QStringLiteral("default ") + *text);
+    }
+    QString description = parts.join(QStringLiteral("; "));
+    if (parameter.description) {
+        description += QStringLiteral(". ") + *parameter.description;
+    }
+    return description;
+}
+
+bool reservesHelp(const IntentDefinition &intent)
+{
+    return intent.parameter(QStringLiteral("help")) || intent.parameter(QStringLiteral("h"));
+}
+
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                              QStringLiteral("Show these parameters and run nothing."));
+}
+
+// The action's parameters become the parser's options, one per parameter.
+void addParameterOptions(QCommandLineParser &parser, const IntentDefinition &intent)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const auto &parameter : intent.parameters) {
+        parser.addOption(
+            QCommandLineOption(parameter.key, optionDescription(parameter), valueName(parameter)));
+    }
+    if (!reservesHelp(intent)) {
+        parser.addOption(helpOption());
+    }
+}
+
+QString quotedForShell(const QString &text)
+{
+    if (!text.isEmpty() && !text.contains(QLatin1Char(' ')) && !text.contains(QLatin1Char('\''))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 bool isJsonObjectText(const QString &text)
@@ -75,12 +173,24 @@ bool isJsonArrayText(const QString &text)
     return text.trimmed().startsWith(QLatin1Char('['));
 }
 
+// A long value (a whole file, say) is shown by its start only.
+QString shownValue(const QString &text)
+{
+    constexpr qsizetype shown = 40;
+    const QString flat = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat.size() <= shown ? flat : flat.left(shown) + QStringLiteral("…");
+}
+
 Json parseJson(const QString &text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    std::optional<Json> json = JsonReader::parseOrdered(utf8);
+    QString reason;
+    std::optional<Json> json = JsonReader::parseOrdered(text.toUtf8(), &reason);
     if (!json) {
-        throw IntentUsageError(QStringLiteral("“%1” is not valid JSON.").arg(text));
+        QString message = QStringLiteral("“%1” is not valid JSON.").arg(shownValue(text));
+        if (!reason.isEmpty()) {
+            message += QLatin1Char(' ') + reason;
+        }
+        throw IntentUsageError(message);
     }
     return std::move(*json);
 }
@@ -100,11 +210,36 @@ void writeJson(QTextStream *out, const Json &json)
     out->flush();
 }
 
+// An error is one line on a terminal, whatever its description holds.
+QString oneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+QByteArray readStandardInput()
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly)) {
+        throw IntentUsageError(
+            QStringLiteral("Standard input cannot be read: %1.").arg(input.errorString()));
+    }
+    return input.readAll();
+}
+
 } // namespace
 
 IntentsCommandLine::IntentsCommandLine(const IntentsPackage &package)
     : m_package(package)
+    , m_standardInput(readStandardInput)
 { }
+
+void IntentsCommandLine::setStandardInput(InputReader reader)
+{
+    m_standardInput = reader ? std::move(reader) : InputReader(readStandardInput);
+}
 
 QString IntentsCommandLine::usageText() const
 {
@@ -114,24 +249,48 @@ QString IntentsCommandLine::usageText() const
         "  describe ACTION               one action in full\n"
         "  run ACTION [--param value]... run an action; an entity parameter takes an id or a JSON "
         "snapshot, a list parameter is given once per item\n"
+        "  run ACTION --help             the parameters of one action\n"
         "  options ACTION PARAM          the suggested values of a parameter\n"
         "  entities                      the entity types\n"
         "  entities TYPE [--matching TEXT | --id ID...]\n"
         "                                suggested, matching or identified entities\n"
         "  phrase \"TEXT\"                 run the ready-made shortcut with this phrase\n"
-        "ACTION is an action's title or type name. Results are printed as JSON.\n");
+        "ACTION is an action's title or type name. A value is given as --param VALUE or "
+        "--param=VALUE;\n"
+        "@FILE reads it from a file, @- from standard input, and @@TEXT stands for @TEXT.\n"
+        "Results are printed as JSON.\n");
+}
+
+QString IntentsCommandLine::actionHelpText(const IntentDefinition &intent) const
+{
+    QCommandLineParser parser;
+    addParameterOptions(parser, intent);
+    // The parser's own text starts with a usage line for the program; ours names the action.
+    QString options = parser.helpText();
+    const qsizetype start = options.indexOf(QStringLiteral("Options:"));
+    options = start >= 0 ? options.mid(start) : QString();
+    QString text = QStringLiteral("Usage: quillary shortcuts run %1 [--param value]...\n")
+                       .arg(quotedForShell(intent.title));
+    if (intent.description) {
+        text += *intent.description + QLatin1Char('\n');
+    }
+    text += QStringLiteral("A value given as @FILE is read from that file, @- from standard "
+                           "input; @@TEXT stands for @TEXT.\n\n");
+    return text + options;
 }
 
 QCoro::Task<int> IntentsCommandLine::run(QStringList arguments, QTextStream *out, QTextStream *err)
 {
+    m_hint = generalHint;
+    m_standardInputRead = false;
     try {
         co_return co_await runCommand(std::move(arguments), out);
     } catch (const IntentUsageError &error) {
-        *err << error.message() << '\n' << "Run “quillary shortcuts help” for the commands.\n";
+        *err << oneLine(error.message() + QLatin1Char(' ') + m_hint) << '\n';
         err->flush();
         co_return usage;
     } catch (const std::exception &error) {
-        *err << QString::fromUtf8(error.what()) << '\n';
+        *err << oneLine(QString::fromUtf8(error.what())) << '\n';
         err->flush();
         co_return failure;
     }
@@ -140,7 +299,9 @@ QCoro::Task<int> IntentsCommandLine::run(QStringList arguments, QTextStream *out
 QCoro::Task<int> IntentsCommandLine::runCommand(QStringList arguments, QTextStream *out)
 {
     if (arguments.isEmpty()) {
-        throw IntentUsageError(QStringLiteral("A command is missing."));
+        *out << usageText();
+        out->flush();
+        co_return success;
     }
     const auto command = arguments.takeFirst();
     if (command == QLatin1String("help") || command == QLatin1String("--help")
@@ -187,21 +348,28 @@ QCoro::Task<int> IntentsCommandLine::runCommand(QStringList arguments, QTextStre
         if (arguments.size() != 1) {
             throw IntentUsageError(QStringLiteral("“phrase” takes one text."));
         }
-        const auto wanted = normalisedPhrase(arguments.first());
-        for (const auto &shortcut : m_package.shortcuts) {
-            for (auto phrase : shortcut.phrases) {
-                phrase.replace(QLatin1String(AppShortcut::applicationNameToken),
-                               m_package.applicationName);
-                if (normalisedPhrase(phrase).compare(wanted, Qt::CaseInsensitive) == 0) {
-                    co_return co_await runIntent(m_package.intent(shortcut.intentTypeName), {},
-                                                 shortcut.parameters, out);
-                }
-            }
-        }
-        throw IntentUsageError(
-            QStringLiteral("No shortcut has the phrase “%1”.").arg(arguments.first()));
+        co_return co_await phrase(arguments.first(), out);
     }
     throw IntentUsageError(QStringLiteral("Unknown command “%1”.").arg(command));
+}
+
+QCoro::Task<int> IntentsCommandLine::phrase(const QString &text, QTextStream *out)
+{
+    const auto wanted = normalisedPhrase(text);
+    QStringList known;
+    for (const auto &shortcut : m_package.shortcuts) {
+        for (auto phrase : shortcut.phrases) {
+            phrase.replace(QLatin1String(AppShortcut::applicationNameToken),
+                           m_package.applicationName);
+            if (normalisedPhrase(phrase).compare(wanted, Qt::CaseInsensitive) == 0) {
+                co_return co_await runIntent(m_package.intent(shortcut.intentTypeName), {},
+                                             shortcut.parameters, out);
+            }
+            known.append(QStringLiteral("“%1”").arg(phrase));
+        }
+    }
+    throw IntentUsageError(QStringLiteral("No shortcut has the phrase “%1”; the phrases are: %2.")
+                               .arg(text, known.join(QStringLiteral(", "))));
 }
 
 const IntentDefinition &IntentsCommandLine::intentNamed(const QString &name) const
@@ -222,6 +390,47 @@ const EntityType &IntentsCommandLine::entityTypeNamed(const QString &name) const
     return *type;
 }
 
+QString IntentsCommandLine::valueText(const QString &key, const QString &given)
+{
+    if (!given.startsWith(QLatin1Char('@'))) {
+        return given;
+    }
+    if (given.startsWith(QLatin1String("@@"))) {
+        return given.mid(1);
+    }
+    QByteArray bytes;
+    QString source;
+    if (given == QLatin1String("@-")) {
+        if (m_standardInputRead) {
+            throw IntentUsageError(
+                QStringLiteral("--%1: standard input was read already; only one value can be @-.")
+                    .arg(key));
+        }
+        m_standardInputRead = true;
+        bytes = m_standardInput();
+        source = QStringLiteral("standard input");
+    } else {
+        const QString path = given.mid(1);
+        source = QFileInfo(path).absoluteFilePath();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw IntentUsageError(
+                QStringLiteral("--%1: cannot read %2: %3.").arg(key, source, file.errorString()));
+        }
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            throw IntentUsageError(
+                QStringLiteral("--%1: cannot read %2: %3.").arg(key, source, file.errorString()));
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) {
+        throw IntentUsageError(QStringLiteral("--%1: %2 is not UTF-8 text.").arg(key, source));
+    }
+    return text;
+}
+
 QCoro::Task<int> IntentsCommandLine::runIntent(const IntentDefinition *intent,
                                                QStringList arguments, IntentParameters preset,
                                                QTextStream *out)
@@ -229,94 +438,116 @@ QCoro::Task<int> IntentsCommandLine::runIntent(const IntentDefinition *intent,
     if (!intent || !intent->perform) {
         throw IntentUsageError(QStringLiteral("This action cannot be run here."));
     }
-    auto parameters = co_await parseParameters(*intent, std::move(arguments), std::move(preset));
+    if (!reservesHelp(*intent)) {
+        m_hint = QStringLiteral("Run “quillary shortcuts run %1 --help” for its parameters.")
+                     .arg(quotedForShell(intent->title));
+    }
+    bool helpAsked = false;
+    auto parameters
+        = co_await parametersFrom(*intent, std::move(arguments), std::move(preset), &helpAsked);
+    if (helpAsked) {
+        *out << actionHelpText(*intent);
+        out->flush();
+        co_return success;
+    }
     const auto result = co_await intent->perform(std::move(parameters));
     writeJson(out, IntentJson::result(result, m_package.entityTypes));
     co_return success;
 }
 
-QCoro::Task<IntentParameters> IntentsCommandLine::parseParameters(const IntentDefinition &intent,
-                                                                  QStringList arguments,
-                                                                  IntentParameters preset)
+QCoro::Task<IntentParameters> IntentsCommandLine::parametersFrom(const IntentDefinition &intent,
+                                                                 QStringList arguments,
+                                                                 IntentParameters preset,
+                                                                 bool *helpAsked)
 {
-    const auto options = splitOptions(arguments, [&intent](const QString &key) {
-        const auto *parameter = intent.parameter(key);
-        return parameter && parameter->type == ParameterType::boolean;
-    });
+    QCommandLineParser parser;
+    addParameterOptions(parser, intent);
+    const auto normalised = withAttachedFlagValues(
+        arguments,
+        [&intent](const QString &key) {
+            const auto *parameter = intent.parameter(key);
+            return parameter && parameter->type == ParameterType::boolean;
+        },
+        [&intent](const QString &key) { return intent.parameter(key) != nullptr; });
+    if (!parser.parse(QStringList {QStringLiteral("run")} + normalised)) {
+        throwParseError(parser, QStringLiteral("“%1” has no parameter --%2.").arg(intent.title));
+    }
+    if (!reservesHelp(intent) && parser.isSet(QStringLiteral("help"))) {
+        *helpAsked = true;
+        co_return IntentParameters();
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        throw IntentUsageError(
+            QStringLiteral("“%1” is not a parameter; give values as --name VALUE.")
+                .arg(shownValue(parser.positionalArguments().first())));
+    }
+
     IntentParameters parameters = std::move(preset);
-    std::set<QString> given;
-    for (const auto &option : options) {
-        const auto *parameter = intent.parameter(option.key);
-        if (!parameter) {
-            throw IntentUsageError(
-                QStringLiteral("“%1” has no parameter --%2.").arg(intent.title, option.key));
+    for (const auto &parameter : intent.parameters) {
+        const QString &key = parameter.key;
+        if (!parser.isSet(key)) {
+            continue;
         }
-        const bool isList = parameter->type == ParameterType::textList
-            || parameter->type == ParameterType::entityList;
-        if (!isList && given.count(option.key) > 0) {
-            throw IntentUsageError(QStringLiteral("--%1 is given more than once.").arg(option.key));
+        const QStringList values = parser.values(key);
+        const bool isList = parameter.type == ParameterType::textList
+            || parameter.type == ParameterType::entityList;
+        if (!isList && values.size() > 1) {
+            throw IntentUsageError(QStringLiteral("--%1 is given more than once.").arg(key));
         }
-        if (!given.count(option.key)) {
-            parameters.set(option.key, {});
-        }
-        given.insert(option.key);
-        if (!option.value && parameter->type != ParameterType::boolean) {
-            throw IntentUsageError(QStringLiteral("--%1 needs a value.").arg(option.key));
-        }
-        const auto text = option.value.value_or(QString());
-        switch (parameter->type) {
-        case ParameterType::text:
-            parameters.set(option.key, text);
-            break;
-        case ParameterType::textList: {
-            auto list = parameters.texts(option.key).value_or(QStringList());
-            list.append(text);
-            parameters.set(option.key, list);
-            break;
-        }
-        case ParameterType::boolean: {
-            const auto flag = option.value ? booleanFromText(text) : std::optional<bool>(true);
-            if (!flag) {
-                throw IntentUsageError(QStringLiteral("--%1 takes true or false.").arg(option.key));
+        QStringList texts;
+        std::vector<Entity> entities;
+        for (const QString &given : values) {
+            const QString text = valueText(key, given);
+            switch (parameter.type) {
+            case ParameterType::text:
+                parameters.set(key, text);
+                break;
+            case ParameterType::textList:
+                texts.append(text);
+                parameters.set(key, texts);
+                break;
+            case ParameterType::boolean: {
+                const auto flag = booleanFromText(text);
+                if (!flag) {
+                    throw IntentUsageError(
+                        QStringLiteral("--%1 takes true or false (or yes/no, 1/0), not “%2”.")
+                            .arg(key, shownValue(text)));
+                }
+                parameters.set(key, *flag);
+                break;
             }
-            parameters.set(option.key, *flag);
-            break;
-        }
-        case ParameterType::enumeration: {
-            const auto found
-                = parameter->enumeration ? parameter->enumeration->find(text) : std::nullopt;
-            if (!found) {
-                QStringList values;
-                if (parameter->enumeration) {
-                    for (const auto &enumCase : parameter->enumeration->cases) {
-                        values.append(enumCase.value);
+            case ParameterType::enumeration: {
+                const auto found
+                    = parameter.enumeration ? parameter.enumeration->find(text) : std::nullopt;
+                if (!found) {
+                    throw IntentUsageError(QStringLiteral("--%1 takes one of: %2; not “%3”.")
+                                               .arg(key,
+                                                    valueName(parameter).replace(
+                                                        QLatin1Char('|'), QStringLiteral(", ")),
+                                                    shownValue(text)));
+                }
+                parameters.set(key, found->value);
+                break;
+            }
+            case ParameterType::entity: {
+                const auto *type = &entityTypeNamed(parameter.entityTypeName);
+                parameters.set(key, co_await resolveEntity(type, text));
+                break;
+            }
+            case ParameterType::entityList: {
+                const auto *type = &entityTypeNamed(parameter.entityTypeName);
+                if (isJsonArrayText(text)) {
+                    const auto json = parseJson(text);
+                    for (const auto &item : json) {
+                        entities.push_back(IntentJson::entityFromJson(item, *type));
                     }
+                } else {
+                    entities.push_back(co_await resolveEntity(type, text));
                 }
-                throw IntentUsageError(QStringLiteral("--%1 takes one of: %2.")
-                                           .arg(option.key, values.join(QStringLiteral(", "))));
+                parameters.set(key, entities);
+                break;
             }
-            parameters.set(option.key, found->value);
-            break;
-        }
-        case ParameterType::entity: {
-            const auto *type = &entityTypeNamed(parameter->entityTypeName);
-            parameters.set(option.key, co_await resolveEntity(type, text));
-            break;
-        }
-        case ParameterType::entityList: {
-            const auto *type = &entityTypeNamed(parameter->entityTypeName);
-            auto list = parameters.entities(option.key).value_or(std::vector<Entity>());
-            if (isJsonArrayText(text)) {
-                const auto json = parseJson(text);
-                for (const auto &item : json) {
-                    list.push_back(IntentJson::entityFromJson(item, *type));
-                }
-            } else {
-                list.push_back(co_await resolveEntity(type, text));
             }
-            parameters.set(option.key, list);
-            break;
-        }
         }
     }
     for (const auto &parameter : intent.parameters) {
@@ -349,7 +580,7 @@ QCoro::Task<Entity> IntentsCommandLine::resolveEntity(const EntityType *type, QS
     const auto found = co_await type->query->entitiesFor(identifiers);
     if (found.empty()) {
         throw IntentUsageError(
-            QStringLiteral("No %1 has the id “%2”.").arg(type->displayName, text));
+            QStringLiteral("No %1 has the id “%2”.").arg(type->displayName, shownValue(text)));
     }
     co_return found.front();
 }
@@ -402,22 +633,23 @@ QCoro::Task<int> IntentsCommandLine::entities(QStringList arguments, QTextStream
     if (!type.query) {
         throw IntentUsageError(QStringLiteral("%1 has no query.").arg(type.displayName));
     }
-    const auto options = splitOptions(arguments, [](const QString &) { return false; });
-    std::optional<QString> matching;
-    QStringList identifiers;
-    for (const auto &option : options) {
-        if (!option.value) {
-            throw IntentUsageError(QStringLiteral("--%1 needs a value.").arg(option.key));
-        }
-        if (option.key == QLatin1String("matching") && !matching) {
-            matching = option.value;
-        } else if (option.key == QLatin1String("id")) {
-            identifiers.append(*option.value);
-        } else {
-            throw IntentUsageError(
-                QStringLiteral("“entities” takes --matching TEXT once or --id ID."));
-        }
+    const QString only = QStringLiteral("“entities” takes --matching TEXT once or --id ID.");
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringLiteral("matching"), {}, QStringLiteral("text")));
+    parser.addOption(QCommandLineOption(QStringLiteral("id"), {}, QStringLiteral("id")));
+    if (!parser.parse(QStringList {QStringLiteral("entities")} + arguments)) {
+        throwParseError(parser, only + QStringLiteral(" There is no --%1."));
     }
+    if (!parser.positionalArguments().isEmpty()
+        || parser.values(QStringLiteral("matching")).size() > 1) {
+        throw IntentUsageError(only);
+    }
+    QStringList identifiers;
+    for (const auto &given : parser.values(QStringLiteral("id"))) {
+        identifiers.append(valueText(QStringLiteral("id"), given));
+    }
+    const bool matching = parser.isSet(QStringLiteral("matching"));
     if (matching && !identifiers.isEmpty()) {
         throw IntentUsageError(QStringLiteral("Give either --matching or --id, not both."));
     }
@@ -431,7 +663,9 @@ QCoro::Task<int> IntentsCommandLine::entities(QStringList arguments, QTextStream
         co_return success;
     }
     if (matching) {
-        writeJson(out, IntentJson::collection(co_await type.query->entitiesMatching(*matching)));
+        const auto text
+            = valueText(QStringLiteral("matching"), parser.value(QStringLiteral("matching")));
+        writeJson(out, IntentJson::collection(co_await type.query->entitiesMatching(text)));
         co_return success;
     }
     writeJson(out, IntentJson::collection(co_await type.query->suggestedEntities()));

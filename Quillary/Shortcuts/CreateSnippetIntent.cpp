@@ -2,6 +2,7 @@
 
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Shortcuts/CreateSnippetError.h"
+#include "Quillary/Shortcuts/GetSnippetError.h"
 #include "Quillary/Shortcuts/ShortcutIntentBinding.h"
 #include "Quillary/Shortcuts/ShortcutsAnalytics.h"
 #include "Quillary/Shortcuts/ShortcutsDependenciesProtocol.h"
@@ -58,8 +59,7 @@ SnippetEntity CreateSnippetIntent::makeSnippet(const QDateTime &now) const
     if (!values.templateText || !trimmedNonEmpty(*values.templateText)) {
         throw CreateSnippetError(CreateSnippetError::Kind::missingTemplate);
     }
-    const auto syntax
-        = values.format ? highlighterSyntax::fromDisplayName(*values.format) : std::nullopt;
+    const auto syntax = values.syntax();
     SnippetEntity snippet;
     snippet.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     snippet.name = *values.name;
@@ -71,8 +71,8 @@ SnippetEntity CreateSnippetIntent::makeSnippet(const QDateTime &now) const
     snippet.storedTemplatePlainText
         = SnippetEntity::derivePlainText(*values.templateText, snippet.syntax);
     // A blank collection is no collection rather than a collection without a name.
-    if (values.collection && trimmedNonEmpty(*values.collection)) {
-        snippet.collection = values.collection;
+    if (const auto collection = values.collectionChoice()) {
+        snippet.collection = *collection;
     }
     if (values.tags) {
         const auto tags = sanitizedTags(*values.tags);
@@ -95,8 +95,15 @@ CreateSnippetIntent::perform(ShortcutsDependenciesProtocol &dependencies) const
     const auto snippet = makeSnippet(QDateTime::currentDateTimeUtc());
     std::vector<SnippetEntity> inserted;
     inserted.push_back(snippet);
-    dependencies.snippetsRepository().insert(inserted, false);
-    co_return ShortcutSnippet(snippet);
+    auto &repository = dependencies.snippetsRepository();
+    repository.insert(inserted, false);
+    // The store may write a value differently from how it was given (tags lose commas); the
+    // result is the record as stored.
+    const auto stored = repository.snippet(snippet.id);
+    if (!stored) {
+        throw IntentError::GetSnippetError::snippetNotFound();
+    }
+    co_return ShortcutSnippet(*stored);
 }
 
 } // namespace quillary

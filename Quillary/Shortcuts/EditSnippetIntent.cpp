@@ -1,6 +1,5 @@
 #include "Quillary/Shortcuts/EditSnippetIntent.h"
 
-#include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Shortcuts/GetSnippetError.h"
 #include "Quillary/Shortcuts/ShortcutIntentBinding.h"
@@ -71,10 +70,8 @@ SnippetEntity EditSnippetIntent::edited(SnippetEntity stored, const QDateTime &n
     if (given(values.description)) {
         stored.snippetDescription = values.description;
     }
-    if (given(values.format)) {
-        if (const auto syntax = highlighterSyntax::fromDisplayName(*values.format)) {
-            stored.syntax = *syntax;
-        }
+    if (const auto syntax = values.syntax()) {
+        stored.syntax = *syntax;
     }
     if (given(values.templateText)) {
         stored.storedTemplate = values.templateText;
@@ -88,10 +85,8 @@ SnippetEntity EditSnippetIntent::edited(SnippetEntity stored, const QDateTime &n
         stored.quickAccessMenu = *values.quickAccessMenu;
     }
     stored.lastUpdateAt = now;
-    if (values.collection && *values.collection == LocalizedStrings::snippets::collections::all()) {
-        stored.collection = std::nullopt;
-    } else if (given(values.collection)) {
-        stored.collection = values.collection;
+    if (const auto collection = values.collectionChoice()) {
+        stored.collection = *collection;
     }
     if (values.tags && values.tags->contains(TagsOptionsProvider::removeTagsOption())) {
         stored.tags = std::nullopt;
@@ -119,10 +114,13 @@ EditSnippetIntent::perform(ShortcutsDependenciesProtocol &dependencies) const
     const auto copy = edited(*stored, QDateTime::currentDateTimeUtc());
     repository.update(copy.id, SnippetsRepositoryProtocol::applying(copy));
     // The repository logs and skips a record that vanished since the look-up; that is no success.
-    if (!repository.snippet(copy.id)) {
+    // Otherwise the result is the record as stored, which the store may have written differently
+    // from the copy (tags lose commas, the version goes up).
+    const auto written = repository.snippet(copy.id);
+    if (!written) {
         throw GetSnippetError::snippetNotFound();
     }
-    co_return ShortcutSnippet(copy);
+    co_return ShortcutSnippet(*written);
 }
 
 } // namespace quillary

@@ -1,6 +1,10 @@
 #include "Quillary/Shortcuts/SnippetEditParameters.h"
 
+#include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Shortcuts/ShortcutParameters.h"
+
+#include "Platform/Intents/IntentUsageError.h"
 
 namespace quillary {
 
@@ -47,6 +51,37 @@ QString SnippetEditParameters::documentationSentence()
     return QStringLiteral(
         "\n\nIf you want to use placeholders in your snippet, please refer to the documentation: "
         "https://quillary.example.com/help.");
+}
+
+std::optional<HighlighterSyntax> SnippetEditParameters::syntax() const
+{
+    const auto text = format ? trimmedNonEmpty(*format) : std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
+    if (const auto found = highlighterSyntax::fromDisplayName(*text)) {
+        return found;
+    }
+    throw platform::IntentUsageError(
+        QStringLiteral("There is no format “%1”; the formats are: %2.")
+            .arg(*text, highlighterSyntax::sortedDisplayNames().join(QStringLiteral(", "))));
+}
+
+std::optional<std::optional<QString>> SnippetEditParameters::collectionChoice() const
+{
+    const auto text = collection ? trimmedNonEmpty(*collection) : std::nullopt;
+    if (!text) {
+        return std::nullopt;
+    }
+    // The pick list offers "All Snippets" first as its "no collection" entry, and the library
+    // screens call the same choice "All Collections"; either one clears the collection.
+    for (const QString &entry :
+         {LocalizedStrings::collections::all(), LocalizedStrings::snippets::collections::all()}) {
+        if (text->compare(entry, Qt::CaseInsensitive) == 0) {
+            return std::optional<QString>();
+        }
+    }
+    return text;
 }
 
 } // namespace quillary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quillary/Editor/HighlighterSyntax.h"
+
 #include "Platform/Intents/IntentParameter.h"
 #include "Platform/Intents/IntentParameters.h"
 
@@ -32,6 +34,14 @@ struct SnippetEditParameters
     static SnippetEditParameters fromParameters(const platform::IntentParameters &parameters);
     // The help sentence both descriptions end with.
     static QString documentationSentence();
+
+    // The format named by `format` (a display name, ignoring case), or none when no text is
+    // given. Throws platform::IntentUsageError, listing the valid names, when it names none.
+    std::optional<HighlighterSyntax> syntax() const;
+    // The collection to store: none when no text is given, an empty optional inside when the
+    // text is one of the entries that stand for "no collection" ("All Snippets" or "All
+    // Collections", ignoring case), otherwise the name trimmed, commas and all.
+    std::optional<std::optional<QString>> collectionChoice() const;
 };
 
 } // namespace quillary

@@ -514,10 +514,6 @@ void SnippetsRepository::deleteSnippet(const QString &id)
 void SnippetsRepository::renameCollection(const QString &name,
                                           const std::optional<QString> &newName)
 {
-    std::optional<QString> target = newName;
-    if (target) {
-        target->remove(QLatin1Char(','));
-    }
     bool refused = false;
     bool newerModel = false;
     commit(QStringLiteral("Database could not rename collection: "),
@@ -536,7 +532,7 @@ void SnippetsRepository::renameCollection(const QString &name,
                    } else if (isNewerModel(record)) {
                        newerModel = true;
                    } else {
-                       record.setCollection(target);
+                       record.setCollection(newName);
                        selected = true;
                    }
                }

@@ -15,9 +15,6 @@ SnippetEntity SnippetsRepositoryProtocol::withoutSeparators(SnippetEntity entity
             tag.remove(separator);
         }
     }
-    if (entity.collection) {
-        entity.collection->remove(separator);
-    }
     return entity;
 }
 

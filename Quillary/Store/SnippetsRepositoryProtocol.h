@@ -93,9 +93,10 @@ public:
     virtual void deleteCollection(const CollectionScope &collection) = 0;
 
     // The change every editor passes: write all fields of the entity into the record, with commas
-    // removed from its tag and collection names.
+    // removed from its tag names.
     static Change applying(SnippetEntity entity);
-    // The entity with "," removed from its tag names and its collection name.
+    // The entity with "," removed from its tag names: tags are stored joined by ",". A collection
+    // is a plain attribute and keeps its commas.
     static SnippetEntity withoutSeparators(SnippetEntity entity);
 };
 

@@ -2,7 +2,10 @@
 
 #include "Platform/Intents/IntentsCommandLine.h"
 
+#include "tests/support/TempContainer.h"
+
 #include <QCoro/QCoroTask>
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -30,9 +33,28 @@ protected:
         QTextStream out(&outcome.out);
         QTextStream err(&outcome.err);
         IntentsCommandLine commandLine(app.package);
+        commandLine.setStandardInput([this] {
+            ++inputReads;
+            return input;
+        });
         outcome.code = QCoro::waitFor(commandLine.run(arguments, &out, &err));
         return outcome;
     }
+
+    QString echoed(const QStringList &parameters)
+    {
+        FakeApp::runs().clear();
+        const auto outcome
+            = run(QStringList {QStringLiteral("run"), QStringLiteral("EchoIntent")} + parameters);
+        EXPECT_EQ(outcome.code, IntentsCommandLine::success)
+            << parameters.join(' ').toStdString() << ": " << outcome.err.toStdString();
+        return outcome.code == IntentsCommandLine::success
+            ? QString::fromStdString(outcome.json()["value"].get<std::string>())
+            : QString();
+    }
+
+    QByteArray input;
+    int inputReads = 0;
 
     FakeApp app;
 };
@@ -111,7 +133,6 @@ TEST_F(IntentsCommandLineTest, BooleanTakesAWordOrStandsAlone)
 TEST_F(IntentsCommandLineTest, UsageErrorsHaveTheirOwnCodeAndRunNothing)
 {
     const std::vector<QStringList> cases = {
-        {},
         {QStringLiteral("frobnicate")},
         {QStringLiteral("run"), QStringLiteral("No Such Action")},
         {QStringLiteral("run"), QStringLiteral("EchoIntent")},
@@ -137,15 +158,132 @@ TEST_F(IntentsCommandLineTest, UsageErrorsHaveTheirOwnCodeAndRunNothing)
         {QStringLiteral("options"), QStringLiteral("EchoIntent"), QStringLiteral("text")},
         {QStringLiteral("entities"), QStringLiteral("Planet")},
         {QStringLiteral("phrase"), QStringLiteral("Sing in Notary")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent"), QStringLiteral("--text"),
+         QStringLiteral("@/nonexistent/quillary-test/text.txt")},
+        {QStringLiteral("run"), QStringLiteral("EchoIntent"), QStringLiteral("--text"),
+         QStringLiteral("@-"), QStringLiteral("--folder"), QStringLiteral("@-")},
+        {QStringLiteral("entities"), QStringLiteral("Note"), QStringLiteral("--name"),
+         QStringLiteral("x")},
     };
     for (const auto &arguments : cases) {
         FakeApp::runs().clear();
         const auto outcome = run(arguments);
         EXPECT_EQ(outcome.code, IntentsCommandLine::usage) << arguments.join(' ').toStdString();
-        EXPECT_FALSE(outcome.err.isEmpty());
+        // One line a person can act on: the fault, then where to look.
+        EXPECT_EQ(outcome.err.count(QLatin1Char('\n')), 1) << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.endsWith(QStringLiteral(" for the commands.\n"))
+                    || outcome.err.endsWith(QStringLiteral(" for its parameters.\n")))
+            << outcome.err.toStdString();
         EXPECT_TRUE(outcome.out.isEmpty());
         EXPECT_TRUE(FakeApp::runs().empty());
     }
+}
+
+TEST_F(IntentsCommandLineTest, ErrorsSayWhatWouldHaveBeenRight)
+{
+    const struct
+    {
+        QStringList arguments;
+        QStringList said;
+    } cases[] = {
+        {{QStringLiteral("run"), QStringLiteral("Echo Text"), QStringLiteral("--text"),
+          QStringLiteral("x"), QStringLiteral("--loud"), QStringLiteral("maybe")},
+         {QStringLiteral("--loud takes true or false"), QStringLiteral("“maybe”"),
+          QStringLiteral("quillary shortcuts run 'Echo Text' --help")}},
+        {{QStringLiteral("run"), QStringLiteral("Echo Text"), QStringLiteral("--text=x"),
+          QStringLiteral("--colour"), QStringLiteral("green")},
+         {QStringLiteral("--colour takes one of: red, blue")}},
+        {{QStringLiteral("run"), QStringLiteral("Echo Text"), QStringLiteral("--text=x"),
+          QStringLiteral("--shout")},
+         {QStringLiteral("“Echo Text” has no parameter --shout.")}},
+        {{QStringLiteral("phrase"), QStringLiteral("Sing in Notary")},
+         {QStringLiteral("the phrases are: “Echo hello in Notary”")}},
+    };
+    for (const auto &testCase : cases) {
+        const auto outcome = run(testCase.arguments);
+        EXPECT_EQ(outcome.code, IntentsCommandLine::usage);
+        for (const auto &part : testCase.said) {
+            EXPECT_TRUE(outcome.err.contains(part)) << outcome.err.toStdString();
+        }
+        EXPECT_FALSE(outcome.err.contains(QStringLiteral("Expected a parameter")));
+    }
+}
+
+TEST_F(IntentsCommandLineTest, WithoutACommandOrWithHelpItPrintsUsageAndRunsNothing)
+{
+    for (const auto &arguments : {QStringList {}, QStringList {QStringLiteral("help")},
+                                  QStringList {QStringLiteral("--help")}}) {
+        const auto outcome = run(arguments);
+        EXPECT_EQ(outcome.code, IntentsCommandLine::success);
+        EXPECT_TRUE(outcome.out.startsWith(QStringLiteral("Usage: quillary shortcuts")));
+        EXPECT_TRUE(outcome.err.isEmpty());
+    }
+
+    FakeApp::runs().clear();
+    const auto outcome
+        = run({QStringLiteral("run"), QStringLiteral("Echo Text"), QStringLiteral("--help")});
+    EXPECT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+    EXPECT_TRUE(FakeApp::runs().empty());
+    for (const auto &part : {QStringLiteral("Usage: quillary shortcuts run 'Echo Text'"),
+                             QStringLiteral("Says it back."), QStringLiteral("--text <text>"),
+                             QStringLiteral("Text; required"), QStringLiteral("--words <text>"),
+                             QStringLiteral("give once per item"),
+                             QStringLiteral("--loud <true|false>"), QStringLiteral("default true"),
+                             QStringLiteral("--colour <red|blue>"), QStringLiteral("@FILE")}) {
+        EXPECT_TRUE(outcome.out.contains(part)) << part.toStdString() << "\n"
+                                                << outcome.out.toStdString();
+    }
+}
+
+TEST_F(IntentsCommandLineTest, ValuesMayStartWithDashesOrAnAtSign)
+{
+    EXPECT_EQ(echoed({QStringLiteral("--text=-- x")}), QStringLiteral("-- x"));
+    EXPECT_EQ(echoed({QStringLiteral("--text"), QStringLiteral("--loud")}),
+              QStringLiteral("--loud"));
+    EXPECT_EQ(echoed({QStringLiteral("--text"), QStringLiteral("-")}), QStringLiteral("-"));
+    EXPECT_EQ(echoed({QStringLiteral("--text"), QStringLiteral("@@home")}),
+              QStringLiteral("@home"));
+    EXPECT_EQ(echoed({QStringLiteral("--text=")}), QString());
+}
+
+TEST_F(IntentsCommandLineTest, ValuesComeFromFilesAndStandardInput)
+{
+    testsupport::TempContainer folder;
+    const auto path = folder.groupDir() + QStringLiteral("/template.txt");
+    // Larger than any argument list may be, with the line breaks and the last one kept.
+    const QString big = QString(300 * 1024, QLatin1Char('x')) + QStringLiteral("\nÄnde {@x@}\n");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(big.toUtf8());
+    }
+    EXPECT_EQ(echoed({QStringLiteral("--text"), QLatin1Char('@') + path}), big);
+    EXPECT_EQ(echoed({QStringLiteral("--text=@") + path}), big);
+
+    input = QByteArrayLiteral("from a pipe\n");
+    EXPECT_EQ(echoed({QStringLiteral("--text"), QStringLiteral("@-")}),
+              QStringLiteral("from a pipe\n"));
+    EXPECT_EQ(inputReads, 1);
+
+    input = QByteArrayLiteral(R"([{"id":"x1"},{"id":"x2"}])");
+    auto outcome = run({QStringLiteral("run"), QStringLiteral("List Notes"),
+                        QStringLiteral("--notes"), QStringLiteral("@-")});
+    ASSERT_EQ(outcome.code, IntentsCommandLine::success) << outcome.err.toStdString();
+    EXPECT_EQ(outcome.json()["value"].size(), 2u);
+
+    const auto missing = folder.groupDir() + QStringLiteral("/missing.txt");
+    outcome = run({QStringLiteral("run"), QStringLiteral("Echo Text"), QStringLiteral("--text"),
+                   QLatin1Char('@') + missing});
+    EXPECT_EQ(outcome.code, IntentsCommandLine::usage);
+    EXPECT_TRUE(outcome.err.contains(missing)) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("No such file"))) << outcome.err.toStdString();
+
+    input = QByteArray("caf\xe9", 4);
+    outcome = run({QStringLiteral("run"), QStringLiteral("Echo Text"), QStringLiteral("--text"),
+                   QStringLiteral("@-")});
+    EXPECT_EQ(outcome.code, IntentsCommandLine::usage);
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("standard input is not UTF-8 text")))
+        << outcome.err.toStdString();
 }
 
 TEST_F(IntentsCommandLineTest, AFailingIntentPrintsItsDescription)

@@ -1,12 +1,15 @@
 #include "ShortcutsFixture.h"
 
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Shortcuts/CollectionsOptionsProvider.h"
 #include "Quillary/Shortcuts/CreateSnippetError.h"
 #include "Quillary/Shortcuts/CreateSnippetIntent.h"
 #include "Quillary/Shortcuts/DeleteSnippetIntent.h"
 #include "Quillary/Shortcuts/EditSnippetIntent.h"
 #include "Quillary/Shortcuts/GetSnippetError.h"
 #include "Quillary/Store/SnippetsRepositoryError.h"
+
+#include "Platform/Intents/IntentUsageError.h"
 
 using namespace quillary;
 using IntentError::CreateSnippetError;
@@ -65,13 +68,35 @@ TEST_F(CreateSnippetTest, StoresTheValuesAsTyped)
     EXPECT_EQ(created.format, QStringLiteral("JavaScript"));
 }
 
-TEST_F(CreateSnippetTest, FormatsThatMatchNothingArePlainText)
+TEST_F(CreateSnippetTest, NoFormatIsPlainTextAndAnUnknownOneIsRefusedWithTheValidNames)
 {
-    for (const auto &format : {QStringLiteral("JS"), QString()}) {
+    for (const auto &format : {QString(), QStringLiteral("  ")}) {
         auto intent = creating(QStringLiteral("n"), QStringLiteral("t"));
         intent.values.format = format;
         EXPECT_EQ(stored(finish(intent.perform(*this)).id)->syntax, HighlighterSyntax::plaintext);
     }
+    EXPECT_EQ(stored(finish([&] {
+                         auto intent = creating(QStringLiteral("n"), QStringLiteral("t"));
+                         intent.values.format = QStringLiteral(" rich text (rtf) ");
+                         return intent.perform(*this);
+                     }())
+                         .id)
+                  ->syntax,
+              HighlighterSyntax::richText);
+    const auto before = snippets->allSnippets().size();
+    for (const auto &format : {QStringLiteral("JS"), QStringLiteral("Klingon")}) {
+        auto intent = creating(QStringLiteral("n"), QStringLiteral("t"));
+        intent.values.format = format;
+        try {
+            finish(intent.perform(*this));
+            ADD_FAILURE() << "no error for " << format.toStdString();
+        } catch (const platform::IntentUsageError &error) {
+            EXPECT_TRUE(error.message().contains(format)) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("JavaScript"))) << error.what();
+            EXPECT_TRUE(error.message().contains(QStringLiteral("Rich Text (RTF)")));
+        }
+    }
+    EXPECT_EQ(snippets->allSnippets().size(), before);
 }
 
 TEST_F(CreateSnippetTest, RichTextKeepsTheRtfAndStoresItsPlainText)
@@ -93,6 +118,32 @@ TEST_F(CreateSnippetTest, BlankCollectionIsNoneAndTagsAreStoredAsTheTagsReposito
     EXPECT_EQ(record->collection, std::nullopt);
     ASSERT_TRUE(record->tags);
     EXPECT_EQ(*record->tags, QStringList({QStringLiteral("ab"), QString(30, QLatin1Char('x'))}));
+}
+
+TEST_F(CreateSnippetTest, CollectionsKeepTheirCommasAndTheResultIsTheStoredRecord)
+{
+    const struct
+    {
+        QString given;
+        std::optional<QString> kept;
+    } cases[] = {
+        {QStringLiteral(" Sales, EMEA "), QStringLiteral("Sales, EMEA")},
+        {QStringLiteral("R,D"), QStringLiteral("R,D")},
+        {QStringLiteral("all snippets"), std::nullopt},
+        {QStringLiteral("ALL COLLECTIONS"), std::nullopt},
+    };
+    for (const auto &testCase : cases) {
+        auto intent = creating(QStringLiteral("n"), QStringLiteral("t"));
+        intent.values.collection = testCase.given;
+        intent.values.tags = QStringList {QStringLiteral("x,y")};
+        const auto created = finish(intent.perform(*this));
+        const auto record = stored(created.id);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->collection, testCase.kept) << testCase.given.toStdString();
+        EXPECT_EQ(created.collection, record->collection);
+        EXPECT_EQ(created.tags, record->tags);
+        EXPECT_EQ(created.lastUpdatedDate, record->lastUpdateAt);
+    }
 }
 
 class EditSnippetTest : public ShortcutsFixture
@@ -171,6 +222,36 @@ TEST_F(EditSnippetTest, RemoveEntriesClearCollectionAndTags)
     finish(intent.perform(*this));
     EXPECT_EQ(stored(original.id)->tags, std::nullopt);
     EXPECT_EQ(stored(original.id)->collection, std::nullopt);
+}
+
+TEST_F(EditSnippetTest, EitherAllEntryInAnyCaseClearsTheCollectionAndNamesKeepCommas)
+{
+    const auto offered = CollectionsOptionsProvider {snippets.get(), true}.values();
+    ASSERT_FALSE(offered.isEmpty());
+    for (const auto &entry :
+         {offered.first(), QStringLiteral(" all snippets "), QStringLiteral("All Collections"),
+          QStringLiteral("all COLLECTIONS")}) {
+        auto intent = editing();
+        intent.values.collection = QStringLiteral("Sales, EMEA");
+        EXPECT_EQ(finish(intent.perform(*this)).collection, QStringLiteral("Sales, EMEA"));
+        EXPECT_EQ(stored(original.id)->collection, QStringLiteral("Sales, EMEA"));
+
+        intent.values.collection = entry;
+        const auto edited = finish(intent.perform(*this));
+        EXPECT_EQ(stored(original.id)->collection, std::nullopt) << entry.toStdString();
+        EXPECT_EQ(edited.collection, std::nullopt);
+        EXPECT_EQ(CollectionsOptionsProvider::collectionNames(*snippets, false), QStringList());
+    }
+}
+
+TEST_F(EditSnippetTest, AnUnknownFormatIsRefusedAndNothingIsWritten)
+{
+    auto intent = editing();
+    intent.values.name = QStringLiteral("Changed");
+    intent.values.format = QStringLiteral("Klingon");
+    EXPECT_THROW(finish(intent.perform(*this)), platform::IntentUsageError);
+    EXPECT_EQ(stored(original.id)->name, QStringLiteral("Original"));
+    EXPECT_EQ(stored(original.id)->version, original.version);
 }
 
 TEST_F(EditSnippetTest, FailsWhenGoneReadOnlyOrVanishingBeforeTheWrite)

@@ -78,13 +78,13 @@ TEST_F(SnippetsRepositoryWritesTest, InsertToTheLocalStore)
               database->localStore()->name());
 }
 
-TEST_F(SnippetsRepositoryWritesTest, NamesGivenToWritesLoseTheTagSeparator)
+TEST_F(SnippetsRepositoryWritesTest, TagsGivenToWritesLoseTheSeparatorCollectionsKeepIt)
 {
     openRepository();
     repository->insert({snippet("s", "S", QStringLiteral("A,B"), QStringList {"one,two", "three"})},
                        false);
     EXPECT_EQ(record("s")->tags(), QStringLiteral("onetwo,three"));
-    EXPECT_EQ(record("s")->collection(), QStringLiteral("AB"));
+    EXPECT_EQ(record("s")->collection(), QStringLiteral("A,B"));
 
     SnippetEntity edited = repository->allSnippets().front();
     edited.tags = QStringList {"x,y"};
@@ -92,8 +92,10 @@ TEST_F(SnippetsRepositoryWritesTest, NamesGivenToWritesLoseTheTagSeparator)
     EXPECT_EQ(record("s")->tags(), QStringLiteral("xy"));
     EXPECT_EQ(repository->allSnippets().front().tags, QStringList {"xy"});
 
-    repository->renameCollection(QStringLiteral("ab"), QStringLiteral("C,D"));
-    EXPECT_EQ(record("s")->collection(), QStringLiteral("CD"));
+    EXPECT_EQ(record("s")->collection(), QStringLiteral("A,B"));
+
+    repository->renameCollection(QStringLiteral("a,b"), QStringLiteral("C,D"));
+    EXPECT_EQ(record("s")->collection(), QStringLiteral("C,D"));
 }
 
 TEST_F(SnippetsRepositoryWritesTest, UpdateStampsTheRecordAndPublishesItsId)
