@@ -1,18 +1,24 @@
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/StringsBundle.h"
 
+#include "Platform/UI/ProgramOptions.h"
+
 #include <QApplication>
 #include <QLabel>
 
-#include <cstdio>
-
 int main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--version") == 0) {
-            std::printf("actionpane %s\n", QUILLARY_VERSION);
-            return 0;
-        }
+    platform::ProgramOptions options(
+        QStringLiteral("actionpane"), QStringLiteral(QUILLARY_VERSION),
+        QStringLiteral("The share entry of Quillary, which will save text from other programs as "
+                       "a snippet; it only starts so far."));
+    if (const auto code = options.parse(argc, argv)) {
+        return *code;
+    }
+    if (!options.positionalArguments().isEmpty()) {
+        options.printError(QStringLiteral("It takes no arguments yet; “%1” was given.")
+                               .arg(options.positionalArguments().first()));
+        return 2;
     }
 
     // The share entry logs to the system log only: no crash log, no debug log, no analytics.

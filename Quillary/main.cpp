@@ -1,9 +1,11 @@
 #include "Platform/UI/Appearance.h"
+#include "Platform/UI/ProgramOptions.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "Quillary/MainWindow.h"
 
 #include <QApplication>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -22,12 +24,32 @@ int main(int argc, char **argv)
     }
 #endif
 
-    // "--version" must work without a display, so it is answered before any GUI object exists.
-    for (int i = 1; i < argc; ++i) {
-        if (qstrcmp(argv[i], "--version") == 0) {
-            std::printf("quillary %s\n", QUILLARY_VERSION);
-            return 0;
+    platform::ProgramOptions options(
+        QStringLiteral("quillary"), QStringLiteral(QUILLARY_VERSION),
+        QStringLiteral("Quillary, the snippet manager. Without arguments it opens its window.\n"
+                       "“quillary shortcuts” runs the automation actions without a window "
+                       "(“quillary shortcuts help” lists its commands)."));
+    options.addPositionalArgument(QStringLiteral("link"),
+                                  QStringLiteral("A quillary:// link to open."),
+                                  QStringLiteral("[link]"));
+    if (const auto code = options.parse(argc, argv)) {
+        return *code;
+    }
+    const QStringList links = options.positionalArguments();
+    if (links.size() > 1) {
+        options.printError(QStringLiteral("Give at most one link."));
+        return 2;
+    }
+    if (!links.isEmpty()) {
+        const QUrl link(links.first());
+        if (!link.isValid() || link.scheme() != QLatin1String("quillary")) {
+            options.printError(
+                QStringLiteral("“%1” is not a quillary:// link.").arg(links.first()));
+            return 2;
         }
+        // The router that opens a link's screen is not there yet; say so rather than pretend.
+        std::fprintf(stderr, "quillary: links are not opened yet; starting without “%s”.\n",
+                     links.first().toLocal8Bit().constData());
     }
 
     QApplication app(argc, argv);

@@ -17,6 +17,7 @@ namespace {
 QMutex writerMutex;
 std::atomic<int> minimumType {static_cast<int>(SystemLog::Type::info)};
 std::shared_ptr<const SystemLog::Writer> customWriter;
+std::atomic<bool> maskingEnabled {true};
 
 bool switchOn(const char *name)
 {
@@ -25,7 +26,7 @@ bool switchOn(const char *name)
 
 // journald reads a "<N>" prefix on a captured stream as the entry's priority, but only on the
 // stream it handed to the process; anywhere else the prefix would just be noise.
-bool standardErrorIsJournal()
+bool standardErrorIsJournalStream()
 {
     static const bool isJournal = [] {
         const QByteArray stream = qgetenv("JOURNAL_STREAM");
@@ -66,7 +67,7 @@ int syslogPriority(SystemLog::Type type)
 void writeToStandardError(const SystemLog::Entry &entry)
 {
     QByteArray line;
-    if (standardErrorIsJournal()) {
+    if (standardErrorIsJournalStream()) {
         line = '<' + QByteArray::number(syslogPriority(entry.type)) + '>';
     }
     line += SystemLog::formatLine(entry);
@@ -110,7 +111,17 @@ void SystemLog::setMinimumType(Type type)
 
 bool SystemLog::unmaskedEnabled()
 {
-    return switchOn("QUILLARY_LOG_UNMASKED");
+    return !maskingEnabled.load() || switchOn("QUILLARY_LOG_UNMASKED");
+}
+
+void SystemLog::setMaskingEnabled(bool enabled)
+{
+    maskingEnabled.store(enabled);
+}
+
+bool SystemLog::standardErrorIsJournal()
+{
+    return standardErrorIsJournalStream();
 }
 
 void SystemLog::log(Type type, const QString &message) const

@@ -41,7 +41,12 @@ public:
     // Entries below this type are not written (default: info). A command-line program whose
     // standard error is the user's terminal raises it, so its output is not mixed with notes.
     static void setMinimumType(Type type);
+    // Whether messages are written as given: the developer switch below, or a program whose
+    // entries reach only its own user's terminal (not journald) and so turned masking off.
     static bool unmaskedEnabled();
+    static void setMaskingEnabled(bool enabled);
+    // Whether standard error is the stream journald handed to this process.
+    static bool standardErrorIsJournal();
 
     void log(Type type, const QString &message) const;
     void debug(const QString &message) const { log(Type::debug, message); }

@@ -10,6 +10,8 @@
 #include "Platform/Log/SystemLog.h"
 
 #include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTextStream>
 #include <QThreadPool>
 #include <QTimer>
@@ -18,6 +20,50 @@
 #include <cstdlib>
 
 namespace quillary {
+
+namespace {
+
+// Standard error is the user's terminal or a script's file here, not the system log. A failure
+// is told there once, by the command's own line with the real values; log entries would tell it
+// again, masked, and the analytics record of the error ("Error Domain=…") once more. So entries
+// are held back: dropped when the command fails, shown once each as warnings when it succeeds
+// (what an action passed over, like an after-use update the store refused). Where standard error
+// is journald's stream, entries go to the journal as they come, masked.
+class TerminalLog
+{
+public:
+    static TerminalLog &shared()
+    {
+        static TerminalLog log;
+        return log;
+    }
+
+    void install()
+    {
+        platform::SystemLog::setMaskingEnabled(false);
+        platform::SystemLog::setWriter([this](const platform::SystemLog::Entry &entry) {
+            if (entry.message.startsWith(QLatin1String("Error Domain="))) {
+                return;
+            }
+            QMutexLocker locker(&m_mutex);
+            if (!m_messages.contains(entry.message)) {
+                m_messages.append(entry.message);
+            }
+        });
+    }
+
+    QStringList messages()
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_messages;
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_messages;
+};
+
+} // namespace
 
 void runShortcutsCommand(int argc, char **argv)
 {
@@ -28,6 +74,10 @@ void runShortcutsCommand(int argc, char **argv)
     // Standard error is the user's terminal or script here: keep it to errors, so the notes of a
     // normal run do not mix with the command's own output.
     platform::SystemLog::setMinimumType(platform::SystemLog::Type::error);
+    const bool toTerminal = !platform::SystemLog::standardErrorIsJournal();
+    if (toTerminal) {
+        TerminalLog::shared().install();
+    }
 
     AppShortcutsDependencies dependencies;
     const auto package = QuillaryIntents::package(dependencies);
@@ -53,6 +103,12 @@ void runShortcutsCommand(int argc, char **argv)
         AppDependencies::shared().coreDatabase().processRemoteChanges();
     }
     QThreadPool::globalInstance()->waitForDone();
+    if (toTerminal && exitCode == platform::IntentsCommandLine::success) {
+        for (QString message : TerminalLog::shared().messages()) {
+            message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            err << "quillary: warning: " << message << '\n';
+        }
+    }
     out.flush();
     err.flush();
     std::fflush(nullptr);
