@@ -6,7 +6,33 @@
 
 #include "Platform/Intents/IntentUsageError.h"
 
+#include <QFileInfo>
+
 namespace quillary {
+
+namespace {
+
+// Where a person reads about the tokens: the guide in the sources this program was built from,
+// while it is there.
+QString templateGuide()
+{
+    const QString path = QStringLiteral(QUILLARY_TEMPLATE_GUIDE);
+    return QFileInfo::exists(path) ? path
+                                   : QStringLiteral("docs/templates.md in the Quillary sources");
+}
+
+platform::IntentParameter templateParameter(bool required)
+{
+    auto parameter = shortcutParameters::text(QStringLiteral("template"),
+                                              QStringLiteral("Template"), required);
+    parameter.description
+        = QStringLiteral("The text, with placeholder tokens such as {@text|Name@}; the tokens are "
+                         "explained in %1. Give @FILE to read it from a file.")
+              .arg(templateGuide());
+    return parameter;
+}
+
+} // namespace
 
 std::vector<platform::IntentParameter>
 SnippetEditParameters::definitions(ShortcutsDependenciesProtocol &dependencies, bool updateMode)
@@ -25,7 +51,7 @@ SnippetEditParameters::definitions(ShortcutsDependenciesProtocol &dependencies, 
         shortcutParameters::flag(QStringLiteral("quickAccessMenu"),
                                  QStringLiteral("Quick Access Menu"),
                                  updateMode ? std::nullopt : std::optional<bool>(false)),
-        shortcutParameters::text(QStringLiteral("template"), QStringLiteral("Template"), required),
+        templateParameter(required),
     };
 }
 

@@ -367,4 +367,22 @@ TEST_F(ShortcutsCommandTest, AStoreFailureIsOneLineWithTheRealTextAndWarningsCom
     EXPECT_TRUE(expanded.err.contains(reason)) << expanded.err.toStdString();
 }
 
+TEST_F(ShortcutsCommandTest, DescribeLeadsToTheGuideOfTheTokens)
+{
+    for (const auto &action : {QStringLiteral("Create Snippet"), QStringLiteral("Edit Snippet")}) {
+        const auto described = shortcuts({QStringLiteral("describe"), action});
+        ASSERT_EQ(described.code, 0) << described.err.toStdString();
+        std::string guide;
+        for (const auto &parameter : described.json["parameters"]) {
+            if (parameter["name"] == "template") {
+                guide = parameter.value("description", std::string());
+            }
+        }
+        const auto path
+            = qEnvironmentVariable("QUILLARY_SOURCE_DIR") + QStringLiteral("/docs/templates.md");
+        EXPECT_NE(guide.find(path.toStdString()), std::string::npos) << guide;
+        EXPECT_TRUE(QFile::exists(path));
+    }
+}
+
 } // namespace
