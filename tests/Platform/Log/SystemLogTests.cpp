@@ -54,6 +54,18 @@ TEST_F(SystemLogTest, WritesFullMessagesOnlyUnderTheDeveloperSwitch)
     EXPECT_EQ(written[1].message, QStringLiteral("SECRET"));
 }
 
+TEST_F(SystemLogTest, AProgramWritingToItsUsersTerminalMayTurnMaskingOff)
+{
+    const SystemLog log(QStringLiteral("app.id"), QStringLiteral("ai"), &shout);
+    SystemLog::setMaskingEnabled(false);
+    log.error(QStringLiteral("secret"));
+    SystemLog::setMaskingEnabled(true);
+    log.error(QStringLiteral("secret"));
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].message, QStringLiteral("secret"));
+    EXPECT_EQ(written[1].message, QStringLiteral("SECRET"));
+}
+
 TEST_F(SystemLogTest, WithoutMaskingFunctionTheMessageIsHidden)
 {
     const SystemLog log(QStringLiteral("app.id"), QStringLiteral("io"), {});
