@@ -95,3 +95,42 @@ TEST(SyntaxHighlighterTest, PlainTextGetsTheThemesPlainLookAndUnknownLanguagesTo
 }
 
 } // namespace
+
+namespace {
+
+// Colouring line by line, each line continuing from where the one before stopped, gives what
+// colouring the whole text at once gives.
+TEST(SyntaxHighlighterTest, LineByLineMatchesTheWholeText)
+{
+    const std::pair<const char *, QString> samples[] = {
+        {"python",
+         QStringLiteral("def f():\n    \"\"\"A docstring\n    over lines\"\"\"\n"
+                        "    return 'x'  # done\n")},
+        {"javascript",
+         QStringLiteral("/* a block\n   comment */\nconst t = `a\nb ${c}\nd`;\n"
+                        "let r = /x+/g; // end\n")},
+        {"ruby", QStringLiteral("=begin\nblock\n=end\nputs \"a\n#{b}\"\n")},
+        {"xml", QStringLiteral("<a href=\"x\">\n  <!-- note\n  more -->\n  <b>t</b>\n</a>\n")},
+    };
+    for (const auto &[language, code] : samples) {
+        Highlighter highlighter;
+        LaidOutDocument document;
+        SyntaxHighlighter syntax(highlighter, &document);
+        syntax.setLanguage(QString::fromLatin1(language));
+        document.setPlainText(code);
+        const auto whole = highlighter.highlight(code, QString::fromLatin1(language), {});
+        ASSERT_TRUE(whole);
+        for (const QTextLayout::FormatRange &range : whole->formats) {
+            for (int i = range.start; i < range.start + range.length && i < code.size(); ++i) {
+                if (code.at(i) == u'\n') {
+                    continue;
+                }
+                const QTextBlock block = document.findBlock(i);
+                EXPECT_EQ(colourAt(block, i - block.position()), range.format.foreground().color())
+                    << language << " at " << i;
+            }
+        }
+    }
+}
+
+} // namespace
