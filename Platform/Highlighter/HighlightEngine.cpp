@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -114,13 +115,19 @@ public:
 
     void arm(int milliseconds)
     {
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
             m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
             m_armed = true;
             m_fired = false;
+            // A watchdog still waiting for an earlier deadline wakes then and waits on for this
+            // one; only an idle one needs waking, which keeps short calls from switching threads.
+            wake = m_idle;
         }
-        m_changed.notify_all();
+        if (wake) {
+            m_changed.notify_all();
+        }
     }
 
     // True when the call was interrupted.
@@ -140,7 +147,9 @@ private:
         std::unique_lock lock(m_mutex);
         while (!m_stopping) {
             if (!m_armed) {
+                m_idle = true;
                 m_changed.wait(lock);
+                m_idle = false;
                 continue;
             }
             if (m_changed.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed
@@ -157,6 +166,7 @@ private:
     std::condition_variable m_changed;
     std::chrono::steady_clock::time_point m_deadline;
     bool m_armed = false;
+    bool m_idle = false;
     bool m_fired = false;
     bool m_stopping = false;
     std::thread m_thread;
@@ -236,23 +246,31 @@ void HighlightEngine::logOnce(bool &logged, const QString &message)
     }
 }
 
+bool HighlightEngine::withinTimeLimit(const std::function<void()> &work)
+{
+    m_watchdog->arm(m_timeLimitMs);
+    work();
+    if (m_watchdog->disarm()) {
+        logOnce(m_loggedTimeout,
+                QStringLiteral("Highlighting took longer than %1 ms and was stopped; that text "
+                               "stays plain")
+                    .arg(m_timeLimitMs));
+        return false;
+    }
+    return true;
+}
+
 QJSValue HighlightEngine::call(const QJSValue &function, const QJSValueList &arguments,
                                const char *what)
 {
-    m_watchdog->arm(m_timeLimitMs);
     QJSValue result = function.call(arguments);
-    const bool interrupted = m_watchdog->disarm();
-    if (interrupted) {
-        logOnce(m_loggedTimeout,
-                QStringLiteral("Highlighting took longer than %1 ms and was "
-                               "stopped; that text stays plain")
-                    .arg(m_timeLimitMs));
-        return QJSValue(QJSValue::UndefinedValue);
-    }
     if (result.isError()) {
-        logOnce(m_loggedError,
-                QStringLiteral("The highlighting script failed in %1: %2")
-                    .arg(QLatin1String(what), result.toString()));
+        // An interrupted call fails too; the time limit reports that itself.
+        if (!m_engine->isInterrupted()) {
+            logOnce(m_loggedError,
+                    QStringLiteral("The highlighting script failed in %1: %2")
+                        .arg(QLatin1String(what), result.toString()));
+        }
         return QJSValue(QJSValue::UndefinedValue);
     }
     return result;
@@ -267,7 +285,8 @@ std::optional<QString> HighlightEngine::resolveLanguage(const QString &name)
         || !isLoaded()) {
         return std::nullopt;
     }
-    const QJSValue resolved = call(m_resolve, {name}, "resolve");
+    QJSValue resolved;
+    withinTimeLimit([&] { resolved = call(m_resolve, {name}, "resolve"); });
     if (!resolved.isString()) {
         return std::nullopt;
     }
@@ -282,18 +301,47 @@ HighlightResult HighlightEngine::highlight(const QString &text, const QString &l
     if (!isLoaded()) {
         return result;
     }
-    const QJSValue output = call(m_highlight, {language, text, state.m_mode}, "highlight");
-    if (!output.isObject()) {
+    // The script builds its output by appending to one string, which this engine's collector
+    // marks in full at every collection: one long text in one call costs the square of its
+    // length. Pieces of whole lines, each continuing where the one before stopped, give the same
+    // runs in linear time.
+    std::vector<HighlightRun> runs;
+    QJSValue mode = state.m_mode;
+    bool failed = false;
+    const bool inTime = withinTimeLimit([&] {
+        qsizetype offset = 0;
+        while (offset < text.size() && !failed) {
+            qsizetype end = text.size();
+            if (offset + pieceLength < text.size()) {
+                const qsizetype lineEnd = text.indexOf(u'\n', offset + pieceLength);
+                end = lineEnd < 0 ? text.size() : lineEnd + 1;
+            }
+            const QJSValue output
+                = call(m_highlight, {language, text.mid(offset, end - offset), mode}, "highlight");
+            const QJSValue error = output.property(QStringLiteral("error"));
+            if (!output.isObject() || error.isString()) {
+                if (error.isString()) {
+                    logOnce(
+                        m_loggedError,
+                        QStringLiteral("The highlighting script failed: %1").arg(error.toString()));
+                }
+                failed = true;
+                break;
+            }
+            for (HighlightRun &run :
+                 runsFromHtml(output.property(QStringLiteral("value")).toString())) {
+                run.start += offset;
+                runs.push_back(std::move(run));
+            }
+            mode = output.property(QStringLiteral("top"));
+            offset = end;
+        }
+    });
+    if (!inTime || failed) {
         return result;
     }
-    const QJSValue error = output.property(QStringLiteral("error"));
-    if (error.isString()) {
-        logOnce(m_loggedError,
-                QStringLiteral("The highlighting script failed: %1").arg(error.toString()));
-        return result;
-    }
-    result.runs = runsFromHtml(output.property(QStringLiteral("value")).toString());
-    result.endState = HighlightState(output.property(QStringLiteral("top")));
+    result.runs = std::move(runs);
+    result.endState = HighlightState(mode);
     result.highlighted = true;
     return result;
 }
@@ -303,8 +351,11 @@ std::optional<QString> HighlightEngine::highlightHtml(const QString &text, const
     if (!isLoaded()) {
         return std::nullopt;
     }
-    const QJSValue output = call(m_highlight, {language, text}, "highlight");
-    if (!output.isObject()) {
+    QJSValue output;
+    if (!withinTimeLimit([&] {
+            output = call(m_highlight, {language, text}, "highlight");
+        })
+        || !output.isObject()) {
         return std::nullopt;
     }
     return output.property(QStringLiteral("value")).toString();

@@ -5,6 +5,7 @@
 #include <QJSValue>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -62,12 +63,17 @@ public:
     std::optional<QString> resolveLanguage(const QString &name);
 
     // Highlights the text as the language (a name resolveLanguage accepts), continuing from
-    // `state`. Offsets in the runs count the text as given.
+    // `state`. Offsets in the runs count the text as given. Long texts go to the script in
+    // pieces of whole lines; the time limit is for the whole call.
     HighlightResult highlight(const QString &text, const QString &language,
                               const HighlightState &state = {});
 
-    // The script's HTML for the text, for comparing with other runs of the same script.
+    // The script's HTML for the text in one call, for comparing with other runs of the same
+    // script.
     std::optional<QString> highlightHtml(const QString &text, const QString &language);
+
+    // The length past which highlight() cuts a text at the next line break.
+    static constexpr qsizetype pieceLength = 2048;
 
     bool isLoaded();
     int timeLimitMs() const { return m_timeLimitMs; }
@@ -80,6 +86,8 @@ public:
 private:
     HighlightEngine();
     bool load();
+    // Runs the work under the time limit; false when it was interrupted.
+    bool withinTimeLimit(const std::function<void()> &work);
     QJSValue call(const QJSValue &function, const QJSValueList &arguments, const char *what);
     void logOnce(bool &logged, const QString &message);
 

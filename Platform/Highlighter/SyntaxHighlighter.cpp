@@ -2,6 +2,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace platform {
 
@@ -12,11 +13,28 @@ SyntaxHighlighter::SyntaxHighlighter(Highlighter &highlighter, QTextDocument *do
     attach(document);
 }
 
+SyntaxHighlighter::~SyntaxHighlighter()
+{
+    // QSyntaxHighlighter's destructor takes its formats off the document, which reports that as
+    // an edit; this part of the object is gone by then.
+    if (QTextDocument *doc = document()) {
+        disconnect(doc, &QTextDocument::contentsChange, this, &SyntaxHighlighter::startPass);
+    }
+}
+
 void SyntaxHighlighter::attach(QTextDocument *document)
 {
+    if (QTextDocument *previous = this->document()) {
+        disconnect(previous, &QTextDocument::contentsChange, this, &SyntaxHighlighter::startPass);
+    }
+    // Connected before QSyntaxHighlighter's own handler, so every edit's pass starts the clock.
+    if (document) {
+        connect(document, &QTextDocument::contentsChange, this, &SyntaxHighlighter::startPass);
+    }
     setDocument(document);
     if (document) {
         // The deferred pass, run now; when its timer fires later it finds nothing left to do.
+        startPass();
         QMetaObject::invokeMethod(this, "_q_delayedRehighlight", Qt::DirectConnection);
     }
 }
@@ -38,11 +56,75 @@ void SyntaxHighlighter::highlightRange(int start, int length)
         return;
     }
     const int end = start + std::max(0, length);
+    if (start <= 0 && end >= doc->characterCount()) {
+        rehighlight();
+        return;
+    }
     for (QTextBlock block = doc->findBlock(std::max(0, start)); block.isValid();
          block = block.next()) {
         if (block.position() > end) {
             break;
         }
+        rehighlightBlock(block);
+    }
+}
+
+namespace {
+
+// The state of a block a spent pass skipped: never a real one, so the pass that colours it always
+// carries on to the block after it.
+constexpr int deferredState = -2;
+
+} // namespace
+
+void SyntaxHighlighter::startPass()
+{
+    m_passClock.start();
+}
+
+bool SyntaxHighlighter::passBudgetSpent()
+{
+    if (!m_passClock.isValid()) {
+        m_passClock.start();
+    }
+    return m_passClock.elapsed() > m_passBudgetMs;
+}
+
+void SyntaxHighlighter::rehighlight()
+{
+    startPass();
+    QSyntaxHighlighter::rehighlight();
+}
+
+void SyntaxHighlighter::rehighlightBlock(const QTextBlock &block)
+{
+    startPass();
+    QSyntaxHighlighter::rehighlightBlock(block);
+}
+
+void SyntaxHighlighter::deferBlock(int blockNumber)
+{
+    if (m_pendingFrom < 0 || blockNumber < m_pendingFrom) {
+        m_pendingFrom = blockNumber;
+    }
+    if (!m_continuationQueued) {
+        m_continuationQueued = true;
+        QTimer::singleShot(0, this, [this] { continuePending(); });
+    }
+}
+
+void SyntaxHighlighter::continuePending()
+{
+    m_continuationQueued = false;
+    QTextDocument *doc = document();
+    const int from = m_pendingFrom;
+    m_pendingFrom = -1;
+    if (!doc || from < 0) {
+        return;
+    }
+    const QTextBlock block = doc->findBlockByNumber(from);
+    if (block.isValid()) {
+        // Colours on from there, through the blocks after it, until this pass is spent too.
         rehighlightBlock(block);
     }
 }
@@ -67,6 +149,15 @@ void SyntaxHighlighter::highlightBlock(const QString &text)
     if (m_gate && !m_gate(block.position(), block.length())) {
         setCurrentBlockState(-1);
         return;
+    }
+    // After a block a spent pass skipped, colours would start from the wrong place.
+    if (previousBlockState() == deferredState || passBudgetSpent()) {
+        setCurrentBlockState(deferredState);
+        deferBlock(block.blockNumber());
+        return;
+    }
+    if (m_pendingFrom == block.blockNumber()) {
+        m_pendingFrom = -1;
     }
     const int previous = previousBlockState();
     const HighlightState state = previous >= 0 && std::size_t(previous) < m_states.size()

@@ -137,8 +137,14 @@ CodeTextView::CodeTextView(qreal fontSize, QWidget *parent)
 
     connect(m_textEdit->document()->documentLayout(),
             &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] { updateHeight(); });
-    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, this,
-            [this] { applyColors(); });
+    // The appearance is this system's trait change: colours follow it, and rich text fits its
+    // images again.
+    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, this, [this] {
+        applyColors();
+        if (isRichTextMode()) {
+            fitAttachmentsToWidth();
+        }
+    });
 
     setScrollingEnabled(false);
     configureAccessoryToolbar();

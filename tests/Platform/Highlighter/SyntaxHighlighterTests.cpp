@@ -1,5 +1,7 @@
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -129,6 +131,38 @@ TEST(SyntaxHighlighterTest, LineByLineMatchesTheWholeText)
                 EXPECT_EQ(colourAt(block, i - block.position()), range.format.foreground().color())
                     << language << " at " << i;
             }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SyntaxHighlighterTest, ALongDocumentIsColouredOverSeveralTurnsWithinTheBudget)
+{
+    Highlighter highlighter;
+    LaidOutDocument document;
+    SyntaxHighlighter syntax(highlighter, &document);
+    syntax.setLanguage(QStringLiteral("javascript"));
+    syntax.setPassBudgetMs(5);
+    QString text;
+    for (int i = 0; i < 3000; ++i) {
+        text += QStringLiteral("// line %1\n").arg(i);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    document.setPlainText(text);
+    EXPECT_TRUE(syntax.hasPendingBlocks());
+    const QTextBlock last = document.lastBlock().previous();
+    EXPECT_NE(colourAt(last, 0), commentColour);
+    EXPECT_EQ(colourAt(document.begin(), 0), commentColour);
+
+    // The rest follows on later turns of the event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(!syntax.hasPendingBlocks(), 60000);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.text().isEmpty()) {
+            ASSERT_EQ(colourAt(block, 0), commentColour) << block.blockNumber();
         }
     }
 }

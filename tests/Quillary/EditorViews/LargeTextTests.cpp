@@ -3,6 +3,7 @@
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -31,9 +32,21 @@ TEST(CodeTextViewLargeTextTest, AMegabyteTemplateLoadsAndEdits)
     timer.restart();
     cursor.insertText(QStringLiteral("/* "));
     const qint64 edit = timer.elapsed();
-    std::printf("1 MB template: load %lld ms, comment opened at the top %lld ms\n",
-                static_cast<long long>(load), static_cast<long long>(edit));
-    EXPECT_LT(load, 120000);
+    // Each pass colours for a moment; the rest follows on later turns of the event loop, so
+    // neither call holds the window for long.
+    EXPECT_LT(load, 5000);
+    EXPECT_LT(edit, 5000);
+    EXPECT_TRUE(view.codeStorage()->hasPendingBlocks());
+    timer.restart();
+    QTRY_VERIFY_WITH_TIMEOUT(!view.codeStorage()->hasPendingBlocks(), 240000);
+    std::printf("1 MB template: load %lld ms, comment opened at the top %lld ms, all coloured "
+                "%lld ms later\n",
+                static_cast<long long>(load), static_cast<long long>(edit),
+                static_cast<long long>(timer.elapsed()));
+    const QTextBlock last = view.textView()->document()->lastBlock().previous();
+    EXPECT_EQ(last.layout()->formats().value(0).format.foreground().color(),
+              QColor(0x81, 0x8e, 0x96))
+        << "the last line is inside the comment opened at the top";
 }
 
 TEST(CodeTextViewLargeTextTest, AHundredKilobyteLineStaysPlainWhenTheScriptIsTooSlow)
