@@ -1,6 +1,7 @@
-// Highlighting: 100 KB of JavaScript highlighted whole by highlight.js in QJSEngine, against node
-// running the same script on the same file (a child process; its own timing of the runs, so
-// start-up is not counted). Goal: at most 10x.
+// Highlighting: 100 KB of JavaScript highlighted whole by highlight.js in QJSEngine, as the engine
+// does it (pieces of whole lines, one continuing the other), against node running the same script
+// on the same file in one call (a child process; its own timing of the runs, so start-up is not
+// counted). Goal: at most 10x. The one-call figure of QJSEngine is printed too.
 //
 // Typing: 200 keystrokes spread over a 10 KB template with tokens, each timed until the colours
 // are applied and the view (pills and text) has painted, against the same keystrokes with
@@ -89,8 +90,23 @@ void BM_HighlightWhole_QJSEngine(benchmark::State &state)
         return;
     }
     for (int i = 0; i < 2; ++i) {
-        engine.highlightHtml(sample(), QStringLiteral("javascript"));
+        engine.highlight(sample(), QStringLiteral("javascript"));
     }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine.highlight(sample(), QStringLiteral("javascript")));
+    }
+}
+
+// The same text handed to the script in one call: quadratic in this engine (see highlight()).
+void BM_HighlightWhole_QJSEngine_OneCall(benchmark::State &state)
+{
+    auto &engine = platform::HighlightEngine::forCurrentThread();
+    engine.setTimeLimitMs(600000);
+    if (!engine.isLoaded()) {
+        state.SkipWithError("the highlighting script did not load");
+        return;
+    }
+    engine.highlightHtml(sample(), QStringLiteral("javascript"));
     for (auto _ : state) {
         benchmark::DoNotOptimize(engine.highlightHtml(sample(), QStringLiteral("javascript")));
     }
@@ -185,6 +201,7 @@ void BM_Keystrokes_HighlightingOff(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_HighlightWhole_QJSEngine)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HighlightWhole_QJSEngine_OneCall)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HighlightWhole_Node)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Keystrokes_Highlighted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Keystrokes_HighlightingOff)
@@ -202,7 +219,9 @@ int main(int argc, char **argv)
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("BM_HighlightWhole_QJSEngine", "BM_HighlightWhole_Node",
-                        " (100 KB of JavaScript; goal at most 10x)");
+                        " (100 KB of JavaScript, in pieces of lines; goal at most 10x)");
+    reporter.printRatio("BM_HighlightWhole_QJSEngine_OneCall", "BM_HighlightWhole_Node",
+                        " (the same in one call, for comparison)");
     for (const auto &[name, figures] : keystrokeFigures) {
         std::printf("keystrokes, highlighting %s: median %.2f ms, p95 %.2f ms, p95 / 16.7 ms = "
                     "%.2f\n",
