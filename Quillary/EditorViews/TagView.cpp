@@ -3,6 +3,7 @@
 #include "Platform/UI/Icons.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QPainter>
@@ -101,7 +102,7 @@ void TagView::apply(const QFont &font)
     qreal size = font.pointSizeF();
     if (size <= 0) {
         // A font sized in pixels: the same size in points on this screen.
-        size = font.pixelSize() * 72.0 / 96.0;
+        size = QFontInfo(font).pointSizeF();
     }
     m_fontSize = std::min(size, maximumFontSize);
 }
