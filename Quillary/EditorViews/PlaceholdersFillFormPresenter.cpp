@@ -74,6 +74,9 @@ void PlaceholdersFillFormPresenter::presentFillForm(platform::ViewController *pr
         return;
     }
     auto *own = new platform::NavigationController();
+    // A sheet, so that the user can leave the form (Escape, or a click beside it); it has no
+    // cancel button of its own.
+    own->setModalPresentationStyle(platform::ViewController::PresentationStyle::Sheet);
     pushPlaceholdersFillForm(*own, std::move(placeholders), templateText, m_resolver,
                              std::move(finish));
     if (!presenter->present(own, true)) {

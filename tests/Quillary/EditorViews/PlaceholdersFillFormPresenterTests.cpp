@@ -145,7 +145,8 @@ TEST(FillFormPresenter, AnAbandonedFormCallsNothingAndLeavesNothing)
     PresenterFixture presented(false);
     presented.show();
     QPointer<PlaceholdersFillFormView> presentedForm = presented.form();
-    presented.screen->presentedViewController()->attemptInteractiveDismiss();
+    // Escape on the sheet is the user's way out.
+    QTest::keyClick(child<QWidget>(&presented.window, "presentationContainer"), Qt::Key_Escape);
     EXPECT_TRUE(waitWithDeletes([&] { return presentedForm.isNull(); }));
     testsupport::spinFor(50);
     EXPECT_TRUE(presented.finished.empty());
