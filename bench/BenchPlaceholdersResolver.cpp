@@ -104,14 +104,33 @@ void expand(benchmark::State &state, qsizetype size)
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
 
-void findAll(benchmark::State &state, qsizetype size)
+// One plain ICU find-all pass, the baseline.
+void icuFindAll(benchmark::State &state, const QString &text, const PlaceholderPattern &pattern)
 {
-    const QString text = makeTemplate(size);
-    const PlaceholderPattern regex = *Fixture::shared().resolver->automaticPlaceholdersRegex();
     std::size_t count = 0;
     for (auto _ : state) {
-        count = regex.allMatches(text).size();
+        count = pattern.regex().allMatches(text).size();
         benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+
+void findAll(benchmark::State &state, qsizetype size)
+{
+    icuFindAll(state, makeTemplate(size),
+               *Fixture::shared().resolver->automaticPlaceholdersRegex());
+}
+
+// The automatic pass alone over the text.
+void expandAutomatic(benchmark::State &state, const QString &text)
+{
+    Fixture &fixture = Fixture::shared();
+    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
+    qsizetype length = 0;
+    for (auto _ : state) {
+        fixture.resolver->resolveAutomaticPlaceholders(
+            text, false, regex, [&](const QString &result) { length = result.size(); });
+        benchmark::DoNotOptimize(length);
     }
     state.SetBytesProcessed(state.iterations() * text.size() * 2);
 }
@@ -130,16 +149,7 @@ QString makeUnclosedLine(qsizetype size)
 
 void expandUnclosed(benchmark::State &state, qsizetype size)
 {
-    Fixture &fixture = Fixture::shared();
-    const QString text = makeUnclosedLine(size);
-    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
-    qsizetype length = 0;
-    for (auto _ : state) {
-        fixture.resolver->resolveAutomaticPlaceholders(
-            text, false, regex, [&](const QString &result) { length = result.size(); });
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+    expandAutomatic(state, makeUnclosedLine(size));
 }
 
 // The calculated dates: a few patterns and languages, each token with its own day offset.
@@ -171,15 +181,7 @@ QString makeCalculatedDates()
 
 void expandCalculatedDates(benchmark::State &state)
 {
-    Fixture &fixture = Fixture::shared();
-    const QString text = makeCalculatedDates();
-    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
-    qsizetype length = 0;
-    for (auto _ : state) {
-        fixture.resolver->resolveAutomaticPlaceholders(
-            text, false, regex, [&](const QString &result) { length = result.size(); });
-        benchmark::DoNotOptimize(length);
-    }
+    expandAutomatic(state, makeCalculatedDates());
 }
 
 // ICU itself: one formatter per pattern and language, each day computed and printed.
@@ -219,26 +221,12 @@ QString makeTextTokens()
 
 void expandTextTokens(benchmark::State &state)
 {
-    Fixture &fixture = Fixture::shared();
-    const QString text = makeTextTokens();
-    const PlaceholderPattern regex = *fixture.resolver->automaticPlaceholdersRegex();
-    qsizetype length = 0;
-    for (auto _ : state) {
-        fixture.resolver->resolveAutomaticPlaceholders(
-            text, false, regex, [&](const QString &result) { length = result.size(); });
-        benchmark::DoNotOptimize(length);
-    }
+    expandAutomatic(state, makeTextTokens());
 }
 
 void findAllTextTokens(benchmark::State &state)
 {
-    const QString text = makeTextTokens();
-    const PlaceholderPattern regex = *Fixture::shared().resolver->placeholdersRegex();
-    std::size_t count = 0;
-    for (auto _ : state) {
-        count = regex.allMatches(text).size();
-        benchmark::DoNotOptimize(count);
-    }
+    icuFindAll(state, makeTextTokens(), *Fixture::shared().resolver->placeholdersRegex());
 }
 
 struct Size

@@ -28,13 +28,6 @@ constexpr std::size_t batchSize = 256;
 
 const QString tokenStart = QStringLiteral("{@");
 
-// The characters that end a line for "." in the token pattern.
-bool isLineTerminator(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 struct CallState
 {
     std::mutex mutex;
@@ -180,7 +173,7 @@ std::optional<AutomaticPlaceholderPass::Entry> AutomaticPlaceholderPass::seamMat
         limit = close + 2;
     }
     for (qsizetype i = position; i < limit; ++i) {
-        if (isLineTerminator(source.at(i))) {
+        if (PlaceholderPattern::isLineTerminator(source.at(i))) {
             limit = i;
             break;
         }

@@ -7,13 +7,6 @@ namespace {
 const QString tokenStart = QStringLiteral("{@");
 const QString tokenEnd = QStringLiteral("@}");
 
-// The characters at which "." stops in an ICU pattern without the dot-all option.
-bool isLineTerminator(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
 // One search over one subject. Every position it looks at lies before the end of the match it
 // returns (or of the subject when there is none), and it looks at each one a bounded number of
 // times, whatever the number of starts.
@@ -65,7 +58,7 @@ private:
             m_clearUntil = start;
         }
         for (qsizetype i = m_clearUntil; i < end; ++i) {
-            if (isLineTerminator(m_subject.at(i))) {
+            if (PlaceholderPattern::isLineTerminator(m_subject.at(i))) {
                 m_clearFrom = i + 1;
                 m_clearUntil = i + 1;
                 return i;

@@ -33,6 +33,14 @@ public:
     // The subject with every match replaced by the text, taken literally.
     QString replacedWith(const QString &subject, const QString &text) const;
 
+    // The characters at which a token's line ends: where "." stops in an ICU pattern without the
+    // dot-all option.
+    static bool isLineTerminator(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+    }
+
 private:
     platform::Regex m_regex;
 };
