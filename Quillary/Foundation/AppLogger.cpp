@@ -87,12 +87,16 @@ struct MaskingRule
 // path goes with the path.
 std::optional<std::vector<MaskingRule>> compileMaskingRules()
 {
-    const std::array<std::pair<const char16_t *, const char16_t *>, 7> patterns {{
+    const std::array<std::pair<const char16_t *, const char16_t *>, 8> patterns {{
+        // Text from the user or from a stored file, marked by quoted(), goes first and whole.
+        {u"\u201c[^\u201d]*\u201d", u"\u201c<TEXT>\u201d"},
         {uR"([a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,})", u"<EMAIL>"},
         {uR"(https?:\/\/[^\s]+)", u"<URL>"},
         {uR"([^\s]+\.com[^\s]*)", u"<URL>"},
-        {uR"([^\d\w]+[\/~]+[^\s]+)", u" <PATH>"},
-        {uR"(^[\/~]+[^\s]+)", u"<PATH>"},
+        // A path runs on over blanks as long as what follows holds another "/": a folder named
+        // with a blank must not leave the rest of the path behind.
+        {uR"([^\d\w]+[\/~]+[^\s]+(?:\s+[^\s\/]*\/[^\s]*)*)", u" <PATH>"},
+        {uR"(^[\/~]+[^\s]+(?:\s+[^\s\/]*\/[^\s]*)*)", u"<PATH>"},
         {uR"((\d{1,3}\.){3}\d{1,3})", u"<IP>"},
         {uR"([a-fA-F0-9]{8}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{4}-[a-fA-F0-9]{12})",
          u"<UUID>"},
@@ -231,6 +235,13 @@ void AppLogger::log(LogLevel level, const QString &message, bool toCrashLog) con
         }
     }
     DebugLogStore::shared().add(level, m_category, message);
+}
+
+QString AppLogger::quoted(const QString &text)
+{
+    QString inner = text;
+    inner.replace(QChar(0x201c), QLatin1Char('"')).replace(QChar(0x201d), QLatin1Char('"'));
+    return QChar(0x201c) + inner + QChar(0x201d);
 }
 
 QString AppLogger::redact(const QString &text)

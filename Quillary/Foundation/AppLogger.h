@@ -59,8 +59,13 @@ public:
     void error(const QString &message, bool toCrashLog = false) const;
     void fault(const QString &message, bool toCrashLog = false) const;
 
-    // Masks e-mail addresses, web addresses, paths, IPv4 addresses and UUIDs.
+    // Masks text marked with quoted(), e-mail addresses, web addresses, paths (also those with
+    // blanks in a folder's name), IPv4 addresses and UUIDs.
     static QString redact(const QString &text);
+    // Puts text that came from the user or from a stored file (a name, a value read from a
+    // document) into a message: people read it in quotation marks, and the masking of the system
+    // log and of analytics hides it whole. Quotation marks inside it become plain ones.
+    static QString quoted(const QString &text);
 
     // Reports an error to the crash reporter with its extra information masked, and logs its
     // description through the "default" logger.

@@ -1,5 +1,6 @@
 #include "Quillary/Store/SnippetEntity.h"
 
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Store/DecodingError.h"
 #include "Quillary/Store/JsonObjectReader.h"
@@ -45,7 +46,7 @@ SnippetEntity decode(const BasicJson &json)
         const std::optional<HighlighterSyntax> syntax = highlighterSyntax::fromRaw(*raw);
         if (!syntax) {
             throw DecodingError(DecodingError::Kind::dataCorrupted, QStringLiteral("syntax"),
-                                QStringLiteral("No format is named ") + *raw);
+                                QStringLiteral("No format is named ") + AppLogger::quoted(*raw));
         }
         entity.syntax = *syntax;
     }

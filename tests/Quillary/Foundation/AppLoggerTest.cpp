@@ -94,6 +94,33 @@ INSTANTIATE_TEST_SUITE_P(
                                    "3F2504E0-4F89-11D3-9A0C-0305E82C3301 to ~/x"),
                     QStringLiteral("user <EMAIL> at <IP> saved <UUID> to <PATH>")}));
 
+// Each item is masked whole: nothing of it is left behind.
+INSTANTIATE_TEST_SUITE_P(
+    WholeItems, AppLoggerRedact,
+    ::testing::Values(
+        RedactCase {"a path through folders with blanks",
+                    QStringLiteral("Cannot write /tmp/my files/group x/analytics.jsonl: denied"),
+                    QStringLiteral("Cannot write <PATH> denied")},
+        RedactCase {"a path with blanks at the start",
+                    QStringLiteral("/srv/a b/c.json is locked by another writer"),
+                    QStringLiteral("<PATH> is locked by another writer")},
+        RedactCase {"words after a path stay", QStringLiteral("Moved /a/b to /c d/e and back"),
+                    QStringLiteral("Moved <PATH> to <PATH> and back")},
+        RedactCase {"quoted text from the user",
+                    QStringLiteral("No format is named \u201cKlingon\u201d"),
+                    QStringLiteral("No format is named \u201c<TEXT>\u201d")},
+        RedactCase {"quoted text holding a path and an address",
+                    QStringLiteral("Tag \u201c/a b/ann@example.de x\u201d: gone"),
+                    QStringLiteral("Tag \u201c<TEXT>\u201d: gone")}));
+
+TEST(AppLoggerQuoted, MarksTheTextWholeEvenWithQuotationMarksInside)
+{
+    const QString text = QStringLiteral("a\u201d b \u201cc");
+    EXPECT_EQ(AppLogger::quoted(text), QStringLiteral("\u201ca\" b \"c\u201d"));
+    EXPECT_EQ(AppLogger::redact(QStringLiteral("Named ") + AppLogger::quoted(text)),
+              QStringLiteral("Named \u201c<TEXT>\u201d"));
+}
+
 // The order of the rules decides which marker a text gets.
 INSTANTIATE_TEST_SUITE_P(
     Order, AppLoggerRedact,

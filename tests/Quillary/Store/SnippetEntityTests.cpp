@@ -1,8 +1,11 @@
 #include "StoreTestSupport.h"
 
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Store/DecodingError.h"
 #include "Quillary/Store/ReferenceDate.h"
 #include "Quillary/Store/SnippetEntity.h"
+
+#include "Platform/Analytics/RecordingAnalytics.h"
 
 #include <QRegularExpression>
 
@@ -249,5 +252,32 @@ TEST(SnippetEntityTest, Excerpt)
     for (const auto &[plain, expected] : more) {
         entity.storedTemplatePlainText = plain;
         EXPECT_EQ(entity.excerpt(), expected) << plain.toStdString();
+    }
+}
+
+TEST(SnippetEntityJsonTest, AnUnknownFormatIsNamedToPeopleButNotToTheLogs)
+{
+    ordered_json json = minimalJson();
+    json["syntax"] = "Klingon of /home/ann/My Notes/x";
+    try {
+        SnippetEntity::fromJson(json);
+        FAIL() << "decoded";
+    } catch (const DecodingError &error) {
+        EXPECT_TRUE(error.errorDescription().contains("Klingon of /home/ann/My Notes/x"))
+            << error.errorDescription().toStdString();
+        const auto sdk = std::make_shared<platform::RecordingAnalytics>();
+        platform::Analytics::setShared(sdk);
+        quillary::AppLogger::record(error);
+        quillary::AppLogger::migration().fault(
+            QStringLiteral("Migration failed: ") + error.errorDescription(), true);
+        platform::Analytics::setShared(nullptr);
+        ASSERT_EQ(sdk->errors().size(), 1u);
+        ASSERT_EQ(sdk->logLines().size(), 1u);
+        const QString recorded = sdk->errors()[0].extraUserInfo.value("message").toString();
+        for (const QString &sent : {recorded, sdk->logLines()[0]}) {
+            EXPECT_FALSE(sent.contains("Klingon")) << sent.toStdString();
+            EXPECT_FALSE(sent.contains("Notes")) << sent.toStdString();
+            EXPECT_TRUE(sent.contains("No format is named")) << sent.toStdString();
+        }
     }
 }
