@@ -100,6 +100,23 @@ private:
     CodeTextView &m_owner;
 };
 
+// The accessory strip: the bar colour with a hairline on top, so it reads as the editor's edge
+// and not as part of the page below.
+class AccessoryStrip : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        painter.fillRect(QRect(0, 0, width(), 1),
+                         platform::Colors::named(platform::Colors::Separator));
+    }
+};
+
 CodeTextView::CodeTextView(qreal fontSize, QWidget *parent)
     : QWidget(parent)
     , m_font(codeFont(fontSize))
@@ -123,10 +140,9 @@ CodeTextView::CodeTextView(qreal fontSize, QWidget *parent)
     m_storage = new platform::SyntaxHighlighter(m_highlighter, m_textEdit->document());
     m_storage->setGate([this](int start, int length) { return shouldHighlightAt(start, length); });
 
-    m_toolbar = new QWidget(this);
+    m_toolbar = new AccessoryStrip(this);
     m_toolbar->setObjectName(QStringLiteral("accessoryToolbar"));
     m_toolbar->setFixedHeight(accessoryHeight);
-    m_toolbar->setAutoFillBackground(true);
     m_toolbar->hide();
 
     auto *layout = new QVBoxLayout(this);
