@@ -5,13 +5,16 @@
 #include "Platform/Log/SystemLog.h"
 #include "Platform/RichText/Base64.h"
 #include "Platform/RichText/TextDocumentConversion.h"
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -278,10 +281,19 @@ TEST(CodeTextViewTest, ThePlaceholderButtonLogsAndAsksTheOwner)
     view.accessoryToolbar()
         ->findChild<QToolButton *>(QStringLiteral("insertPlaceholderButton"))
         ->click();
-    platform::Analytics::setShared(nullptr);
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(analytics->events().size(), 1u);
     EXPECT_EQ(analytics->events()[0].name, QStringLiteral("InsertPlaceholderFromKeyboard"));
+
+    // The share entry asks the owner but logs nothing.
+    const AppLogger::Variant variant = AppLogger::variant();
+    const QString subsystem = AppLogger::subsystem();
+    AppLogger::configure(AppLogger::Variant::shareEntry, subsystem);
+    view.insertPlaceholder();
+    AppLogger::configure(variant, subsystem);
+    platform::Analytics::setShared(nullptr);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(analytics->events().size(), 1u);
 }
 
 TEST(CodeTextViewTest, BoldItalicAndSizeChangeTheSelection)
@@ -437,6 +449,30 @@ TEST(CodeTextViewPixelsTest, PillsComeFromTokensAndOnlyWhenEnabled)
     CodeTextView noToken(13);
     noToken.setText(QStringLiteral("{@nothing here@}"), QStringLiteral("plaintext"));
     EXPECT_EQ(pixelsNear(shotOf(noToken), pill), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CodeTextViewPasteTest, CodePastesPlainCharactersAndRichTextKeepsFormatting)
+{
+    const auto pasteBold = [](CodeTextView &view) {
+        auto *data = new QMimeData;
+        data->setHtml(QStringLiteral("<b>bold</b>"));
+        data->setText(QStringLiteral("bold"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        view.textView()->paste();
+        return view.textView()->document()->begin().begin().fragment().charFormat().fontWeight();
+    };
+    CodeTextView code(13);
+    code.setText(QString(), QStringLiteral("swift"));
+    EXPECT_EQ(pasteBold(code), QFont::Normal);
+    EXPECT_EQ(code.text(), QStringLiteral("bold"));
+
+    CodeTextView rich(13);
+    rich.setText(QString(), QStringLiteral("richText"));
+    EXPECT_EQ(pasteBold(rich), QFont::Bold);
 }
 
 } // namespace
