@@ -5,6 +5,8 @@
 #include "tests/support/OtherUser.h"
 #include "tests/support/TempContainer.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -197,6 +199,36 @@ TEST_F(SharedSettingsCommandTest, APipeAsTheAnalyticsFileHoldsNoCommandUp)
     EXPECT_EQ(created.code, 0) << created.err.toStdString();
     EXPECT_TRUE(created.err.contains(QStringLiteral("not recorded"))) << created.err.toStdString();
     EXPECT_EQ(listedTags(), std::vector<std::string> {"kept"});
+}
+
+TEST_F(SharedSettingsCommandTest, NothingOfTheLibraryIsReadableByAnotherUser)
+{
+    const mode_t previous = ::umask(022);
+    const Finished created
+        = run({QStringLiteral("Create Snippet"), QStringLiteral("--name"), QStringLiteral("Secret"),
+               QStringLiteral("--template"), QStringLiteral("the template text")});
+    const Finished tagged
+        = run({QStringLiteral("Create Tag"), QStringLiteral("--name"), QStringLiteral("private")});
+    ::umask(previous);
+    ASSERT_EQ(created.code, 0) << created.err.toStdString();
+    ASSERT_EQ(tagged.code, 0) << tagged.err.toStdString();
+    // A home folder others may enter, as it often is.
+    ::chmod(QFile::encodeName(container.root()).constData(), 0755);
+    QStringList files;
+    QDirIterator it(container.groupDir(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        files.append(it.next());
+    }
+    ASSERT_TRUE(files.contains(suitePath()));
+    ASSERT_GE(files.size(), 3);
+    for (const QString &file : std::as_const(files)) {
+        const std::optional<bool> readable = testsupport::readableByAnotherUser(file);
+        if (!readable) {
+            GTEST_SKIP() << testsupport::anotherUserSkipReason().toStdString();
+        }
+        EXPECT_FALSE(*readable) << file.toStdString();
+    }
 }
 
 } // namespace
