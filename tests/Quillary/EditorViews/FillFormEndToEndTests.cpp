@@ -43,28 +43,6 @@ const QString templateText
 const QString expected = QStringLiteral(
     "Hello Ann! Size: L (big: tall) on 2025-03-05. Extras: egg, cheese with eggs.");
 
-// A window whose screen stands for the snippet's, in a navigation stack or as the root alone.
-struct SnippetScreen
-{
-    explicit SnippetScreen(bool inStack)
-    {
-        screen = new platform::ViewController;
-        screen->setTitle(QStringLiteral("Order"));
-        if (inStack) {
-            stack = new platform::NavigationController(screen);
-            window.setRootViewController(stack);
-        } else {
-            window.setRootViewController(screen);
-        }
-        window.resize(420, 760);
-        window.makeKeyAndVisible();
-    }
-
-    platform::Window window;
-    platform::ViewController *screen = nullptr;
-    platform::NavigationController *stack = nullptr;
-};
-
 bool pasteboardHolds(const QString &text)
 {
     const bool holds = waitWithDeletes(
@@ -136,12 +114,8 @@ protected:
         press(qobject_cast<QAbstractButton *>(rowTitled(form, "Extras")));
         auto *list = qobject_cast<MultiselectListView *>(stack.topViewController());
         ASSERT_NE(list, nullptr);
-        for (const int position : {2, 1}) {
-            platform::ListView *rows = list->listView();
-            const QRect rect = rows->view()->visualRect(
-                rows->view()->model()->index(rows->modelRowOf(position), 0));
-            QTest::mouseClick(rows->view()->viewport(), Qt::LeftButton, {}, rect.center());
-        }
+        tapListRow(list->listView(), 2);
+        tapListRow(list->listView(), 1);
         press(child(&window, "multiselectSaveButton"));
         EXPECT_EQ(stack.topViewController(), &form);
 
@@ -159,7 +133,7 @@ TEST_F(FillFormEndToEnd, TheFormIsPushedFilledAndTheTextCopied)
     const qint64 usesBefore = useCount(snippet.id);
     platform::Pasteboard::general().setString(QStringLiteral("before"));
 
-    SnippetScreen shown(true);
+    ScreenInWindow shown(true);
     AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, shown.screen);
     auto *form = qobject_cast<PlaceholdersFillFormView *>(shown.stack->topViewController());
     ASSERT_NE(form, nullptr) << "fill-and-copy pushes the form";
@@ -177,7 +151,7 @@ TEST_F(FillFormEndToEnd, WithoutAStackTheFormIsPresentedInOneOfItsOwn)
     const qint64 usesBefore = useCount(snippet.id);
     platform::Pasteboard::general().setString(QStringLiteral("before"));
 
-    SnippetScreen shown(false);
+    ScreenInWindow shown(false);
     AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, shown.screen);
     auto *own
         = qobject_cast<platform::NavigationController *>(shown.screen->presentedViewController());
@@ -197,7 +171,7 @@ TEST_F(FillFormEndToEnd, AnAbandonedFormCopiesNothing)
     const qint64 usesBefore = useCount(snippet.id);
     platform::Pasteboard::general().setString(QStringLiteral("untouched"));
 
-    SnippetScreen shown(true);
+    ScreenInWindow shown(true);
     AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, shown.screen);
     const QPointer<QWidget> form = shown.stack->topViewController();
     ASSERT_NE(qobject_cast<PlaceholdersFillFormView *>(form.data()), nullptr);

@@ -3,11 +3,15 @@
 #include "Quillary/EditorViews/PlaceholdersFillFormView.h"
 #include "Quillary/Placeholders/BasePlaceholder.h"
 
+#include "Platform/UI/ListView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
+#include "Platform/UI/Window.h"
 #include "tests/support/EventLoop.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QListView>
 #include <QPointer>
 #include <QTest>
 
@@ -59,6 +63,39 @@ inline QWidget *rowTitled(const PlaceholdersFillFormView &form, const QString &t
     }
     return nullptr;
 }
+
+// Taps the row at the position, as a user does.
+inline void tapListRow(platform::ListView *rows, int position)
+{
+    ASSERT_NE(rows, nullptr);
+    const int modelRow = rows->modelRowOf(position);
+    ASSERT_GE(modelRow, 0);
+    const QRect rect = rows->view()->visualRect(rows->view()->model()->index(modelRow, 0));
+    QTest::mouseClick(rows->view()->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// A shown window whose screen stands for the snippet's: in a navigation stack, or the window's
+// root alone.
+struct ScreenInWindow
+{
+    explicit ScreenInWindow(bool inStack)
+    {
+        screen = new platform::ViewController;
+        screen->setTitle(QStringLiteral("Snippet"));
+        if (inStack) {
+            stack = new platform::NavigationController(screen);
+            window.setRootViewController(stack);
+        } else {
+            window.setRootViewController(screen);
+        }
+        window.resize(420, 760);
+        window.makeKeyAndVisible();
+    }
+
+    platform::Window window;
+    platform::ViewController *screen = nullptr;
+    platform::NavigationController *stack = nullptr;
+};
 
 inline void flushDeletes()
 {

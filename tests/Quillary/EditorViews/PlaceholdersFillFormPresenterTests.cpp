@@ -28,18 +28,11 @@ struct PresenterFixture
     // With a navigation stack around the screen, or the screen alone as the window's root.
     explicit PresenterFixture(bool inStack)
         : presenter(world.resolver)
-    {
-        screen = new platform::ViewController;
-        screen->setTitle(QStringLiteral("Snippet"));
-        if (inStack) {
-            navigation = new platform::NavigationController(screen);
-            window.setRootViewController(navigation);
-        } else {
-            window.setRootViewController(screen);
-        }
-        window.resize(420, 700);
-        window.makeKeyAndVisible();
-    }
+        , shownScreen(inStack)
+        , window(shownScreen.window)
+        , screen(shownScreen.screen)
+        , navigation(shownScreen.stack)
+    { }
 
     void show(const QString &templateText = sample)
     {
@@ -60,20 +53,14 @@ struct PresenterFixture
     }
     MultiselectListView *list() const { return window.findChild<MultiselectListView *>(); }
 
-    void tapListRow(int position)
-    {
-        platform::ListView *rows = list()->listView();
-        const int modelRow = rows->modelRowOf(position);
-        ASSERT_GE(modelRow, 0);
-        const QRect rect = rows->view()->visualRect(rows->view()->model()->index(modelRow, 0));
-        QTest::mouseClick(rows->view()->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void tapListRow(int position) { quillary::testing::tapListRow(list()->listView(), position); }
 
     FillFormWorld world;
     PlaceholdersFillFormPresenter presenter;
-    platform::Window window;
-    platform::ViewController *screen = nullptr;
-    platform::NavigationController *navigation = nullptr;
+    ScreenInWindow shownScreen;
+    platform::Window &window;
+    platform::ViewController *screen;
+    platform::NavigationController *navigation;
     DecodedPlaceholderInputsList inputs;
     std::vector<PlaceholderValues> finished;
     QPointer<PlaceholdersFillFormView> shown;

@@ -231,14 +231,7 @@ struct ListFixture
         window.makeKeyAndVisible();
     }
 
-    void tapRow(int position)
-    {
-        platform::ListView *rows = list->listView();
-        const int modelRow = rows->modelRowOf(position);
-        ASSERT_GE(modelRow, 0);
-        const QRect rect = rows->view()->visualRect(rows->view()->model()->index(modelRow, 0));
-        QTest::mouseClick(rows->view()->viewport(), Qt::LeftButton, {}, rect.center());
-    }
+    void tapRow(int position) { tapListRow(list->listView(), position); }
 
     std::vector<bool> marks() const
     {
