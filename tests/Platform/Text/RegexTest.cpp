@@ -138,3 +138,24 @@ TEST(RegexTest, OneRegexServesSeveralThreads)
     }
     EXPECT_EQ(failures, 0);
 }
+
+TEST(RegexTest, ScannerMatchesOnlyAtTheStartAndWithinTheEnd)
+{
+    const Regex regex = compiled(QStringLiteral("a+(?!b)"));
+    QString subject = QStringLiteral("xaaab aa");
+    Regex::Scanner scanner = regex.scanner(subject);
+    subject.clear();
+    EXPECT_EQ(scanner.subject(), QStringLiteral("xaaab aa")) << "keeps its own copy";
+    EXPECT_FALSE(scanner.matchAt(0, 8)) << "anchored at the start";
+    const auto greedy = scanner.matchAt(1, 8);
+    ASSERT_TRUE(greedy);
+    EXPECT_EQ(greedy->range().start, 1);
+    EXPECT_EQ(greedy->range().length, 2) << "the lookahead sees the b after the run";
+    const auto bounded = scanner.matchAt(1, 3);
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->range().length, 2) << "ends at the end given";
+    EXPECT_EQ(scanner.matchAt(6, 8)->captured(), QStringLiteral("aa"));
+    EXPECT_FALSE(scanner.matchAt(6, 5));
+    EXPECT_FALSE(scanner.matchAt(-1, 3));
+    EXPECT_FALSE(scanner.matchAt(0, 9));
+}
