@@ -538,14 +538,23 @@ bool UserDefaults::writeLocked(const QString &key, const Update &change, QString
             appendUnique(changedKeys, {key});
         }
     };
-    if (m_filePath.isEmpty()) {
+    // Asks the change about the current value: the outcome when nothing is to be written (left
+    // alone: true; refused: false), otherwise nothing and `value` is what to store.
+    std::optional<QVariant> value;
+    const auto decide = [&]() -> std::optional<bool> {
         const std::optional<QVariant> wanted = change(m_values.value(key));
         if (!wanted) {
             return true;
         }
-        const std::optional<QVariant> value = storable(key, *wanted);
+        value = storable(key, *wanted);
         if (!value) {
             return false;
+        }
+        return std::nullopt;
+    };
+    if (m_filePath.isEmpty()) {
+        if (const std::optional<bool> done = decide()) {
+            return *done;
         }
         apply(*value);
         return true;
@@ -569,13 +578,8 @@ bool UserDefaults::writeLocked(const QString &key, const Update &change, QString
     const bool damaged = read.file.damaged;
     QString decodeError;
     appendUnique(changedKeys, adoptLocked(decodeAll(read.file.root, &decodeError)));
-    const std::optional<QVariant> wanted = change(m_values.value(key));
-    if (!wanted) {
-        return true;
-    }
-    const std::optional<QVariant> value = storable(key, *wanted);
-    if (!value) {
-        return false;
+    if (const std::optional<bool> done = decide()) {
+        return *done;
     }
     json root = read.file.root;
     if (value->isValid()) {
