@@ -276,6 +276,17 @@ QJSValue HighlightEngine::call(const QJSValue &function, const QJSValueList &arg
     return result;
 }
 
+void HighlightEngine::compile(const QString &language)
+{
+    // The script prepares a grammar the first time it is used and marks each part prepared before
+    // it is done, so a call interrupted there would leave the language broken for good. Preparing
+    // costs what the grammar costs, never what the text costs, so it needs no limit.
+    if (!m_compiledLanguages.contains(language)) {
+        m_compiledLanguages.insert(language);
+        call(m_highlight, {language, QString()}, "highlight");
+    }
+}
+
 std::optional<QString> HighlightEngine::resolveLanguage(const QString &name)
 {
     if (name == QLatin1String("latex")) {
@@ -305,6 +316,7 @@ HighlightResult HighlightEngine::highlight(const QString &text, const QString &l
     // marks in full at every collection: one long text in one call costs the square of its
     // length. Pieces of whole lines, each continuing where the one before stopped, give the same
     // runs in linear time.
+    compile(language);
     std::vector<HighlightRun> runs;
     QJSValue mode = state.m_mode;
     bool failed = false;
@@ -351,6 +363,7 @@ std::optional<QString> HighlightEngine::highlightHtml(const QString &text, const
     if (!isLoaded()) {
         return std::nullopt;
     }
+    compile(language);
     QJSValue output;
     if (!withinTimeLimit([&] {
             output = call(m_highlight, {language, text}, "highlight");

@@ -3,6 +3,7 @@
 #include "Platform/Highlighter/HighlightRun.h"
 
 #include <QJSValue>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -89,6 +90,8 @@ private:
     // Runs the work under the time limit; false when it was interrupted.
     bool withinTimeLimit(const std::function<void()> &work);
     QJSValue call(const QJSValue &function, const QJSValueList &arguments, const char *what);
+    // Prepares the language's grammar outside the time limit.
+    void compile(const QString &language);
     void logOnce(bool &logged, const QString &message);
 
     class Watchdog;
@@ -97,6 +100,7 @@ private:
     QJSValue m_highlight;
     QJSValue m_resolve;
     std::optional<bool> m_loaded;
+    QSet<QString> m_compiledLanguages;
     int m_timeLimitMs = 250;
     bool m_loggedError = false;
     bool m_loggedTimeout = false;
