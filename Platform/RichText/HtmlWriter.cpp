@@ -119,6 +119,37 @@ QString escapedText(QStringView text)
     return out;
 }
 
+// Whether a link target may be written as a link. A link in a text can come from anywhere (pasted
+// HTML, a shared snippet), and the HTML is shown and pasted elsewhere, so a target that runs
+// script ("javascript:", "data:", ...) or opens local files must not become a link. The scheme
+// is read as browsers read it: leading blanks and control characters are skipped and tabs and
+// line breaks inside it do not count.
+bool isWritableLink(const QString &target)
+{
+    QString scheme;
+    for (const QChar c : target) {
+        if (c == QLatin1Char(':')) {
+            static const QStringList allowed
+                = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto"),
+                   QStringLiteral("quillary")};
+            return allowed.contains(scheme.toLower());
+        }
+        if (c.unicode() <= 0x20) {
+            if (scheme.isEmpty() || c == QLatin1Char('\t') || c == QLatin1Char('\n')
+                || c == QLatin1Char('\r')) {
+                continue;
+            }
+            return false;
+        }
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('+')
+            && c != QLatin1Char('-') && c != QLatin1Char('.')) {
+            return false;
+        }
+        scheme += c;
+    }
+    return false;
+}
+
 } // namespace
 
 QString HtmlWriter::write(const AttributedString &text)
@@ -166,7 +197,7 @@ QString HtmlWriter::write(const AttributedString &text)
             if (!style.isEmpty()) {
                 content = QStringLiteral("<span style=\"%1\">%2</span>").arg(style, content);
             }
-            if (a.link) {
+            if (a.link && isWritableLink(*a.link)) {
                 content
                     = QStringLiteral("<a href=\"%1\">%2</a>").arg(escapedText(*a.link), content);
             }

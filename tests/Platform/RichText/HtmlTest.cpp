@@ -203,3 +203,43 @@ TEST(HtmlTest, RichTextSurvivesHtml)
     EXPECT_EQ(a.paragraphStyle, styled.paragraphStyle);
     EXPECT_FALSE(back->attributes(back->length() - 1).bold);
 }
+
+TEST(HtmlTest, OnlyWebMailAndOurOwnLinksAreWrittenAsLinks)
+{
+    struct Case
+    {
+        QString target;
+        bool link;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("https://example.com/"), true},
+        {QStringLiteral("HTTP://example.com/"), true},
+        {QStringLiteral("mailto:someone@example.com"), true},
+        {QStringLiteral("quillary://snippet?id=1"), true},
+        {QStringLiteral("javascript:alert(1)"), false},
+        {QStringLiteral(" JavaScript:alert(1)"), false},
+        {QStringLiteral("java\tscript:alert(1)"), false},
+        {QStringLiteral("\x01javascript:alert(1)"), false},
+        {QStringLiteral("vbscript:msgbox(1)"), false},
+        {QStringLiteral("data:text/html,<script>alert(1)</script>"), false},
+        {QStringLiteral("file:///etc/passwd"), false},
+        {QStringLiteral("relative/page.html"), false},
+        {QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        TextAttributes linked;
+        linked.link = c.target;
+        linked.bold = true;
+        AttributedString text(QStringLiteral("before "));
+        text.append(QStringLiteral("click"), linked);
+        const QString html = *text.htmlString();
+        EXPECT_EQ(html.contains(QStringLiteral("<a ")), c.link);
+        // The text stays, with its own formatting.
+        EXPECT_TRUE(
+            html.contains(QStringLiteral("<span style=\"font-weight: bold\">click</span>")));
+        if (!c.link) {
+            EXPECT_FALSE(html.contains(QStringLiteral("script:"), Qt::CaseInsensitive));
+        }
+    }
+}
