@@ -1,7 +1,11 @@
 #include "Platform/RichText/AttributedString.h"
 #include "Platform/RichText/Base64.h"
+#include "Platform/RichText/HtmlReader.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include "tests/Platform/RichText/QStringPrinter.h"
 
@@ -242,4 +246,83 @@ TEST(HtmlTest, OnlyWebMailAndOurOwnLinksAreWrittenAsLinks)
             EXPECT_FALSE(html.contains(QStringLiteral("script:"), Qt::CaseInsensitive));
         }
     }
+}
+
+TEST(HtmlTest, ReadingLoadsNoFileTheDocumentNames)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile sheet(folder.filePath(QStringLiteral("style.css")));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("p { color: #ff0000; font-weight: bold }");
+    sheet.close();
+    const QString url = QUrl::fromLocalFile(sheet.fileName()).toString();
+    for (const QString &href : {url, sheet.fileName()}) {
+        SCOPED_TRACE(href.toStdString());
+        const auto read = AttributedString::attributedStringFromHTML(
+            QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">"
+                           "</head><body><p>text</p></body></html>")
+                .arg(href));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->string(), QStringLiteral("text"));
+        EXPECT_FALSE(read->attributes(0).foregroundColor.has_value());
+        EXPECT_FALSE(read->attributes(0).bold);
+    }
+    // A style sheet inside the document is still read.
+    const auto inline_ = AttributedString::attributedStringFromHTML(
+        QStringLiteral("<style>p { color: #00ff00 }</style><p>text</p>"));
+    ASSERT_TRUE(inline_.has_value());
+    EXPECT_EQ(inline_->attributes(0).foregroundColor, QColor(0, 255, 0));
+}
+
+TEST(HtmlTest, NestingIsCountedAsTheImportNestsElements)
+{
+    struct Case
+    {
+        const char *html;
+        int depth;
+    };
+    const std::vector<Case> cases = {
+        {"plain text", 0},
+        {"<span><b>x</b></span><i>y</i>", 2},
+        {"<p>a<p>b<p>c", 1},
+        {"<ul><li>a<li>b<li>c</ul>", 2},
+        {"<table><tr><td>a<td>b<tr><td>c</table>", 3},
+        {"<table><tr><td><span>a<td><b>b<tr><td>c</table>", 4},
+        {"<dl><dt>a<dd>b<dt>c<dd>d</dl>", 3},
+        {"<li><span>a<li>b", 3},
+        {"<br><hr><img src=\"a.png\"><meta charset=\"UTF-8\">x", 0},
+        {"<span/><div />x", 0},
+        {"<b><i><u>x</b><s>y", 3},
+        {"< span >x", 1},
+        {"<!-- <span><span> --><b>x", 1},
+        {"<span><!-- </span> --><b>x", 2},
+        // The comment's end is looked for after its "<!--": this one runs to the end.
+        {"<span><!--> </span><b>x", 1},
+        {"<span><a title=\"x></span>\"><b>x", 3},
+        {"<span><a title='</span>'><b>x", 3},
+        {"<span></nothing><b>x", 2},
+        {"<span><!DOCTYPE html><b>x", 2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(platform::HtmlReader::nestingDepth(QString::fromLatin1(c.html)), c.depth)
+            << c.html;
+    }
+}
+
+TEST(HtmlTest, ADocumentNestedTooDeeplyIsRefused)
+{
+    constexpr int limit = platform::HtmlReader::maximumNesting;
+    const auto nested = [](int depth) {
+        return QStringLiteral("<span>").repeated(depth) + QStringLiteral("x")
+            + QStringLiteral("</span>").repeated(depth);
+    };
+    const auto atLimit = AttributedString::attributedStringFromHTML(nested(limit));
+    ASSERT_TRUE(atLimit.has_value());
+    EXPECT_EQ(atLimit->string(), QStringLiteral("x"));
+    EXPECT_FALSE(AttributedString::attributedStringFromHTML(nested(limit + 1)).has_value());
+    // Took minutes to import.
+    EXPECT_FALSE(AttributedString::attributedStringFromHTML(nested(100'000)).has_value());
+    // Siblings do not add up.
+    EXPECT_TRUE(AttributedString::attributedStringFromHTML(nested(limit).repeated(50)).has_value());
 }
