@@ -3,6 +3,7 @@
 #include "Platform/Defaults/Container.h"
 #include "Platform/Defaults/DefaultsCodec.h"
 #include "Platform/Defaults/OwnFile.h"
+#include "Platform/Json/JsonReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,15 +153,17 @@ ReadResult readWithStat(const QString &path)
     if (read.bytes.trimmed().isEmpty()) {
         return result;
     }
-    json root = json::parse(read.bytes.constData(), read.bytes.constData() + read.bytes.size(),
-                            nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    // Through the reader that refuses deep nesting: decoding and writing back recurse into
+    // every level, so a hostile file nested thousands of levels deep would crash every program
+    // that reads the suite.
+    std::optional<json> root = JsonReader::parse(read.bytes);
+    if (!root || !root->is_object()) {
         result.file.ok = false;
         result.file.damaged = true;
         result.file.error = QStringLiteral("%1 is damaged and reads as empty.").arg(path);
         return result;
     }
-    result.file.root = std::move(root);
+    result.file.root = std::move(*root);
     return result;
 }
 

@@ -169,6 +169,36 @@ TEST_F(UserDefaultsTest, DamagedFileReadsEmptyAndIsKeptAside)
     EXPECT_TRUE(UserDefaults::atPath(path)->boolValue(QStringLiteral("k")));
 }
 
+// Reading a value and writing the suite back recurse into every level of it.
+TEST_F(UserDefaultsTest, AFileNestedDeeperThanTheJsonReaderAllowsIsDamaged)
+{
+    const auto nestedValue = [](int depth) {
+        return QByteArray("{\"type\": \"dictionary\", \"value\": {\"k\": ").repeated(depth)
+            + "{\"type\": \"bool\", \"value\": true}" + QByteArray("}}").repeated(depth);
+    };
+    // A dictionary level is two JSON objects: 255 levels with the suite's object and the innermost
+    // value nest 512 deep, the reader's limit.
+    for (const int depth : {255, 256, 50'000}) {
+        SCOPED_TRACE(depth);
+        const QString path = container.configDir() + QStringLiteral("/deep%1.json").arg(depth);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\"plain\": {\"type\": \"bool\", \"value\": true}, \"deep\": "
+                   + nestedValue(depth) + "}");
+        file.close();
+        const auto defaults = UserDefaults::atPath(path);
+        if (depth == 255) {
+            EXPECT_TRUE(defaults->boolValue(QStringLiteral("plain")));
+            EXPECT_TRUE(defaults->value(QStringLiteral("deep")).isValid());
+            EXPECT_TRUE(defaults->lastError().isEmpty());
+        } else {
+            EXPECT_TRUE(defaults->keys().isEmpty());
+            EXPECT_TRUE(defaults->lastError().contains(QStringLiteral("damaged")))
+                << defaults->lastError().toStdString();
+        }
+    }
+}
+
 TEST_F(UserDefaultsTest, DamagedFileThatCannotBeKeptAsideIsNotReplaced)
 {
     const QString path = container.configDir() + QStringLiteral("/stuck.json");
