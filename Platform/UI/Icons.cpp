@@ -144,6 +144,17 @@ Drawing drawingFor(const QString &name)
             p.addEllipse(QPointF(19, 12), 1.2, 1.2);
         };
     }
+    if (name == QLatin1String("questionmark")) {
+        return [](QPainterPath &p) {
+            p.moveTo(8, 8.5);
+            p.cubicTo(8, 6, 9.8, 4, 12.2, 4);
+            p.cubicTo(14.6, 4, 16.4, 5.8, 16.4, 8);
+            p.cubicTo(16.4, 10.2, 14.8, 11.2, 13.6, 12);
+            p.cubicTo(12.6, 12.7, 12, 13.4, 12, 14.8);
+            p.lineTo(12, 15.5);
+            p.addEllipse(QPointF(12, 19.5), 0.6, 0.6);
+        };
+    }
     if (name == QLatin1String("pencil")) {
         return [](QPainterPath &p) {
             p.moveTo(4, 20);

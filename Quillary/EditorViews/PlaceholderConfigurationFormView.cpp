@@ -63,6 +63,8 @@ public:
         document()->setDocumentMargin(4);
         setViewportMargins(12, 4, 12, 0);
         setMinimumHeight(60);
+        // Room for a few lines; longer text scrolls inside the row.
+        setMaximumHeight(120);
     }
 };
 

@@ -16,6 +16,7 @@
 #include "Platform/UI/FormSwitch.h"
 #include "Platform/UI/FormTextEditor.h"
 #include "Platform/UI/FormTextField.h"
+#include "Platform/UI/Icons.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/Window.h"
@@ -287,6 +288,7 @@ TEST(PlaceholderConfigurationFormView, HelpButtonOpensTheKindsPageInTheBrowser)
         platform::BarButtonItem *help = fixture.form->helpItem();
         ASSERT_NE(help, nullptr) << kind;
         EXPECT_EQ(help->imageName(), QStringLiteral("questionmark"));
+        EXPECT_TRUE(platform::Icons::isDrawn(help->imageName()));
         EXPECT_EQ(fixture.form->navigationItem()->rightItems(), QList {help});
         help->trigger();
     }
