@@ -1,28 +1,29 @@
+#include "Quillary/App/AppLinks.h"
+#include "Quillary/App/ProcessSetup.h"
+#include "Quillary/App/ShortcutsCommand.h"
+#include "Quillary/MainWindow.h"
+#include "Quillary/Store/CoreDatabase.h"
+
+#include "Platform/Defaults/Container.h"
+#include "Platform/Instance/SingleInstance.h"
 #include "Platform/UI/Appearance.h"
 #include "Platform/UI/ProgramOptions.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
-#include "Quillary/MainWindow.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 
-#ifdef QUILLARY_HAS_SHORTCUTS
-#include "Quillary/App/ProcessSetup.h"
-#include "Quillary/App/ShortcutsCommand.h"
-#endif
-
 int main(int argc, char **argv)
 {
-#ifdef QUILLARY_HAS_SHORTCUTS
     // The automation actions run without a display, before any GUI object exists; their own
     // arguments are never read as the app's.
     if (argc > 1 && qstrcmp(argv[1], "shortcuts") == 0) {
         quillary::runShortcutsCommand(argc, argv);
     }
-#endif
 
     platform::ProgramOptions options(
         QStringLiteral("quillary"), QStringLiteral(QUILLARY_VERSION),
@@ -40,29 +41,79 @@ int main(int argc, char **argv)
         options.printError(QStringLiteral("Give at most one link."));
         return 2;
     }
+    QString message = QStringLiteral("activate");
     if (!links.isEmpty()) {
-        const QUrl link(links.first());
-        if (!link.isValid() || link.scheme() != QLatin1String("quillary")) {
+        if (!quillary::isAppLink(links.first())) {
             options.printError(
                 QStringLiteral("“%1” is not a quillary:// link.").arg(links.first()));
             return 2;
         }
-        // The router that opens a link's screen is not there yet; say so rather than pretend.
-        std::fprintf(stderr, "quillary: links are not opened yet; starting without “%s”.\n",
-                     links.first().toLocal8Bit().constData());
+        message = links.first();
+        if (message.toUtf8().size() >= platform::SingleInstance::maxMessageBytes) {
+            options.printError(QStringLiteral("The link is longer than %1 bytes.")
+                                   .arg(platform::SingleInstance::maxMessageBytes - 1));
+            return 2;
+        }
+    }
+
+    // One instance per user and library: a later start hands its link to the running window.
+    // This runs before the application object, so a hand-over needs no display.
+    const auto group = platform::Container::appGroup(quillary::CoreDatabase::appGroupIdentifier());
+    if (!group) {
+        std::fprintf(stderr, "quillary: the library folder cannot be created or is not yours.\n");
+        return 1;
+    }
+    platform::SingleInstance instance(QStringLiteral("quillary"), *group);
+    const auto started = instance.start(message);
+    switch (started.role) {
+    case platform::SingleInstance::Role::failed:
+        std::fprintf(stderr, "quillary: cannot reach the running Quillary: %s\n",
+                     started.error.toLocal8Bit().constData());
+        return 1;
+    case platform::SingleInstance::Role::handedOver:
+        switch (started.answer) {
+        case platform::SingleInstance::Answer::taken:
+            break;
+        case platform::SingleInstance::Answer::notTaken:
+            std::fprintf(stderr, "quillary: the running Quillary did not open “%s”.\n",
+                         message.toLocal8Bit().constData());
+            break;
+        case platform::SingleInstance::Answer::refused:
+            std::fprintf(stderr, "quillary: the running Quillary refused the request.\n");
+            return 1;
+        }
+        return 0;
+    case platform::SingleInstance::Role::serving:
+        break;
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillary"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
-#ifdef QUILLARY_HAS_SHORTCUTS
     quillary::setUpAppProcess();
-#endif
 
     platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 
     platform::Window window;
     quillary::setUpMainWindow(window);
     window.makeKeyAndVisible();
+
+    const auto raiseWindow = [&window] {
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    };
+    if (!instance.listen([raiseWindow](const QString &received) {
+            return quillary::answerInstanceMessage(received, raiseWindow);
+        })) {
+        std::fprintf(stderr, "quillary: cannot serve as the running Quillary: %s\n",
+                     instance.error().toLocal8Bit().constData());
+        return 1;
+    }
+    if (!links.isEmpty()) {
+        const QUrl launchLink(message, QUrl::StrictMode);
+        QTimer::singleShot(0, &app, [launchLink] { quillary::LinkSink::open(launchLink); });
+    }
     return app.exec();
 }

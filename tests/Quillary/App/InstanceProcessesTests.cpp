@@ -1,0 +1,191 @@
+#include "Platform/Defaults/Container.h"
+#include "Platform/Instance/SingleInstance.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempContainer.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <signal.h>
+
+namespace {
+
+// Real "quillary" processes with windows (offscreen) on one temporary container: the first one
+// serves, later ones hand their link over.
+class InstanceProcessesTest : public ::testing::Test
+{
+protected:
+    ~InstanceProcessesTest() override
+    {
+        for (auto &process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    QProcess &start(const QStringList &arguments = {})
+    {
+        auto process = std::make_unique<QProcess>();
+        QStringList environment = container.environment();
+        // The link appears unmasked in the first process's log, so the test can see it arrive.
+        environment << QStringLiteral("QUILLARY_LOG_UNMASKED=1");
+        process->setEnvironment(environment);
+        process->start(QStringLiteral(QUILLARY_PROGRAM_PATH), arguments);
+        processes.push_back(std::move(process));
+        return *processes.back();
+    }
+
+    QString socketPath() const
+    {
+        return platform::SingleInstance::socketPath(
+            QStringLiteral("quillary"),
+            platform::Container::appGroup(QStringLiteral("group.renvaldor.Quillary")).value());
+    }
+
+    // Whether an instance answers on the socket.
+    bool serving() const
+    {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        return socket.waitForConnected(200);
+    }
+
+    QProcess &startServing()
+    {
+        QProcess &first = start();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return serving(); }, 30000))
+            << first.readAllStandardError().toStdString();
+        return first;
+    }
+
+    static int finish(QProcess &process, int timeoutMs = 30000)
+    {
+        if (!process.waitForFinished(timeoutMs)) {
+            ADD_FAILURE() << "a start did not end";
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    testsupport::TempContainer container;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+} // namespace
+
+TEST_F(InstanceProcessesTest, SecondStartHandsItsLinkToTheFirstAndExits)
+{
+    QProcess &first = startServing();
+    const QString link = QStringLiteral("quillary://snippet?id=4711");
+    QProcess &second = start({link});
+    EXPECT_EQ(finish(second), 0);
+    // The running window got it; the router is not there yet, so it says so on both sides.
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(link));
+    QString log;
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        log += QString::fromUtf8(first.readAllStandardError());
+        return log.contains(QStringLiteral("Links are not routed yet: “%1”").arg(link));
+    }));
+
+    // A plain second start only brings the window forward.
+    EXPECT_EQ(finish(start()), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(InstanceProcessesTest, TwoStartsAtOnceEndAsOne)
+{
+    QProcess &one = start();
+    QProcess &two = start({QStringLiteral("quillary://collection?name=Work")});
+    QProcess &three = start();
+    // Exactly one keeps running and serves; the others hand over and exit 0.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            int running = 0;
+            for (QProcess *process : {&one, &two, &three}) {
+                running += process->state() != QProcess::NotRunning ? 1 : 0;
+            }
+            return running == 1;
+        },
+        30000));
+    testsupport::spinFor(300);
+    int running = 0;
+    for (QProcess *process : {&one, &two, &three}) {
+        if (process->state() != QProcess::NotRunning) {
+            ++running;
+        } else {
+            EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+    }
+    EXPECT_EQ(running, 1);
+    EXPECT_TRUE(serving());
+}
+
+TEST_F(InstanceProcessesTest, KilledInstanceLeavesNothingThatStopsTheNextStart)
+{
+    QProcess &first = startServing();
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    first.waitForFinished(5000);
+    ASSERT_TRUE(QFileInfo::exists(socketPath())) << "the killed process should leave its socket";
+    ASSERT_FALSE(serving());
+
+    QProcess &next = startServing();
+    EXPECT_EQ(finish(start({QStringLiteral("quillary://new-snippet")})), 0);
+    EXPECT_EQ(next.state(), QProcess::Running);
+}
+
+TEST_F(InstanceProcessesTest, StallingClientDoesNotHoldUpTheWindow)
+{
+    QProcess &first = startServing();
+    QLocalSocket stalling;
+    stalling.connectToServer(socketPath());
+    ASSERT_TRUE(stalling.waitForConnected(1000));
+    stalling.write("quillary://snip");
+    stalling.flush();
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(finish(start({QStringLiteral("quillary://snippet?id=1")})), 0);
+    EXPECT_LT(clock.elapsed(), 1900) << "the hand-over waited for the stalling client";
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return stalling.state() == QLocalSocket::UnconnectedState; }, 5000));
+    EXPECT_GE(clock.elapsed(), 1500);
+
+    // Garbage is refused, and the refusing instance keeps running.
+    QLocalSocket garbage;
+    garbage.connectToServer(socketPath());
+    ASSERT_TRUE(garbage.waitForConnected(1000));
+    garbage.write("rm -rf /\n");
+    garbage.flush();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return garbage.canReadLine(); }));
+    EXPECT_EQ(garbage.readLine(), QByteArray("refused\n"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(InstanceProcessesTest, BadLinksAreRefusedBeforeAnyHandOver)
+{
+    const struct
+    {
+        QStringList arguments;
+        const char *why;
+    } cases[] = {
+        {{QStringLiteral("https://example.com/")}, "another scheme"},
+        {{QStringLiteral("quillary://") + QString(9000, QLatin1Char('a'))}, "over 8 KiB"},
+        {{QStringLiteral("quillary://a"), QStringLiteral("quillary://b")}, "two links"},
+    };
+    QProcess &first = startServing();
+    for (const auto &testCase : cases) {
+        SCOPED_TRACE(testCase.why);
+        EXPECT_EQ(finish(start(testCase.arguments)), 2);
+    }
+    testsupport::spinFor(200);
+    EXPECT_FALSE(QString::fromUtf8(first.readAllStandardError()).contains(QLatin1String("Links")));
+}
