@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -37,6 +38,24 @@ const ColorAsset &primaryText()
     return asset;
 }
 
+// The row scrolls sideways only; a mouse wheel that turns the other way scrolls it too, so the
+// buttons beyond the edge can be reached without a sideways wheel.
+class SidewaysScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        const QPoint delta = event->angleDelta();
+        const int steps = delta.x() != 0 ? delta.x() : delta.y();
+        QScrollBar *bar = horizontalScrollBar();
+        bar->setValue(bar->value() - steps / 2);
+        event->setAccepted(bar->maximum() > 0);
+    }
+};
+
 // The strip stands where a keyboard's accessory row would, over the bottom of the window, so it
 // paints the keyboard's backdrop that row would sit on.
 class OperatorBar : public QWidget
@@ -51,7 +70,7 @@ public:
         m_container->setObjectName(QStringLiteral("conditionOperatorContainer"));
         auto *containerLayout = new QHBoxLayout(m_container);
         containerLayout->setContentsMargins(0, 0, 0, 0);
-        m_scroll = new QScrollArea(m_container);
+        m_scroll = new SidewaysScrollArea(m_container);
         m_scroll->setObjectName(QStringLiteral("conditionOperatorScroll"));
         m_scroll->setFrameShape(QFrame::NoFrame);
         m_scroll->setFocusPolicy(Qt::NoFocus);

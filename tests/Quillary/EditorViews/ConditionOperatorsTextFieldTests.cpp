@@ -3,8 +3,11 @@
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +166,14 @@ TEST(ConditionOperatorsTextField, NarrowWindowKeepsSixFromEachSideAndFollowsResi
     QWidget *container = fixture.field->operatorBar()->findChild<QWidget *>(
         QStringLiteral("conditionOperatorContainer"));
     EXPECT_EQ(container->geometry(), QRect(6, 0, 288, 52));
+    // What does not fit is reached with an ordinary wheel.
+    auto *scroll = container->findChild<QScrollArea *>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    QWheelEvent wheel(QPointF(20, 20), scroll->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &wheel);
+    EXPECT_GT(scroll->horizontalScrollBar()->value(), 0);
     fixture.window.resize(1000, 500);
     EXPECT_EQ(fixture.field->operatorBar()->geometry(), QRect(0, 500 - 58, 1000, 58));
     EXPECT_EQ(container->geometry(), QRect(250, 0, 500, 52));

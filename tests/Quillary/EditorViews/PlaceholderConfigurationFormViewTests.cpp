@@ -2,6 +2,7 @@
 #include "Quillary/EditorViews/ConditionOperatorsTextField.h"
 #include "Quillary/EditorViews/PlaceholderConfigurationFormView.h"
 #include "Quillary/EditorViews/PlaceholderInsertion.h"
+#include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/PlaceholderType.h"
@@ -9,7 +10,9 @@
 #include "tests/Quillary/EditorViews/ConfigurationFormTestSupport.h"
 #include "tests/Quillary/EditorViews/FillFormWidgetSupport.h"
 
+#include "Platform/UI/Appearance.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Colors.h"
 #include "Platform/UI/FormButton.h"
 #include "Platform/UI/FormPicker.h"
 #include "Platform/UI/FormSection.h"
@@ -297,6 +300,23 @@ TEST(PlaceholderConfigurationFormView, HelpButtonOpensTheKindsPageInTheBrowser)
     EXPECT_TRUE(opened[0].path().endsWith(QLatin1String("/help/placeholders/text-variable")));
     EXPECT_TRUE(opened[1].path().endsWith(QLatin1String("/help/conditional-blocks")));
     EXPECT_FALSE(platform::openInBrowser(QUrl(QStringLiteral("file:///etc/passwd"))));
+}
+
+TEST(PlaceholderConfigurationFormView, OnlyALightFormHasTheCellColourBehindIt)
+{
+    const ColorAsset cell(QStringLiteral("CellBackground"));
+    const QString light = platform::Colors::css(cell.color(ColorAsset::Scheme::light));
+    FormFixture fixture(placeholderPrototype(QStringLiteral("text")));
+    QWidget *content = fixture.form->findChild<QWidget *>(QStringLiteral("formContent"));
+    ASSERT_NE(content, nullptr);
+    const platform::ColorScheme before = platform::Appearance::shared().scheme();
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
+    EXPECT_TRUE(content->styleSheet().contains(light));
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Dark);
+    EXPECT_FALSE(content->styleSheet().contains(light));
+    EXPECT_TRUE(content->styleSheet().contains(platform::Colors::css(platform::Colors::named(
+        platform::Colors::GroupedBackground, platform::ColorScheme::Dark))));
+    platform::Appearance::shared().setScheme(before);
 }
 
 struct InsertionCase
