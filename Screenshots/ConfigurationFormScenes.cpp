@@ -1,3 +1,4 @@
+#include "Platform/UI/FormPicker.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
@@ -10,6 +11,8 @@
 #include "Screenshots/ScreenRegistry.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFocusEvent>
 
 namespace {
@@ -58,13 +61,19 @@ void registerConfigurationFormScenes(screenshots::ScreenRegistry &registry)
                   size,
                   [] { return makeFormWindow(QStringLiteral("selectable")); },
                   {}});
-    // A picker with a value of the user's own, listed before the entry that asks for it.
-    registry.add({QStringLiteral("placeholder-configuration-form-ai"), size,
-                  [] { return makeFormWindow(QStringLiteral("ai")); },
-                  [](QWidget &window) {
-                      formIn(window)->viewModel().setValue(QStringLiteral("model"),
-                                                           QStringLiteral("llama-3.1-8b"));
-                  }});
+    // A picker with a value of the user's own, listed before the entry that asks for it; the
+    // entry chosen again opens the prompt, prefilled with that value.
+    registry.add(
+        {QStringLiteral("placeholder-configuration-form-ai"), size,
+         [] { return makeFormWindow(QStringLiteral("ai")); },
+         [](QWidget &window) {
+             auto *form = formIn(window);
+             form->viewModel().setValue(QStringLiteral("model"), QStringLiteral("llama-3.1-8b"));
+             auto *picker
+                 = qobject_cast<platform::FormPicker *>(form->rowFor(QStringLiteral("model")));
+             QComboBox *combo = picker->comboBox();
+             emit combo->activated(combo->count() - 1);
+         }});
     // The condition field in use: its strip stands along the bottom of the window.
     registry.add({QStringLiteral("placeholder-configuration-form-if"), size,
                   [] { return makeFormWindow(QStringLiteral("if")); },

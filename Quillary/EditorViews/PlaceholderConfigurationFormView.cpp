@@ -64,8 +64,10 @@ public:
         setViewportMargins(12, 4, 12, 0);
         setMinimumHeight(60);
         // Room for a few lines; longer text scrolls inside the row.
-        setMaximumHeight(120);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
+
+    QSize sizeHint() const override { return {FormTextEditor::sizeHint().width(), 100}; }
 };
 
 } // namespace
