@@ -301,12 +301,49 @@ void ConditionOperatorsTextField::showOperatorBar()
     placeOperatorBar();
     m_bar->show();
     m_bar->raise();
+    makeRoomAboveOperatorBar(true);
 }
 
 void ConditionOperatorsTextField::hideOperatorBar()
 {
     if (m_bar) {
         m_bar->hide();
+    }
+    makeRoomAboveOperatorBar(false);
+}
+
+void ConditionOperatorsTextField::makeRoomAboveOperatorBar(bool room)
+{
+    // The strip covers the bottom of the window as a keyboard would: the scrolling content the
+    // field is in gets that much more room at its end, and the field is scrolled clear of it.
+    QScrollArea *scroll = nullptr;
+    for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if ((scroll = qobject_cast<QScrollArea *>(ancestor))) {
+            break;
+        }
+    }
+    if (!scroll || !scroll->widget()) {
+        return;
+    }
+    QWidget *content = scroll->widget();
+    QMargins margins = content->contentsMargins();
+    const int extra = room ? barHeight : 0;
+    if (margins.bottom() != extra) {
+        margins.setBottom(extra);
+        content->setContentsMargins(margins);
+    }
+    if (room) {
+        // Once the content has taken its new size.
+        const QPointer<QScrollArea> area = scroll;
+        const QPointer<ConditionOperatorsTextField> field = this;
+        QMetaObject::invokeMethod(
+            this,
+            [area, field] {
+                if (area && field && field->isOperatorBarShown()) {
+                    area->ensureWidgetVisible(field, 0, barHeight + 8);
+                }
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -49,6 +49,7 @@ private:
     void showOperatorBar();
     void hideOperatorBar();
     void placeOperatorBar();
+    void makeRoomAboveOperatorBar(bool room);
 
     QPointer<QWidget> m_bar;
     QPointer<QWidget> m_barWindow;

@@ -1,4 +1,5 @@
 #include "Quillary/EditorViews/ConditionOperatorsTextField.h"
+#include "tests/support/EventLoop.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -7,6 +8,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -177,6 +179,34 @@ TEST(ConditionOperatorsTextField, NarrowWindowKeepsSixFromEachSideAndFollowsResi
     fixture.window.resize(1000, 500);
     EXPECT_EQ(fixture.field->operatorBar()->geometry(), QRect(0, 500 - 58, 1000, 58));
     EXPECT_EQ(container->geometry(), QRect(250, 0, 500, 52));
+}
+
+TEST(ConditionOperatorsTextField, AFieldNearTheBottomIsScrolledClearOfTheStrip)
+{
+    QScrollArea scroll;
+    scroll.resize(400, 300);
+    auto *content = new QWidget;
+    content->setMinimumHeight(300);
+    auto *layout = new QVBoxLayout(content);
+    layout->addStretch();
+    auto *field = new ConditionOperatorsTextField(QStringLiteral("Condition"));
+    layout->addWidget(field);
+    scroll.setWidget(content);
+    scroll.setWidgetResizable(true);
+    scroll.show();
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(field, &in);
+
+    const QWidget *bar = field->operatorBar();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return field->mapTo(&scroll, QPoint(0, field->height())).y() <= bar->y();
+    })) << field->mapTo(&scroll, QPoint(0, field->height())).y()
+        << " below " << bar->y();
+    EXPECT_EQ(content->contentsMargins().bottom(), 58);
+
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(field, &out);
+    EXPECT_EQ(content->contentsMargins().bottom(), 0);
 }
 
 TEST(ConditionOperatorsTextField, ATapInsertsAtTheCaretAndATapAfterTheFieldIsGoneDoesNothing)
