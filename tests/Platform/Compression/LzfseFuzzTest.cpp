@@ -1,4 +1,5 @@
 #include "Platform/Compression/LzfseDecoder.h"
+#include "Platform/Compression/LzfseEncoder.h"
 
 #include "LzfseTestSupport.h"
 
@@ -85,6 +86,15 @@ std::vector<QByteArray> seedStreams()
         seeds.push_back(fixture(name, ".lzfse"));
     }
     seeds.push_back(abcdBlock().bytes() + QByteArrayLiteral("bvx$"));
+    // Our own streams: LZVN, and LZFSE blocks with raw ones between them.
+    QByteArray mixed;
+    std::mt19937 random(7);
+    for (int i = 0; i < 3000; ++i) {
+        mixed += i % 3 == 0 ? QByteArray::number(random()) : QByteArray("snippet ");
+    }
+    seeds.push_back(platform::LzfseEncoder::encode(mixed.left(3000)));
+    seeds.push_back(platform::LzfseEncoder::encode(
+        mixed + fixture(QStringLiteral("random_4096"), ".raw") + mixed));
     return seeds;
 }
 
