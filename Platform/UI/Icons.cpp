@@ -116,6 +116,42 @@ Drawing drawingFor(const QString &name)
             p.lineTo(9, 20);
         };
     }
+    // The disclosure mark of a row that opens a choice.
+    if (name == QLatin1String("chevron")) {
+        return [](QPainterPath &p) {
+            p.moveTo(9, 4);
+            p.lineTo(16, 12);
+            p.lineTo(9, 20);
+        };
+    }
+    // A frame with two arrowheads pointing out of it (open to full size) or into it (back).
+    // The heads are small closed strokes, which the round joins fill in at icon sizes.
+    if (name == QLatin1String("rectangle.arrowtriangle.2.outward")) {
+        return [](QPainterPath &p) {
+            p.addRoundedRect(QRectF(1.5, 4, 21, 16), 3, 3);
+            p.moveTo(5, 12);
+            p.lineTo(9.5, 8.5);
+            p.lineTo(9.5, 15.5);
+            p.closeSubpath();
+            p.moveTo(19, 12);
+            p.lineTo(14.5, 8.5);
+            p.lineTo(14.5, 15.5);
+            p.closeSubpath();
+        };
+    }
+    if (name == QLatin1String("rectangle.arrowtriangle.2.inward")) {
+        return [](QPainterPath &p) {
+            p.addRoundedRect(QRectF(1.5, 4, 21, 16), 3, 3);
+            p.moveTo(10, 12);
+            p.lineTo(5.5, 8.5);
+            p.lineTo(5.5, 15.5);
+            p.closeSubpath();
+            p.moveTo(14, 12);
+            p.lineTo(18.5, 8.5);
+            p.lineTo(18.5, 15.5);
+            p.closeSubpath();
+        };
+    }
     if (name == QLatin1String("checkmark")) {
         return [](QPainterPath &p) {
             p.moveTo(5, 12);

@@ -252,6 +252,15 @@ void CodeTextView::setText(const QString &text)
     updateHeight();
 }
 
+void CodeTextView::setAttributedText(const platform::AttributedString &text)
+{
+    QTextDocument *document = m_textEdit->document();
+    platform::TextDocumentConversion::write(text, *document);
+    applyLineSpacing();
+    document->clearUndoRedoStacks();
+    updateHeight();
+}
+
 void CodeTextView::replacePlainText(const QString &text, const QColor &color)
 {
     QTextDocument *document = m_textEdit->document();

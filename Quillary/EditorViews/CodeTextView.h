@@ -16,8 +16,9 @@ class QTextEdit;
 class QToolButton;
 
 namespace platform {
+class AttributedString;
 class SyntaxHighlighter;
-}
+} // namespace platform
 
 namespace quillary {
 
@@ -72,6 +73,9 @@ public:
     // The form owners load a template with: both change with highlighting held, then the text
     // is coloured once. Nothing happens when both are already what is asked.
     virtual void setText(const QString &text, const std::optional<QString> &language);
+    // Rich-text mode: the content becomes the attributed text as it is, for a text whose stored
+    // form cannot be written.
+    void setAttributedText(const platform::AttributedString &text);
 
     // Inserts a token at the selection as one undo step. A token with U+E000 is split there and
     // wraps the selected text; the caret ends right after the wrapped text.

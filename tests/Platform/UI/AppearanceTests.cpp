@@ -44,6 +44,11 @@ TEST(Icons, DrawnSymbolsPaintInTheirColour)
     for (const char *name : {"character.textbox", "bold", "italic", "minus", "plus"}) {
         EXPECT_TRUE(Icons::isDrawn(QString::fromLatin1(name))) << name;
     }
+    // The form rows' disclosure mark and the template editor's open and close buttons.
+    for (const char *name :
+         {"chevron", "rectangle.arrowtriangle.2.outward", "rectangle.arrowtriangle.2.inward"}) {
+        EXPECT_TRUE(Icons::isDrawn(QString::fromLatin1(name))) << name;
+    }
     const QImage image = Icons::named("plus", QColor(255, 0, 0)).pixmap(24, 24).toImage();
     EXPECT_EQ(image.pixelColor(12, 12).red(), 255);
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);
