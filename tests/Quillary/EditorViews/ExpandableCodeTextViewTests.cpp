@@ -5,11 +5,10 @@
 #include "Quillary/EditorViews/SymbolButton.h"
 #include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
+#include "tests/Quillary/EditorViews/RichTextImages.h"
 #include "tests/support/EventLoop.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -20,39 +19,13 @@
 #include <memory>
 
 using namespace quillary;
+using testsupport::pngOf;
+using testsupport::unstorableRichText;
 
 namespace {
 
 const QString richText = QStringLiteral("richText");
 const QMargins cellInsets(12, 4, 4, 4);
-
-QByteArray pngOf(QSize size, QColor color = Qt::red)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-// A container holds at most 4096 files with the text, so this cannot be stored: a real failure of
-// the writer. Each image differs, since equal ones share one file.
-const platform::AttributedString &unstorableRichText()
-{
-    static const platform::AttributedString text = [] {
-        platform::AttributedString built(QStringLiteral("many"));
-        platform::TextAttachment image;
-        image.fileType = platform::TextAttachment::pngType;
-        for (int i = 0; i < 4096; ++i) {
-            image.contents = pngOf(QSize(1, 1), QColor(i % 256, i / 256, 7));
-            built.append(platform::AttributedString::fromAttachment(image));
-        }
-        return built;
-    }();
-    return text;
-}
 
 void settleAnimation()
 {

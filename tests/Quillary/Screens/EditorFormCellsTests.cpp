@@ -11,12 +11,11 @@
 #include "Quillary/Screens/TextFieldTableViewCell.h"
 #include "Quillary/Screens/TextViewTableViewCell.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
+#include "tests/Quillary/EditorViews/RichTextImages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -195,19 +194,8 @@ TEST_F(EditorFormCellsTest, RichTemplateIsDecodedByTheEditorAndAnUnstorableOneRe
     EXPECT_EQ(cell.value(), stored);
 
     // As many images as a stored rich text cannot hold: the value is nothing, never "".
-    platform::AttributedString many(QStringLiteral("x"));
-    platform::TextAttachment image;
-    image.fileType = platform::TextAttachment::pngType;
-    for (int i = 0; i < 4096; ++i) {
-        QImage pixel(1, 1, QImage::Format_ARGB32);
-        pixel.fill(QColor(i % 256, i / 256, 7));
-        QBuffer buffer(&image.contents);
-        image.contents.clear();
-        buffer.open(QIODevice::WriteOnly);
-        pixel.save(&buffer, "PNG");
-        many.append(platform::AttributedString::fromAttachment(image));
-    }
-    platform::TextDocumentConversion::write(many, *cell.textView()->textView()->document());
+    platform::TextDocumentConversion::write(testsupport::unstorableRichText(),
+                                            *cell.textView()->textView()->document());
     EXPECT_EQ(cell.value(), std::nullopt);
 }
 
