@@ -85,6 +85,17 @@ void ExpandableCodeTextView::setText(const QString &text, const std::optional<QS
     }
 }
 
+void ExpandableCodeTextView::setLanguage(const std::optional<QString> &language)
+{
+    {
+        const QScopedValueRollback<bool> writingSelf(m_writingSelf, true);
+        CodeTextView::setLanguage(language);
+    }
+    if (routesToCopy()) {
+        m_expandedTextView->setLanguage(language);
+    }
+}
+
 void ExpandableCodeTextView::insertPlaceholderText(const QString &token)
 {
     if (!m_expanded) {

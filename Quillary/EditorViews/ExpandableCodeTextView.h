@@ -43,6 +43,9 @@ public:
     // While open the copy is written too, so nothing written now is lost at the collapse.
     void setText(const QString &text) override;
     void setText(const QString &text, const std::optional<QString> &language) override;
+    // While open the copy changes language too, so that what comes back at the collapse is in
+    // this view's format.
+    void setLanguage(const std::optional<QString> &language) override;
     void insertPlaceholderText(const QString &token) override;
 
     // Opens the copy over `container`, growing from this view's place to the container's area

@@ -165,6 +165,24 @@ TEST(ExpandableCodeTextViewTest, TextSetWhileOpenIsWhatTheCollapseKeeps)
     EXPECT_EQ(s.editor->text(), QStringLiteral("and loaded while open"));
 }
 
+TEST(ExpandableCodeTextViewTest, FormatChangedWhileOpenComesBackInTheNewFormat)
+{
+    Screen s;
+    s.editor->setText(QStringLiteral("<p>Dear <b>reader</b></p>"), QStringLiteral("html"));
+    s.editor->expand(s.screen.get());
+    s.editor->setLanguage(richText);
+    ASSERT_NE(s.editor->expandedTextView(), nullptr);
+    EXPECT_TRUE(s.editor->expandedTextView()->isRichTextMode());
+    s.editor->collapseDidTap();
+    settleAnimation();
+    ASSERT_TRUE(s.editor->isRichTextMode());
+    const std::optional<QString> stored = s.editor->text();
+    ASSERT_TRUE(stored);
+    const std::optional<platform::AttributedString> back = decodeRichText(*stored);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->string(), QStringLiteral("Dear reader"));
+}
+
 TEST(ExpandableCodeTextViewTest, RichTextWithAnImageComesBackInItsStoredForm)
 {
     platform::AttributedString text(QStringLiteral("Logo: "));
