@@ -15,6 +15,10 @@ namespace {
 
 // The decoded bytes so far, across all blocks (matches may reach into earlier blocks). Room is
 // claimed before every write, so the buffer never grows past the caller's limit.
+// Small copies move 16 bytes at a time and may write up to this many bytes past the end; the
+// buffer keeps that much room beyond what has been reserved.
+constexpr size_t copySlack = 32;
+
 class Output
 {
 public:
@@ -30,9 +34,12 @@ public:
             return false;
         }
         const size_t needed = m_size + more;
-        if (needed > m_bytes.size()) {
-            size_t grown = std::max<size_t>(needed, std::min(m_limit, m_bytes.size() * 2));
-            m_bytes.resize(std::max<size_t>(grown, 4096 < m_limit ? 4096 : m_limit));
+        const size_t capacity = m_bytes.isEmpty() ? 0 : size_t(m_bytes.size()) - copySlack;
+        if (needed > capacity) {
+            const size_t grown
+                = std::max(needed, std::min(m_limit, std::max<size_t>(capacity * 2, 4096)));
+            m_bytes.resize(qsizetype(grown + copySlack));
+            m_data = reinterpret_cast<uint8_t *>(m_bytes.data());
         }
         return true;
     }
@@ -41,24 +48,45 @@ public:
     void append(const uint8_t *source, size_t count)
     {
         if (count > 0) {
-            std::memcpy(m_bytes.data() + m_size, source, count);
+            std::memcpy(m_data + m_size, source, count);
             m_size += count;
         }
+    }
+
+    // As append(), from a buffer with at least 16 readable bytes after every byte copied.
+    void appendWithSlack(const uint8_t *source, size_t count)
+    {
+        uint8_t *destination = m_data + m_size;
+        for (size_t done = 0; done < count; done += 16) {
+            std::memcpy(destination + done, source + done, 16);
+        }
+        m_size += count;
     }
 
     // Copies `count` bytes from `distance` back. Callers have checked 1 <= distance <= size() and
     // reserved room. Overlapping copies repeat the pattern, as the format requires.
     void copyMatch(size_t distance, size_t count)
     {
-        uint8_t *destination = m_bytes.data() + m_size;
+        uint8_t *destination = m_data + m_size;
         const uint8_t *source = destination - distance;
-        if (distance >= count) {
+        if (distance >= 16) {
+            // Each 16-byte step reads only bytes that are already final.
+            for (size_t done = 0; done < count; done += 16) {
+                std::memcpy(destination + done, source + done, 16);
+            }
+        } else if (distance >= count) {
             std::memcpy(destination, source, count);
         } else if (distance == 1) {
             std::memset(destination, *source, count);
         } else {
-            for (size_t i = 0; i < count; ++i) {
-                destination[i] = source[i];
+            // Each pass copies a whole period, which doubles what lies behind the destination.
+            size_t done = 0;
+            size_t period = distance;
+            while (done < count) {
+                const size_t chunk = std::min(period, count - done);
+                std::memcpy(destination + done, source, chunk);
+                done += chunk;
+                period = done + distance;
             }
         }
         m_size += count;
@@ -66,11 +94,13 @@ public:
 
     QByteArray take()
     {
-        return QByteArray(reinterpret_cast<const char *>(m_bytes.data()), qsizetype(m_size));
+        m_bytes.truncate(qsizetype(m_size));
+        return std::move(m_bytes);
     }
 
 private:
-    std::vector<uint8_t> m_bytes;
+    QByteArray m_bytes;
+    uint8_t *m_data = nullptr;
     size_t m_size = 0;
     size_t m_limit;
 };
@@ -381,53 +411,67 @@ Error parseV2(const uint8_t *block, size_t available, LzfseHeader &h)
     return Error::none;
 }
 
-// Reads a bit string backwards, from its last bit towards its first.
+// Reads a bit string backwards, from its last bit towards its first. A 64-bit window of the
+// bits just below the read position is loaded at once, so most reads are a shift and a mask.
 class BackwardBits
 {
 public:
-    // `usedBitsInLastByte` is the header's -7..0 field.
+    // `lastByteBits` is the header's -7..0 field: how many top bits of the last byte are padding,
+    // negated.
     bool start(const uint8_t *bytes, size_t size, int32_t lastByteBits)
     {
         m_bytes = bytes;
-        m_size = size;
         if (size == 0) {
             m_position = 0;
+            refill();
             return lastByteBits == 0;
         }
         m_position = uint64_t(size) * 8 - uint64_t(-lastByteBits);
-        // The unused top bits of the last byte are padding and must be zero.
+        refill();
+        // The padding bits must be zero.
         return lastByteBits == 0 || (bytes[size - 1] >> (8 + lastByteBits)) == 0;
     }
 
     // count <= 32
-    bool read(int count, uint32_t &value)
+    [[gnu::always_inline]] bool read(int count, uint32_t &value)
     {
-        if (uint64_t(count) > m_position) {
-            return false;
+        if (m_position < m_windowStart + uint64_t(count)) {
+            if (uint64_t(count) > m_position) {
+                return false; // would read before the first bit
+            }
+            refill();
         }
-        m_position -= uint64_t(count);
         if (count == 0) {
             value = 0;
             return true;
         }
-        const size_t first = size_t(m_position >> 3);
-        const int shift = int(m_position & 7);
-        uint64_t word = 0;
-        if (first + 8 <= m_size) {
-            word = loadU64(m_bytes + first);
-        } else {
-            for (size_t i = first; i < m_size; ++i) {
-                word |= uint64_t(m_bytes[i]) << (8 * (i - first));
-            }
-        }
-        value = uint32_t((word >> shift) & ((uint64_t(1) << count) - 1));
+        m_position -= uint64_t(count);
+        value = uint32_t((m_window >> (m_position - m_windowStart)) & ((uint64_t(1) << count) - 1));
         return true;
     }
 
 private:
+    // Loads the 8 bytes that end with the byte holding the bit below the position (fewer at the
+    // start of the string), so that at least 56 bits below the position are in the window.
+    void refill()
+    {
+        const size_t end = size_t((m_position + 7) >> 3);
+        if (end >= 8) {
+            m_window = loadU64(m_bytes + end - 8);
+            m_windowStart = uint64_t(end - 8) * 8;
+        } else {
+            m_window = 0;
+            for (size_t i = 0; i < end; ++i) {
+                m_window |= uint64_t(m_bytes[i]) << (8 * i);
+            }
+            m_windowStart = 0;
+        }
+    }
+
     const uint8_t *m_bytes = nullptr;
-    size_t m_size = 0;
     uint64_t m_position = 0;
+    uint64_t m_window = 0;
+    uint64_t m_windowStart = 0;
 };
 
 struct LiteralEntry
@@ -490,16 +534,17 @@ bool buildValueTable(const uint16_t *frequencies, int symbols, int states, const
     });
 }
 
-bool decodeValue(const ValueEntry *table, uint32_t &state, BackwardBits &bits, uint32_t &value)
+[[gnu::always_inline]] inline bool decodeValue(const ValueEntry *table, uint32_t &state,
+                                               BackwardBits &bits, uint32_t &value)
 {
     const ValueEntry &e = table[state];
-    uint32_t stateBits = 0;
-    uint32_t extra = 0;
-    if (e.bits == unassigned || !bits.read(e.bits, stateBits) || !bits.read(e.extraBits, extra)) {
+    // The state bits and then the extra bits, read at once: the state part is the high one.
+    uint32_t both = 0;
+    if (e.bits == unassigned || !bits.read(e.bits + e.extraBits, both)) {
         return false;
     }
-    state = e.base + stateBits;
-    value = e.valueBase + extra;
+    state = e.base + (both >> e.extraBits);
+    value = e.valueBase + (both & ((1u << e.extraBits) - 1));
     return true;
 }
 
@@ -529,7 +574,7 @@ Error decodeLzfse(const LzfseHeader &h, const uint8_t *literalPayload, const uin
     const uint16_t *dFrequencies = mFrequencies + mSymbols;
     const uint16_t *literalFrequencies = dFrequencies + dSymbols;
 
-    std::vector<uint8_t> literals(h.literalCount);
+    std::vector<uint8_t> literals(h.literalCount + copySlack);
     if (h.literalCount > 0) {
         std::array<LiteralEntry, literalStates> table;
         table.fill(LiteralEntry {0, unassigned, 0});
@@ -587,13 +632,13 @@ Error decodeLzfse(const LzfseHeader &h, const uint8_t *literalPayload, const uin
                 return Error::invalidPayload;
             }
             const size_t distance = d != 0 ? d : previous;
-            if (l > literals.size() - literalPosition) {
+            if (l > h.literalCount - literalPosition) {
                 return Error::invalidPayload;
             }
             if (size_t(l) + m > goal - out.size()) {
                 return Error::sizeMismatch;
             }
-            out.append(literals.data() + literalPosition, l);
+            out.appendWithSlack(literals.data() + literalPosition, l);
             literalPosition += l;
             if (distance == 0 || distance > out.size()) {
                 return Error::invalidDistance;

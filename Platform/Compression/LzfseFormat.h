@@ -4,6 +4,7 @@
 // Platform/Compression.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -62,14 +63,25 @@ inline constexpr std::array<uint32_t, dSymbols> dBase = [] {
     return base;
 }();
 
+// Little-endian loads from unaligned memory.
 inline uint32_t loadU32(const uint8_t *p)
 {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t value;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap32(value);
+    }
+    return value;
 }
 
 inline uint64_t loadU64(const uint8_t *p)
 {
-    return uint64_t(loadU32(p)) | uint64_t(loadU32(p + 4)) << 32;
+    uint64_t value;
+    std::memcpy(&value, p, sizeof value);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
+    }
+    return value;
 }
 
 } // namespace platform::lzfse
