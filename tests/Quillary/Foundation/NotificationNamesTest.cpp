@@ -2,8 +2,9 @@
 #include "Quillary/Foundation/AppNotificationNames.h"
 #include "Quillary/Foundation/LocaleRegion.h"
 
+#include "tests/support/DefaultLocale.h"
+
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
 
 #include <thread>
 
@@ -22,29 +23,7 @@ TEST(NotificationNames, EqualTheirAccessorNamesAndAreMadeOnce)
     EXPECT_EQ(fromWorker, &NotificationNames::tagsUpdated());
 }
 
-namespace {
-
-// Sets ICU's default locale for one test and puts the previous one back.
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const char *identifier)
-        : m_saved(icu::Locale::getDefault())
-    {
-        set(icu::Locale(identifier));
-    }
-    ~DefaultLocale() { set(m_saved); }
-
-private:
-    static void set(const icu::Locale &locale)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(locale, status);
-    }
-    icu::Locale m_saved;
-};
-
-} // namespace
+using testsupport::DefaultLocale;
 
 TEST(LocaleRegion, ChinaOnlyWhenTheRegionIsExactlyCN)
 {

@@ -1,0 +1,21 @@
+#include "Quillary/AI/AIError.h"
+
+namespace quillary {
+
+AIError::AIError(Kind kind, QString message)
+    : QuillaryError(kind == Kind::apiError ? message : QStringLiteral("missingInstructions"))
+    , m_kind(kind)
+    , m_message(std::move(message))
+{ }
+
+AIError AIError::apiError(const QString &message)
+{
+    return AIError(Kind::apiError, message);
+}
+
+AIError AIError::missingInstructions()
+{
+    return AIError(Kind::missingInstructions, QString());
+}
+
+} // namespace quillary

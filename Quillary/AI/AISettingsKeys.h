@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+namespace quillary::AISettingsKeys {
+
+// Keys of the app-group suite that the AI assistant owns.
+inline QString placeholderProvider()
+{
+    return QStringLiteral("ai-placeholder-provider");
+}
+inline QString templateGenerationProvider()
+{
+    return QStringLiteral("ai-template-generation-provider");
+}
+inline QString openAIPlaceholderModel()
+{
+    return QStringLiteral("ai-openai-placeholder-model");
+}
+inline QString openAITemplateGenerationModel()
+{
+    return QStringLiteral("ai-openai-template-generation-model");
+}
+inline QString customPlaceholderModel()
+{
+    return QStringLiteral("ai-custom-placeholder-model");
+}
+inline QString customTemplateGenerationModel()
+{
+    return QStringLiteral("ai-custom-template-generation-model");
+}
+inline QString customServerUrl()
+{
+    return QStringLiteral("ai-custom-server-url");
+}
+inline QString customRequestHeaders()
+{
+    return QStringLiteral("ai-custom-request-headers");
+}
+inline QString openAIRequestTimeout()
+{
+    return QStringLiteral("ai-openai-request-timeout");
+}
+
+// Keys of earlier versions, read once by the settings migration and then removed.
+inline QString legacyCustomModel()
+{
+    return QStringLiteral("ai-custom-model");
+}
+inline QString legacyTemplateGenerationModel()
+{
+    return QStringLiteral("ai-template-generation-model");
+}
+inline QString legacyPlaceholderModel()
+{
+    return QStringLiteral("ai-placeholder-model");
+}
+
+} // namespace quillary::AISettingsKeys
