@@ -1,5 +1,6 @@
 #include "Quillary/EditorViews/CodeTextView.h"
 #include "Quillary/EditorViews/ConditionOperatorsTextField.h"
+#include "Quillary/EditorViews/ExpandableCodeTextView.h"
 #include "Quillary/EditorViews/PlaceholderConfigurationFormView.h"
 #include "Quillary/EditorViews/PlaceholderInsertion.h"
 #include "Quillary/Foundation/ColorAsset.h"
@@ -329,26 +330,47 @@ struct InsertionCase
     QString after;
 };
 
-class ConfiguredInsertionTest : public ::testing::TestWithParam<InsertionCase>
+// Each case into a collapsed editor and into one whose copy is open over the screen.
+class ConfiguredInsertionTest : public ::testing::TestWithParam<std::tuple<InsertionCase, bool>>
 { };
 
 TEST_P(ConfiguredInsertionTest, GoesInAtTheCaretAsOneUndoStep)
 {
-    const InsertionCase &c = GetParam();
+    const auto &[c, expanded] = GetParam();
     const QString before = QStringLiteral("Hi abc!");
-    CodeTextView editor(13);
-    editor.setText(before, QStringLiteral("plaintext"));
-    QTextCursor cursor(editor.textView()->document());
+    QWidget screen;
+    screen.resize(420, 600);
+    auto *editor = new ExpandableCodeTextView(13, &screen);
+    editor->setGeometry(10, 100, 400, 120);
+    screen.show();
+    editor->setText(before, QStringLiteral("plaintext"));
+    CodeTextView *target = editor;
+    if (expanded) {
+        editor->expand(&screen);
+        ASSERT_NE(editor->expandedTextView(), nullptr);
+        target = editor->expandedTextView();
+    }
+    QTextCursor cursor(target->textView()->document());
     cursor.setPosition(c.selectionStart);
     cursor.setPosition(c.selectionEnd, QTextCursor::KeepAnchor);
-    editor.textView()->setTextCursor(cursor);
+    target->textView()->setTextCursor(cursor);
 
     const auto prototype = placeholderPrototype(QString::fromLatin1(c.kind));
-    const QString token = insertConfiguredPlaceholder(*prototype, c.values, editor);
+    const QString token = insertConfiguredPlaceholder(*prototype, c.values, *editor);
     EXPECT_EQ(token, prototype->encode(c.values));
-    EXPECT_EQ(editor.text(), c.after);
-    editor.textView()->undo();
-    EXPECT_EQ(editor.text(), before);
+    EXPECT_EQ(target->text(), c.after);
+    EXPECT_EQ(editor->text(), c.after);
+    if (expanded) {
+        // The cell's own text waits for the collapse.
+        EXPECT_EQ(editor->textView()->toPlainText(), before);
+    }
+    target->textView()->undo();
+    EXPECT_EQ(target->text(), before);
+    target->textView()->redo();
+    if (expanded) {
+        editor->collapseDidTap();
+        EXPECT_EQ(editor->textView()->toPlainText(), c.after);
+    }
 }
 
 const PlaceholderValues singleLineIf {{"", "condition", "a == 1"},
@@ -359,12 +381,17 @@ const PlaceholderValues singleLineIf {{"", "condition", "a == 1"},
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfiguredInsertionTest,
-    ::testing::Values(InsertionCase {"WrapsTheSelection", "if", singleLineIf, 3, 6,
-                                     "Hi {@if|a == 1@}abc{@endif@}!"},
-                      InsertionCase {"EmptyAtTheCaret", "if", singleLineIf, 3, 3,
-                                     "Hi {@if|a == 1@}{@endif@}abc!"},
-                      InsertionCase {
-                          "ReplacesTheSelection", "clipboard", {}, 3, 6, "Hi {@clipboard@}!"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(InsertionCase {"WrapsTheSelection", "if", singleLineIf, 3, 6,
+                                         "Hi {@if|a == 1@}abc{@endif@}!"},
+                          InsertionCase {"EmptyAtTheCaret", "if", singleLineIf, 3, 3,
+                                         "Hi {@if|a == 1@}{@endif@}abc!"},
+                          InsertionCase {
+                              "ReplacesTheSelection", "clipboard", {}, 3, 6, "Hi {@clipboard@}!"}),
+        ::testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) ? "Expanded" : "Collapsed");
+    });
 
 } // namespace
