@@ -1,8 +1,13 @@
 #include "Quillary/App/AppDependencies.h"
 
+#include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/LocalShareState.h"
+#include "Quillary/App/SharedServices.h"
+#include "Quillary/App/StoreReviewService.h"
 #include "Quillary/EditorViews/PlaceholdersFillFormPresenter.h"
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/DateProvider.h"
+#include "Quillary/Foundation/KeyWindow.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 #include "Quillary/Placeholders/MemorySnippetLibrarySnapshot.h"
@@ -18,7 +23,9 @@
 #include "Quillary/Store/TagsRepository.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Pasteboard/Pasteboard.h"
+#include "Platform/UI/ViewController.h"
 
 #include <QGuiApplication>
 
@@ -74,10 +81,20 @@ AppDependencies &AppDependencies::shared()
 AppDependencies::AppDependencies()
     : m_coreDatabase(std::make_unique<CoreDatabase>())
 {
+    // The app goes on with the store whatever the migration throws; what it has not logged
+    // itself is logged here, so every failure leaves exactly one line.
+    JsonToCoreDataMigration migration(*m_coreDatabase);
     try {
-        JsonToCoreDataMigration(*m_coreDatabase).migrate();
-    } catch (const std::exception &) {
-        // The migration logs and records its own failure; the app goes on with the store.
+        migration.migrate();
+    } catch (const std::exception &error) {
+        if (!migration.hasLoggedFailure()) {
+            AppLogger::migration().error(QStringLiteral("Migration failed: ")
+                                         + QString::fromUtf8(error.what()));
+        }
+    } catch (...) {
+        if (!migration.hasLoggedFailure()) {
+            AppLogger::migration().error(QStringLiteral("Migration failed with an unknown error"));
+        }
     }
     containerCreated.store(true);
     placeholdersResolver().registerPlaceholders(placeholderPrototypes());
@@ -93,18 +110,15 @@ AppDependencies::~AppDependencies() = default;
 
 SharedSettingsRepositoryProtocol &AppDependencies::sharedSettingsRepository()
 {
-    if (!m_sharedSettingsRepository) {
-        m_sharedSettingsRepository = std::make_shared<SharedSettingsRepository>();
-    }
-    return *m_sharedSettingsRepository;
+    return SharedServices::shared().sharedSettingsRepository();
 }
 
 SnippetsRepositoryProtocol &AppDependencies::snippetsRepository()
 {
     if (!m_snippetsRepository) {
-        sharedSettingsRepository();
-        m_snippetsRepository
-            = std::make_shared<SnippetsRepository>(*m_coreDatabase, m_sharedSettingsRepository);
+        m_snippetsRepository = std::make_shared<SnippetsRepository>(
+            *m_coreDatabase, SharedServices::shared().sharedSettingsRepositoryPointer());
+        m_creationOrder.push_back(QStringLiteral("snippetsRepository"));
     }
     return *m_snippetsRepository;
 }
@@ -114,6 +128,7 @@ SettingsRepositoryProtocol &AppDependencies::settingsRepository()
     if (!m_settingsRepository) {
         m_settingsRepository = std::make_shared<SettingsRepository>(
             platform::UserDefaults::standard(QStringLiteral("quillary")));
+        m_creationOrder.push_back(QStringLiteral("settingsRepository"));
     }
     return *m_settingsRepository;
 }
@@ -122,6 +137,7 @@ SnippetShareStateProtocol &AppDependencies::cloudKitShareService()
 {
     if (!m_cloudKitShareService) {
         m_cloudKitShareService = std::make_shared<LocalShareState>(snippetsRepository());
+        m_creationOrder.push_back(QStringLiteral("cloudKitShareService"));
     }
     return *m_cloudKitShareService;
 }
@@ -131,11 +147,13 @@ TagsRepositoryProtocol &AppDependencies::tagsRepository()
     if (!m_tagsRepository) {
         auto &snippets = snippetsRepository();
         cloudKitShareService();
-        auto tags = std::make_shared<TagsRepository>(m_sharedSettingsRepository, snippets,
-                                                     m_cloudKitShareService);
+        auto tags = std::make_shared<TagsRepository>(
+            SharedServices::shared().sharedSettingsRepositoryPointer(), snippets,
+            m_cloudKitShareService);
         tags->reloadTags(false);
         tags->subscribeToChanges();
         m_tagsRepository = std::move(tags);
+        m_creationOrder.push_back(QStringLiteral("tagsRepository"));
     }
     return *m_tagsRepository;
 }
@@ -146,6 +164,7 @@ PlaceholdersResolverProtocol &AppDependencies::placeholdersResolver()
         m_placeholdersResolver = std::make_shared<PlaceholdersResolver>(
             pasteboardText, PlaceholdersResolverProtocol::Dictionary(),
             SystemDispatchQueue::mainQueue());
+        m_creationOrder.push_back(QStringLiteral("placeholdersResolver"));
     }
     return *m_placeholdersResolver;
 }
@@ -162,8 +181,62 @@ FilledSnippetProvider &AppDependencies::filledSnippetProvider()
                 placeholdersResolver(), snippetsRepository(), cloudKitShareService(),
                 sharedSettingsRepository(), *m_fillFormPresenter, *m_fillFeedback,
                 platform::Pasteboard::general(), dateProvider, SystemDispatchQueue::mainQueue()});
+        m_creationOrder.push_back(QStringLiteral("filledSnippetProvider"));
     }
     return *m_filledSnippetProvider;
+}
+
+StoreReviewServiceProtocol &AppDependencies::storeReviewService()
+{
+    if (!m_storeReviewService) {
+        static const DateProvider dateProvider;
+        auto &settings = settingsRepository();
+        m_reviewRequester = std::make_shared<NoReviewRequester>();
+        m_storeReviewService = std::make_shared<StoreReviewService>(
+            settings, SharedServices::shared().sharedSettingsRepository(), dateProvider,
+            *m_reviewRequester);
+        m_creationOrder.push_back(QStringLiteral("storeReviewService"));
+    }
+    return *m_storeReviewService;
+}
+
+ShareServiceProtocol &AppDependencies::shareService()
+{
+    if (!m_shareService) {
+        // The cloud form publishes snippets of the repository; made first, as it will need it.
+        snippetsRepository();
+        auto &settings = settingsRepository();
+        m_shareService = std::make_shared<LocalShareService>(
+            settings, SharedServices::shared().alertService(), keyWindowTopMostController);
+        m_creationOrder.push_back(QStringLiteral("shareService"));
+    }
+    return *m_shareService;
+}
+
+LocalCloudConnectivityService &AppDependencies::cloudConnectivityService()
+{
+    if (!m_cloudConnectivityService) {
+        snippetsRepository();
+        m_cloudConnectivityService = std::make_shared<LocalCloudConnectivityService>();
+        m_creationOrder.push_back(QStringLiteral("cloudConnectivityService"));
+    }
+    return *m_cloudConnectivityService;
+}
+
+CollaborationMenuViewModel &AppDependencies::collaborationMenuViewModel()
+{
+    if (!m_collaborationMenuViewModel) {
+        // The collaborators of the cloud form, in its order; the local form needs only the
+        // change sets.
+        cloudKitShareService();
+        auto &snippets = snippetsRepository();
+        settingsRepository();
+        cloudConnectivityService();
+        m_collaborationMenuViewModel = CollaborationMenuViewModel::make(
+            snippets.changesetPublisher(), platform::DispatchQueue::main());
+        m_creationOrder.push_back(QStringLiteral("collaborationMenuViewModel"));
+    }
+    return *m_collaborationMenuViewModel;
 }
 
 } // namespace quillary

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
+#include <vector>
 
 namespace quillary {
 
+class CollaborationMenuViewModel;
 class CoreDatabase;
+class LocalCloudConnectivityService;
+class ReviewRequesterProtocol;
+class ShareServiceProtocol;
+class StoreReviewServiceProtocol;
 class FillFeedbackProtocol;
 class FillFormPresenterProtocol;
 class FilledSnippetProvider;
@@ -18,7 +26,8 @@ class TagsRepositoryProtocol;
 // The app's one service container. It owns the store and creates every other service the first
 // time somebody asks for it; from then on every caller gets the same object, for the life of the
 // process. Creating it opens the store, runs the legacy migration and registers the placeholder
-// kinds. The getters are for the main thread.
+// kinds. The getters are for the main thread. The app-group settings, the alert service and the
+// AI service are SharedServices'.
 class AppDependencies
 {
 public:
@@ -38,8 +47,16 @@ public:
     FilledSnippetProvider &filledSnippetProvider();
     // Stands in for the cloud sharing service until it exists: see LocalShareState.
     SnippetShareStateProtocol &cloudKitShareService();
-    // The app-group settings; it moves to the second process-wide service set when that exists.
+    StoreReviewServiceProtocol &storeReviewService();
+    // The cloud layer's services in their local forms (LocalCloudServices.h).
+    ShareServiceProtocol &shareService();
+    LocalCloudConnectivityService &cloudConnectivityService();
+    CollaborationMenuViewModel &collaborationMenuViewModel();
+    // The app-group settings of SharedServices, for callers that hold the container.
     SharedSettingsRepositoryProtocol &sharedSettingsRepository();
+
+    // The services in the order they were made, by getter name; for diagnostics and tests.
+    const std::vector<QString> &creationOrder() const { return m_creationOrder; }
 
 private:
     AppDependencies();
@@ -52,9 +69,14 @@ private:
     std::shared_ptr<PlaceholdersResolverProtocol> m_placeholdersResolver;
     std::shared_ptr<FilledSnippetProvider> m_filledSnippetProvider;
     std::shared_ptr<SnippetShareStateProtocol> m_cloudKitShareService;
-    std::shared_ptr<SharedSettingsRepositoryProtocol> m_sharedSettingsRepository;
     std::shared_ptr<FillFormPresenterProtocol> m_fillFormPresenter;
     std::shared_ptr<FillFeedbackProtocol> m_fillFeedback;
+    std::shared_ptr<ReviewRequesterProtocol> m_reviewRequester;
+    std::shared_ptr<StoreReviewServiceProtocol> m_storeReviewService;
+    std::shared_ptr<ShareServiceProtocol> m_shareService;
+    std::shared_ptr<LocalCloudConnectivityService> m_cloudConnectivityService;
+    std::shared_ptr<CollaborationMenuViewModel> m_collaborationMenuViewModel;
+    std::vector<QString> m_creationOrder;
 };
 
 } // namespace quillary

@@ -100,6 +100,7 @@ void JsonToCoreDataMigration::migrate()
     } catch (const std::exception &error) {
         AppLogger::migration().fault(
             QStringLiteral("Migration failed: ") + QString::fromUtf8(error.what()), true);
+        m_loggedFailure = true;
         logAppEvent(AnalyticsEvent::coreDataMigrationFailure);
         AppLogger::record(error);
         throw;

@@ -39,6 +39,8 @@ public:
 
     // Runs the migration; throws only the error of the transfer (the old file then stays).
     void migrate();
+    // Whether migrate() logged the failure it threw, so a caller need not log it again.
+    bool hasLoggedFailure() const { return m_loggedFailure; }
 
     // Copies the old file to the backup path unless a backup exists already; the backup is a new
     // file readable by the user only, and a link in its place is not followed. Throws
@@ -53,6 +55,7 @@ public:
     bool hasVerifiedBackup();
 
 private:
+    bool m_loggedFailure = false;
     CoreDatabase &m_coreDatabase;
     QString m_localPath;
     std::optional<QString> m_databaseUrl;

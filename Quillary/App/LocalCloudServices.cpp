@@ -1,0 +1,156 @@
+#include "Quillary/App/LocalCloudServices.h"
+
+#include "Quillary/Foundation/AlertServiceProtocol.h"
+#include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/CopyToPasteboard.h"
+#include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/ShowToast.h"
+#include "Quillary/Store/SettingsRepositoryProtocol.h"
+#include "Quillary/Store/SnippetEntity.h"
+
+#include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/UI/ViewController.h"
+
+namespace quillary {
+
+namespace strings = LocalizedStrings;
+
+QString localCloudFailureText()
+{
+    return QStringLiteral("Could not connect to database");
+}
+
+LocalShareService::LocalShareService(SettingsRepositoryProtocol &settings,
+                                     AlertServiceProtocol &alertService,
+                                     PresenterProvider presenter)
+    : m_settings(settings)
+    , m_alertService(alertService)
+    , m_presenter(std::move(presenter))
+{ }
+
+QString LocalShareService::privateLink(const QString &snippetId)
+{
+    return QStringLiteral("quillary://snippet?id=") + snippetId;
+}
+
+void LocalShareService::copyDeepLink(const SnippetEntity &snippet)
+{
+    copyToPasteboard(privateLink(snippet.id), PasteboardFormat::plainText);
+    showToast(strings::shareService::snippetSharedInfo(), 1.5);
+    logEvent(AnalyticsEvent::deeplinkCopy);
+}
+
+QCoro::Task<void> LocalShareService::showError(QString message)
+{
+    const QStringList buttons {strings::common::ok()};
+    co_await m_alertService.showAlert(m_presenter ? m_presenter() : nullptr,
+                                      strings::common::error(), message, buttons);
+}
+
+QCoro::Task<void> LocalShareService::shareSnippet(SnippetEntity snippet)
+{
+    // A link published earlier stays valid on the server; re-copying it needs no connection.
+    const auto published = m_settings.sharedSnippets();
+    if (const auto found = published.find(snippet.id); found != published.end()) {
+        copyToPasteboard(found->second.url, PasteboardFormat::plainText);
+        showToast(strings::shareService::snippetSharedInfo(), 1.5);
+        co_return;
+    }
+    logEvent(AnalyticsEvent::couldNotShareSnippet);
+    AppLogger::publicLinkShare().error(QStringLiteral("Could not publish a snippet: ")
+                                       + localCloudFailureText());
+    co_await showError(
+        strings::shareService::errors::couldNotUploadSnippet(localCloudFailureText()));
+}
+
+QCoro::Task<void> LocalShareService::unshareSnippet(SnippetEntity snippet)
+{
+    for (;;) {
+        if (!m_settings.sharedSnippets().count(snippet.id)) {
+            co_return;
+        }
+        const QString forget = strings::shareService::forgetThisLink();
+        const QString tryAgain = strings::common::tryAgain();
+        const QStringList buttons {forget, tryAgain, strings::common::cancel()};
+        const QString choice = co_await m_alertService.showAlert(
+            m_presenter ? m_presenter() : nullptr, strings::common::error(),
+            strings::shareService::errors::couldNotDeleteSnippet(), buttons);
+        if (choice == forget) {
+            auto published = m_settings.sharedSnippets();
+            published.erase(snippet.id);
+            if (!m_settings.setSharedSnippets(published)) {
+                AppLogger::publicLinkShare().error(QStringLiteral("Could not forget a link: ")
+                                                   + m_settings.lastError());
+            }
+            co_return;
+        }
+        if (choice != tryAgain) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> LocalShareService::openSharedSnippet(QString id, QString code)
+{
+    Q_UNUSED(id);
+    Q_UNUSED(code);
+    logEvent(AnalyticsEvent::couldNotDownloadSnippet);
+    AppLogger::publicLinkShare().error(QStringLiteral("Could not download a shared snippet: ")
+                                       + localCloudFailureText());
+    co_await showError(strings::shareService::errors::couldNotDownloadSnippet());
+}
+
+LocalCloudConnectivityService::LocalCloudConnectivityService()
+    : m_status {CloudStatus::Kind::cloudError, {}, CloudAccountStatus::noAccount}
+{ }
+
+QCoro::Task<CloudAccountStatus> LocalCloudConnectivityService::fetchAccountStatus()
+{
+    co_return CloudAccountStatus::noAccount;
+}
+
+void LocalCloudConnectivityService::updateCloudStatus(const CloudStatus &status)
+{
+    m_status = status;
+    if (status.kind == CloudStatus::Kind::synced) {
+        m_statusDescription.send(QLocale().toString(status.syncedAt, QLocale::ShortFormat));
+    } else {
+        m_statusDescription.send(std::nullopt);
+    }
+}
+
+void CollaborationMenuViewModel::handleDatabaseChanges(const DatabaseChanges &changes)
+{
+    m_lastHandled = changes;
+    auto refresh = refreshShares();
+    Q_UNUSED(refresh);
+}
+
+QCoro::Task<void> CollaborationMenuViewModel::refreshShares()
+{
+    // Without the cloud layer no share exists; the lists stay empty.
+    ++m_refreshCount;
+    m_shares.clear();
+    m_sharedSnippets.clear();
+    co_return;
+}
+
+std::shared_ptr<CollaborationMenuViewModel>
+CollaborationMenuViewModel::make(const platform::Publisher<DatabaseChanges> &changesets,
+                                 platform::DispatchQueue &queue)
+{
+    auto model = std::make_shared<CollaborationMenuViewModel>();
+    std::weak_ptr<CollaborationMenuViewModel> weak = model;
+    model->m_subscriptions.push_back(changesets.debounce(std::chrono::seconds(1), queue)
+                                         .sink([weak](const DatabaseChanges &changes) {
+                                             if (auto alive = weak.lock()) {
+                                                 alive->handleDatabaseChanges(changes);
+                                             }
+                                         }));
+    auto refresh = model->refreshShares();
+    Q_UNUSED(refresh);
+    return model;
+}
+
+} // namespace quillary

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Quillary/Store/DatabaseChanges.h"
+
+#include "Platform/Combine/Cancellable.h"
+#include "Platform/Combine/CurrentValueSubject.h"
+#include "Platform/Combine/Publisher.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace platform {
+class DispatchQueue;
+class ViewController;
+} // namespace platform
+
+namespace quillary {
+
+class AlertServiceProtocol;
+class SettingsRepositoryProtocol;
+struct SnippetEntity;
+
+// The cloud layer's services as the app has them without it: there is no cloud account, nothing
+// is shared, and the operations that need the server fail as an unreachable server does. They
+// keep the interfaces the screens call, so the cloud layer replaces them one for one.
+
+// The text of the failure every server operation reports here.
+QString localCloudFailureText(); // "Could not connect to database"
+
+enum class CloudAccountStatus {
+    couldNotDetermine,
+    available,
+    restricted,
+    noAccount,
+    temporarilyUnavailable
+};
+
+struct CloudStatus
+{
+    enum class Kind { synced, cloudError, cloudAvailable, syncInProgress, unknown };
+    Kind kind = Kind::unknown;
+    QDateTime syncedAt; // synced only
+    CloudAccountStatus accountStatus = CloudAccountStatus::couldNotDetermine; // cloudError only
+    bool operator==(const CloudStatus &) const = default;
+};
+
+class ShareServiceProtocol
+{
+public:
+    virtual ~ShareServiceProtocol() = default;
+    // Main thread. Each reports its own failures.
+    virtual QCoro::Task<void> shareSnippet(SnippetEntity snippet) = 0;
+    virtual QCoro::Task<void> unshareSnippet(SnippetEntity snippet) = 0;
+    virtual QCoro::Task<void> openSharedSnippet(QString id, QString code) = 0;
+    // Copies the snippet's private link, "quillary://snippet?id=<id>".
+    virtual void copyDeepLink(const SnippetEntity &snippet) = 0;
+};
+
+// Private links work (they name a snippet of this library); public links need the server, so
+// publishing and opening fail with an error alert, and withdrawing offers to forget the link.
+class LocalShareService : public ShareServiceProtocol
+{
+public:
+    using PresenterProvider = std::function<platform::ViewController *()>;
+    LocalShareService(SettingsRepositoryProtocol &settings, AlertServiceProtocol &alertService,
+                      PresenterProvider presenter);
+
+    QCoro::Task<void> shareSnippet(SnippetEntity snippet) override;
+    QCoro::Task<void> unshareSnippet(SnippetEntity snippet) override;
+    QCoro::Task<void> openSharedSnippet(QString id, QString code) override;
+    void copyDeepLink(const SnippetEntity &snippet) override;
+
+    static QString privateLink(const QString &snippetId);
+
+private:
+    QCoro::Task<void> showError(QString message);
+
+    SettingsRepositoryProtocol &m_settings;
+    AlertServiceProtocol &m_alertService;
+    PresenterProvider m_presenter;
+};
+
+// No cloud account: the status is an error with "no account" and there is no status text.
+class LocalCloudConnectivityService
+{
+public:
+    LocalCloudConnectivityService();
+
+    CloudStatus cloudStatus() const { return m_status; }
+    QCoro::Task<CloudAccountStatus> fetchAccountStatus();
+    void updateCloudStatus(const CloudStatus &status);
+    platform::CurrentValueSubject<std::optional<QString>> &statusDescriptionSubject()
+    {
+        return m_statusDescription;
+    }
+
+private:
+    CloudStatus m_status;
+    platform::CurrentValueSubject<std::optional<QString>> m_statusDescription;
+};
+
+// The collaboration menu's model with no shares: refreshing finds none.
+class CollaborationMenuViewModel : public std::enable_shared_from_this<CollaborationMenuViewModel>
+{
+public:
+    CollaborationMenuViewModel() = default;
+
+    const std::vector<QString> &shares() const { return m_shares; }
+    const QSet<QString> &sharedSnippets() const { return m_sharedSnippets; }
+
+    void handleDatabaseChanges(const DatabaseChanges &changes);
+    QCoro::Task<void> refreshShares();
+
+    // Diagnostics: how many refreshes ran, and the last batch handled.
+    int refreshCount() const { return m_refreshCount; }
+    const std::optional<DatabaseChanges> &lastHandledChanges() const { return m_lastHandled; }
+
+    // The set-up the container performs: the snippet change sets, debounced by one second on
+    // the queue, reach handleDatabaseChanges while the model exists (held weakly); then one
+    // refresh.
+    static std::shared_ptr<CollaborationMenuViewModel>
+    make(const platform::Publisher<DatabaseChanges> &changesets, platform::DispatchQueue &queue);
+
+private:
+    std::vector<QString> m_shares;
+    QSet<QString> m_sharedSnippets;
+    std::vector<platform::Cancellable> m_subscriptions;
+    int m_refreshCount = 0;
+    std::optional<DatabaseChanges> m_lastHandled;
+};
+
+} // namespace quillary
