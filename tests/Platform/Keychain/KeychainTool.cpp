@@ -2,6 +2,7 @@
 //   secret-set <service> <key> <value>     secret-get <service> <key>     secret-probe <service>
 //   file-fill <path> <prefix> <count>      (sets <prefix>0 … <prefix>N-1, each to its own name)
 //   choice-set <group dir> <service> <key> <value>     choice-get <group dir> <service> <key>
+//   silent-secret-service   (owns the Secret Service's bus name and never answers; prints "ready")
 // A get prints the value, or "<absent>"; choice-* print the store's name first on its own line.
 // The exit status is 0 when the operation succeeded.
 #include "Platform/Defaults/UserDefaults.h"
@@ -10,6 +11,8 @@
 #include "Platform/Keychain/SecretServiceKeychain.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
 #include <QDir>
 
 #include <cstdio>
@@ -34,6 +37,28 @@ std::shared_ptr<platform::Keychain> openChoice(const QString &groupDir, const QS
     auto keychain = platform::KeychainChoice::open(options);
     std::fputs((keychain->backendName() + QLatin1Char('\n')).toUtf8().constData(), stdout);
     return keychain;
+}
+
+// Takes every call and answers none, as a hung keyring daemon would.
+class SilentObject : public QDBusVirtualObject
+{
+public:
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &, const QDBusConnection &) override { return true; }
+};
+
+int silentSecretService()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    static SilentObject object;
+    if (!bus.registerVirtualObject(QStringLiteral("/"), &object, QDBusConnection::SubPath)
+        || !bus.registerService(QStringLiteral("org.freedesktop.secrets"))) {
+        std::fputs("cannot own the Secret Service's name\n", stderr);
+        return 1;
+    }
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    return QCoreApplication::exec();
 }
 
 } // namespace
@@ -73,6 +98,9 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("choice-get") && args.size() == 4) {
         return printValue(openChoice(args[1], args[2])->get(args[3]));
+    }
+    if (command == QLatin1String("silent-secret-service")) {
+        return silentSecretService();
     }
     std::fputs("usage: see the head of KeychainTool.cpp\n", stderr);
     return 2;
