@@ -41,38 +41,85 @@ void appendRawBlock(std::vector<uint8_t> &out, const uint8_t *data, size_t size)
     out.insert(out.end(), data, data + size);
 }
 
-// Greedy matching over one hash slot per 4-byte prefix. Calls
+// Matches through hash chains of 4-byte prefixes, looking one byte ahead before taking a match
+// (a longer one starting at the next byte wins). Calls
 // onMatch(literalStart, literalCount, matchLength, distance) for every match in order, and once
 // more with matchLength 0 for the literals after the last match (when there are any).
 template<typename OnMatch>
 void findMatches(const uint8_t *data, size_t size, size_t maxDistance, OnMatch onMatch)
 {
+    constexpr int chainDepth = 8;
+    constexpr size_t goodLength = 64; // long enough not to look further
+    constexpr size_t none = SIZE_MAX;
     const int hashBits = std::clamp(int(std::bit_width(size)), 10, 16);
-    std::vector<size_t> heads(size_t(1) << hashBits, SIZE_MAX);
+    std::vector<size_t> heads(size_t(1) << hashBits, none);
+    const size_t window = std::min(std::bit_ceil(maxDistance + 1), std::bit_ceil(size));
+    std::vector<size_t> previous(window, none);
     auto hashAt = [&](size_t at) { return (loadU32(data + at) * 2654435761u) >> (32 - hashBits); };
+    size_t inserted = 0; // every position below this is in the chains
+    auto insertUpTo = [&](size_t end) {
+        for (; inserted < end && inserted + minMatch <= size; ++inserted) {
+            const uint32_t h = hashAt(inserted);
+            previous[inserted & (window - 1)] = heads[h];
+            heads[h] = inserted;
+        }
+    };
+    struct Match
+    {
+        size_t length = 0;
+        size_t distance = 0;
+    };
+    auto longestAt = [&](size_t at) {
+        Match best;
+        size_t candidate = heads[hashAt(at)];
+        for (int depth = 0; depth < chainDepth && candidate != none && candidate < at
+             && at - candidate <= maxDistance;
+             ++depth) {
+            if (loadU32(data + candidate) == loadU32(data + at)
+                && (best.length == 0
+                    || (at + best.length < size
+                        && data[candidate + best.length] == data[at + best.length]))) {
+                size_t length = minMatch;
+                while (at + length < size && data[candidate + length] == data[at + length]) {
+                    ++length;
+                }
+                if (length > best.length) {
+                    best = {length, at - candidate};
+                    if (length >= goodLength) {
+                        break;
+                    }
+                }
+            }
+            const size_t next = previous[candidate & (window - 1)];
+            if (next == none || next >= candidate) {
+                break; // the slot was reused by a newer position
+            }
+            candidate = next;
+        }
+        return best;
+    };
 
     size_t literalStart = 0;
     size_t i = 0;
     while (i + minMatch <= size) {
-        const uint32_t h = hashAt(i);
-        const size_t candidate = heads[h];
-        heads[h] = i;
-        if (candidate == SIZE_MAX || i - candidate > maxDistance
-            || loadU32(data + candidate) != loadU32(data + i)) {
+        insertUpTo(i);
+        Match match = longestAt(i);
+        if (match.length == 0) {
             ++i;
             continue;
         }
-        size_t length = minMatch;
-        while (i + length < size && data[candidate + length] == data[i + length]) {
-            ++length;
+        while (match.length < goodLength && i + 1 + minMatch <= size) {
+            insertUpTo(i + 1);
+            const Match next = longestAt(i + 1);
+            if (next.length <= match.length) {
+                break;
+            }
+            match = next;
+            ++i;
         }
-        onMatch(literalStart, i - literalStart, length, i - candidate);
-        const size_t end = i + length;
-        for (++i; i < end && i + minMatch <= size; ++i) {
-            heads[hashAt(i)] = i;
-        }
-        i = end;
-        literalStart = end;
+        onMatch(literalStart, i - literalStart, match.length, match.distance);
+        i += match.length;
+        literalStart = i;
     }
     if (literalStart < size) {
         onMatch(literalStart, size - literalStart, 0, 0);
