@@ -291,6 +291,8 @@ TEST(LzfseDecoder, RejectsMalformedStreamsWithTheirReason)
          Error::invalidPayload},
         {"v1 producing less than declared", v1([](V1Block &b) { b.rawBytes = 9; }),
          Error::sizeMismatch},
+        {"v1 declaring more than the output limit", v1([](V1Block &b) { b.rawBytes = 0xFFFFFFFF; }),
+         Error::outputLimit},
         {"v1 producing more than declared", v1([](V1Block &b) { b.rawBytes = 7; }),
          Error::sizeMismatch},
     };
