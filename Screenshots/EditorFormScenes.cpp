@@ -66,8 +66,9 @@ std::unique_ptr<QWidget> makeEditorForm()
     auto *collection = buttonRow(QStringLiteral("Collection"), QStringLiteral("Work"), page.get());
     collection->addSeparator();
     column->addWidget(collection);
-    column->addWidget(
-        buttonRow(QStringLiteral("Tags"), QStringLiteral("email, greeting"), page.get()));
+    column->addWidget(buttonRow(QStringLiteral("Tags"),
+                                QStringLiteral("email, greeting, work, customers, follow-up"),
+                                page.get()));
     column->addWidget(new quillary::SeparatorTableViewCell(page.get()));
 
     auto *editor = new quillary::TextViewTableViewCell(

@@ -6,6 +6,7 @@
 #include "Quillary/Screens/FormCellStyle.h"
 #include "Quillary/Screens/IconView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,6 +39,7 @@ ButtonTableViewCell::ButtonTableViewCell(QWidget *parent)
     // The value gives way first when the row is narrow; the title keeps its words.
     m_valueLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_valueLabel->setMinimumWidth(1);
+    m_valueLabel->installEventFilter(this);
 
     m_titleLabel = new QLabel(card);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
@@ -67,12 +69,27 @@ void ButtonTableViewCell::applyColors()
 
 std::optional<QString> ButtonTableViewCell::value() const
 {
-    return m_valueLabel->text();
+    return m_value;
 }
 
 void ButtonTableViewCell::setValue(const QString &value)
 {
-    m_valueLabel->setText(value);
+    m_value = value;
+    showValue();
+}
+
+void ButtonTableViewCell::showValue()
+{
+    m_valueLabel->setText(
+        m_valueLabel->fontMetrics().elidedText(m_value, Qt::ElideRight, m_valueLabel->width()));
+}
+
+bool ButtonTableViewCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_valueLabel && event->type() == QEvent::Resize) {
+        showValue();
+    }
+    return RoundedCell::eventFilter(watched, event);
 }
 
 void ButtonTableViewCell::mouseReleaseEvent(QMouseEvent *event)

@@ -21,7 +21,8 @@ public:
     QLabel *valueLabel() const { return m_valueLabel; }
     IconView *iconView() const { return m_iconView; }
 
-    // The value label's text; "" when it was never set.
+    // The value as set (the label shows it cut short with "…" when the row is too narrow); ""
+    // when it was never set.
     std::optional<QString> value() const override;
     void setValue(const QString &value) override;
 
@@ -30,10 +31,13 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void applyColors();
+    void showValue();
 
+    QString m_value;
     QLabel *m_titleLabel = nullptr;
     QLabel *m_valueLabel = nullptr;
     IconView *m_iconView = nullptr;

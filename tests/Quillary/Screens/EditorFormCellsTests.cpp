@@ -1,7 +1,9 @@
 #include "Platform/RichText/AttributedString.h"
 #include "Platform/RichText/TextDocumentConversion.h"
+#include "Platform/UI/Appearance.h"
 #include "Quillary/EditorViews/ExpandableCodeTextView.h"
 #include "Quillary/EditorViews/SymbolButton.h"
+#include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Placeholders/RichTextEncoding.h"
 #include "Quillary/Screens/ButtonTableViewCell.h"
 #include "Quillary/Screens/IconView.h"
@@ -83,8 +85,16 @@ TEST_F(EditorFormCellsTest, ValueRowsReadWhatTheyShow)
     EXPECT_EQ(field.value(), QStringLiteral("Typed"));
 
     // The button row opens its choice when clicked.
+    button.titleLabel()->setText(QStringLiteral("Tags"));
     button.resize(300, 50);
     button.show();
+    // A value too long for the row shows cut short, and still reads in full.
+    const QString tags = QStringLiteral("email, greeting, work, personal, drafts, archive, later");
+    button.setValue(tags);
+    EXPECT_TRUE(button.valueLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(button.value(), tags);
+    button.resize(900, 50);
+    EXPECT_EQ(button.valueLabel()->text(), tags);
     QSignalSpy clicks(&button, &ButtonTableViewCell::clicked);
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(150, 25));
     EXPECT_EQ(clicks.count(), 1);
@@ -241,6 +251,21 @@ TEST_F(EditorFormCellsTest, RowSizesAndIcons)
     item.setIconSize(24);
     EXPECT_EQ(item.iconView()->size(), QSize(24, 24));
     EXPECT_EQ(item.titleLabel()->font().pointSizeF(), 16);
+}
+
+TEST_F(EditorFormCellsTest, ValueColourFollowsTheAppearance)
+{
+    static const ColorAsset secondaryText(QStringLiteral("SecondaryText"));
+    platform::Appearance &appearance = platform::Appearance::shared();
+    const platform::ColorScheme before = appearance.scheme();
+    appearance.setScheme(platform::ColorScheme::Light);
+    ButtonTableViewCell cell;
+    const auto valueColor
+        = [&] { return cell.valueLabel()->palette().color(QPalette::WindowText); };
+    EXPECT_EQ(valueColor(), secondaryText.light());
+    appearance.setScheme(platform::ColorScheme::Dark);
+    EXPECT_EQ(valueColor(), secondaryText.dark());
+    appearance.setScheme(before);
 }
 
 } // namespace
