@@ -13,7 +13,18 @@ namespace quillary {
 
 KeychainService::KeychainService(std::shared_ptr<platform::Keychain> keychain)
     : m_keychain(std::move(keychain))
+{
+    std::call_once(m_opened, [] {});
+}
+
+KeychainService::KeychainService(Opener open)
+    : m_open(std::move(open))
 { }
+
+std::shared_ptr<KeychainService> KeychainService::forInstance()
+{
+    return std::make_shared<KeychainService>(Opener(&KeychainService::makeInstanceKeychain));
+}
 
 QString KeychainService::serviceName(const QString &groupDirectory)
 {
@@ -38,6 +49,12 @@ std::shared_ptr<platform::Keychain> KeychainService::makeInstanceKeychain()
 
 platform::Keychain &KeychainService::keychain() const
 {
+    std::call_once(m_opened, [this] {
+        m_keychain = m_open();
+        if (!m_keychain) {
+            m_keychain = std::make_shared<platform::MemoryKeychain>();
+        }
+    });
     return *m_keychain;
 }
 

@@ -1,5 +1,7 @@
 #include "Quillary/App/SharedServices.h"
 
+#include "Quillary/AI/AISettingsMigration.h"
+#include "Quillary/AI/KeychainService.h"
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Placeholders/AIPlaceholderService.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
@@ -15,9 +17,12 @@ SharedServices &SharedServices::shared()
 
 SharedServices::SharedServices()
     : m_sharedSettings(std::make_shared<SharedSettingsRepository>())
+    , m_keychainService(KeychainService::forInstance())
     , m_alertService(std::make_shared<AlertService>())
-    , m_aiService(std::make_shared<UnconfiguredAIPlaceholderService>())
-{ }
+{
+    migrateAISettings(*m_sharedSettings);
+    m_aiService = std::make_shared<UnconfiguredAIPlaceholderService>();
+}
 
 SharedServices::~SharedServices() = default;
 

@@ -6,11 +6,13 @@ namespace quillary {
 
 class AIPlaceholderServiceProtocol;
 class AlertServiceProtocol;
+class KeychainServiceProtocol;
 class SharedSettingsRepositoryProtocol;
 
 // The second process-wide service set, independent of the store: the app-group settings, the
-// alert service and the AI service. Created once on first use and never released; the getters
-// are for the main thread.
+// keychain service, the alert service and the AI service. Created once on first use and never
+// released; the getters are for the main thread. Creating it brings the AI settings of earlier
+// versions up to date. The key store itself is opened when a key is first read or written.
 //
 // No AI provider is configured here yet: the AI service answers every request as a service
 // without an API key does, and isAIConfigured() is false, so the editor offers no AI actions.
@@ -28,6 +30,11 @@ public:
     {
         return m_sharedSettings;
     }
+    KeychainServiceProtocol &keychainService() { return *m_keychainService; }
+    const std::shared_ptr<KeychainServiceProtocol> &keychainServicePointer()
+    {
+        return m_keychainService;
+    }
     AlertServiceProtocol &alertService() { return *m_alertService; }
     AIPlaceholderServiceProtocol &aiService() { return *m_aiService; }
     // Whether an AI model for template generation is set up.
@@ -37,7 +44,9 @@ private:
     SharedServices();
     ~SharedServices();
 
+    // Made in this order.
     std::shared_ptr<SharedSettingsRepositoryProtocol> m_sharedSettings;
+    std::shared_ptr<KeychainServiceProtocol> m_keychainService;
     std::shared_ptr<AlertServiceProtocol> m_alertService;
     std::shared_ptr<AIPlaceholderServiceProtocol> m_aiService;
 };

@@ -8,7 +8,7 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 
-#include "tests/support/DefaultLocale.h"
+#include "tests/Platform/Text/ScopedDefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +121,7 @@ TEST(LegacyOpenAIModel, DisplayNameLookupIgnoresCaseAndLeavesOutCustom)
     EXPECT_EQ(legacyModelIdentifierForDisplayName(QStringLiteral(" GPT-4")), std::nullopt);
 }
 
-using testsupport::DefaultLocale;
+using DefaultLocale = testsupport::ScopedDefaultLocale;
 
 class AISettingsFixture : public ::testing::Test
 {

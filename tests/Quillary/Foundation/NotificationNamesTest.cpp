@@ -2,7 +2,7 @@
 #include "Quillary/Foundation/AppNotificationNames.h"
 #include "Quillary/Foundation/LocaleRegion.h"
 
-#include "tests/support/DefaultLocale.h"
+#include "tests/Platform/Text/ScopedDefaultLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(NotificationNames, EqualTheirAccessorNamesAndAreMadeOnce)
     EXPECT_EQ(fromWorker, &NotificationNames::tagsUpdated());
 }
 
-using testsupport::DefaultLocale;
+using DefaultLocale = testsupport::ScopedDefaultLocale;
 
 TEST(LocaleRegion, ChinaOnlyWhenTheRegionIsExactlyCN)
 {

@@ -1,0 +1,108 @@
+#include "Quillary/AI/AISettingsKeys.h"
+#include "Quillary/AI/KeychainServiceProtocol.h"
+#include "Quillary/App/SharedServices.h"
+#include "Quillary/Foundation/DebugLogStore.h"
+#include "Quillary/Store/SharedSettingsRepository.h"
+
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Keychain/Keychain.h"
+#include "Platform/Keychain/KeychainChoice.h"
+
+#include "tests/support/TempContainer.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace quillary;
+namespace Keys = quillary::AISettingsKeys;
+
+// The set is made once per process, so each case runs in a child process of its own (a death
+// test that is expected to exit 0).
+
+namespace {
+
+[[noreturn]] void finish(bool ok, const QString &why)
+{
+    if (!ok) {
+        std::fprintf(stderr, "CHECK FAILED: %s\n", why.toLocal8Bit().constData());
+    }
+    std::fflush(stderr);
+    _exit(ok ? 0 : 1);
+}
+
+class SharedServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    testsupport::TempContainer container;
+};
+
+TEST_F(SharedServicesTest, MakingTheSetMigratesTheOldAISettingsOnce)
+{
+    EXPECT_EXIT(
+        {
+            DebugLogStore::shared().setDiagnoseStorage([] { return true; }, [](bool) {});
+            {
+                SharedSettingsRepository old(
+                    platform::UserDefaults::suite(SharedSettingsRepository::suiteName()));
+                old.setString(QStringLiteral("\"gpt-4o-mini\""), Keys::legacyPlaceholderModel());
+                old.setString(QStringLiteral("qwen"), Keys::legacyCustomModel());
+            }
+            SharedSettingsRepositoryProtocol &settings
+                = SharedServices::shared().sharedSettingsRepository();
+            QStringList lines;
+            for (const auto &entry : DebugLogStore::shared().entries()) {
+                if (entry.category == QLatin1String("migration")) {
+                    lines << entry.message;
+                }
+            }
+            const bool migrated
+                = settings.string(Keys::placeholderProvider()) == QStringLiteral("\"openAI\"")
+                && settings.string(Keys::openAIPlaceholderModel()) == QStringLiteral("gpt-4o-mini")
+                && settings.string(Keys::customPlaceholderModel()) == QStringLiteral("qwen")
+                && !settings.string(Keys::legacyPlaceholderModel())
+                && !settings.string(Keys::legacyCustomModel());
+            finish(migrated
+                       && lines
+                           == QStringList {QStringLiteral("Migrated custom API model name"),
+                                           QStringLiteral(
+                                               "Migrated AI placeholder model to a provider")},
+                   QStringLiteral("migration lines: ") + lines.join(QStringLiteral(" | ")));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SharedServicesTest, TheKeychainServiceKeepsTheKeysOfThisInstance)
+{
+    EXPECT_EXIT(
+        {
+            qunsetenv("QUILLARY_KEYCHAIN");
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+            qunsetenv("DISPLAY");
+            KeychainServiceProtocol &service = SharedServices::shared().keychainService();
+            const QString file
+                = QDir(container.groupDir()).filePath(platform::KeychainChoice::fileName());
+            const bool openedLazily = !QFile::exists(file);
+            const bool stored
+                = service.keychain().set(QStringLiteral("sk-1"), KeychainItems::openAIApiKey());
+            const std::optional<QString> recorded
+                = SharedServices::shared().sharedSettingsRepository().string(
+                    platform::KeychainChoice::recordKey());
+            finish(openedLazily && stored && QFile::exists(file)
+                       && service.keychain().get(KeychainItems::openAIApiKey())
+                           == QStringLiteral("sk-1")
+                       && recorded == QStringLiteral("file")
+                       && &service == SharedServices::shared().keychainServicePointer().get(),
+                   QStringLiteral("backend %1, recorded %2")
+                       .arg(service.keychain().backendName(),
+                            recorded.value_or(QStringLiteral("nothing"))));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
