@@ -1,5 +1,6 @@
 #include "Quillary/AI/KeychainService.h"
 
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
 
 #include "Platform/Defaults/Container.h"
@@ -38,6 +39,8 @@ std::shared_ptr<platform::Keychain> KeychainService::makeInstanceKeychain()
     if (!directory) {
         // Without the app-group folder there is neither a place for the file nor an instance
         // name; keys then last as long as the process.
+        AppLogger::ai().error(QStringLiteral("The app-group folder cannot be opened; API keys are "
+                                             "kept only while this program runs."));
         return std::make_shared<platform::MemoryKeychain>();
     }
     platform::KeychainChoice::Options options;

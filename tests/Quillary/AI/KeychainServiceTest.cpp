@@ -105,4 +105,21 @@ TEST_F(KeychainServiceTest, TheServiceNameCarriesTheInstanceFolder)
     EXPECT_EQ(service.keychain().backendName(), QStringLiteral("memory"));
 }
 
+TEST_F(KeychainServiceTest, WithoutTheAppGroupFolderKeysLastAsLongAsTheProgramAndItSaysSo)
+{
+    qunsetenv("QUILLARY_KEYCHAIN");
+    const QString blocker = QDir(container.root()).filePath(QStringLiteral("a-file"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray group = qgetenv("QUILLARY_GROUP_DIR");
+    qputenv("QUILLARY_GROUP_DIR", (blocker + QStringLiteral("/group")).toUtf8());
+    KeychainService service(KeychainService::makeInstanceKeychain());
+    qputenv("QUILLARY_GROUP_DIR", group);
+    EXPECT_EQ(service.keychain().backendName(), QStringLiteral("memory"));
+    EXPECT_TRUE(everything().contains(QStringLiteral("API keys are kept only while")))
+        << everything().toStdString();
+}
+
 } // namespace
