@@ -21,6 +21,7 @@ namespace platform {
 namespace {
 
 enum Role { KindRole = Qt::UserRole + 1, ValueRole, SubtitleRole, ImageRole, CheckedRole };
+static_assert(ValueRole == ListView::valueRole);
 enum Kind { HeaderKind, RowKind, FooterKind };
 
 constexpr int horizontalPadding = 16;
@@ -211,8 +212,33 @@ void ListView::setShowsSelectionCircles(bool shows)
     m_view->viewport()->update();
 }
 
+void ListView::setRowModel(QAbstractItemModel *model, QAbstractItemDelegate *delegate)
+{
+    m_rowModel = model;
+    m_sections.clear();
+    m_model->clear();
+    m_hoverActions->hide();
+    m_hoverRow = -1;
+    m_view->setModel(model);
+    m_view->setItemDelegate(delegate);
+    // A changed list moves the rows under the hover buttons.
+    const auto changed = [this]() {
+        m_hoverActions->hide();
+        m_hoverRow = -1;
+        updateEmptyState();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
+    updateEmptyState();
+}
+
 int ListView::rowCount() const
 {
+    if (m_rowModel) {
+        return m_rowModel->rowCount();
+    }
     int count = 0;
     for (const Section &section : m_sections) {
         count += section.rows.size();
@@ -261,6 +287,9 @@ void ListView::rebuild()
 
 QVariant ListView::valueAt(int modelRow) const
 {
+    if (m_rowModel) {
+        return m_rowModel->index(modelRow, 0).data(ValueRole);
+    }
     const QModelIndex index = m_model->index(modelRow, 0);
     if (!index.isValid() || index.data(KindRole).toInt() != RowKind) {
         return {};
@@ -270,7 +299,8 @@ QVariant ListView::valueAt(int modelRow) const
 
 int ListView::modelRowOf(const QVariant &value) const
 {
-    for (int row = 0; row < m_model->rowCount(); ++row) {
+    const QAbstractItemModel *model = m_view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
         if (valueAt(row).isValid() && valueAt(row) == value) {
             return row;
         }
@@ -341,7 +371,7 @@ void ListView::showHoverActions(int modelRow)
                 [this, value, i]() { triggerAction(value, i); });
         layout->addWidget(button);
     }
-    const QRect rect = m_view->visualRect(m_model->index(modelRow, 0));
+    const QRect rect = m_view->visualRect(m_view->model()->index(modelRow, 0));
     const QSize size = m_hoverActions->sizeHint();
     m_hoverActions->setGeometry(rect.right() - size.width(),
                                 rect.y() + (rect.height() - size.height()) / 2, size.width(),

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QAbstractItemDelegate;
+class QAbstractItemModel;
 class QLabel;
 class QListView;
 class QStandardItemModel;
@@ -50,7 +52,15 @@ public:
 
     explicit ListView(QWidget *parent = nullptr);
 
+    // The role under which a model given to setRowModel() answers a row's value.
+    static constexpr int valueRole = Qt::UserRole + 2;
+
     void setSections(const QList<Section> &sections);
+    // Rows that a model of the caller's answers when they are painted, drawn by its delegate: for
+    // lists too long to build row by row. Every model row is a row whose value is its data under
+    // valueRole; sections, headers, footers and the row widget factory do not apply. The view
+    // takes neither object over.
+    void setRowModel(QAbstractItemModel *model, QAbstractItemDelegate *delegate);
     QList<Section> sections() const { return m_sections; }
     int rowCount() const;
     void setEmptyStateText(const QString &text);
@@ -85,6 +95,7 @@ private:
     QList<Section> m_sections;
     QListView *m_view = nullptr;
     QStandardItemModel *m_model = nullptr;
+    QAbstractItemModel *m_rowModel = nullptr;
     QLabel *m_emptyState = nullptr;
     QWidget *m_hoverActions = nullptr;
     int m_hoverRow = -1;

@@ -1,0 +1,131 @@
+#include "Quillary/Screens/SnippetRowsModel.h"
+
+#include "Quillary/Screens/SnippetTableViewCell.h"
+
+#include "Platform/UI/Colors.h"
+#include "Platform/UI/ListView.h"
+
+#include <QPainter>
+
+namespace quillary {
+
+SnippetRowsModel::SnippetRowsModel(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
+
+void SnippetRowsModel::setSnippets(std::vector<SnippetEntity> snippets)
+{
+    beginResetModel();
+    m_snippets = std::move(snippets);
+    endResetModel();
+}
+
+const SnippetEntity *SnippetRowsModel::snippetAt(int row) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_snippets.size()) {
+        return nullptr;
+    }
+    return &m_snippets[static_cast<size_t>(row)];
+}
+
+int SnippetRowsModel::rowOf(const QString &snippetId) const
+{
+    for (size_t i = 0; i < m_snippets.size(); ++i) {
+        if (m_snippets[i].id == snippetId) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void SnippetRowsModel::removeSnippetAt(int row)
+{
+    if (!snippetAt(row)) {
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    m_snippets.erase(m_snippets.begin() + row);
+    endRemoveRows();
+}
+
+int SnippetRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_snippets.size());
+}
+
+QVariant SnippetRowsModel::data(const QModelIndex &index, int role) const
+{
+    const SnippetEntity *snippet = snippetAt(index.row());
+    if (!snippet || index.parent().isValid()) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return snippet->name;
+    case platform::ListView::valueRole:
+        return snippet->id;
+    default:
+        return {};
+    }
+}
+
+SnippetRowDelegate::SnippetRowDelegate(const SnippetRowsModel &model, SubtitleProvider subtitle,
+                                       SharedTest shared, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_subtitle(std::move(subtitle))
+    , m_shared(std::move(shared))
+    , m_cell(std::make_unique<SnippetTableViewCell>())
+{ }
+
+SnippetRowDelegate::~SnippetRowDelegate() = default;
+
+SnippetTableViewCell &SnippetRowDelegate::configuredCell(int row, int width) const
+{
+    const SnippetEntity *snippet = m_model.snippetAt(row);
+    if (m_cell->width() != width) {
+        m_cell->resize(width, m_cell->rowHeight());
+    }
+    if (snippet) {
+        m_cell->configure(*snippet, m_subtitle ? m_subtitle(*snippet) : std::nullopt,
+                          m_shared && m_shared(*snippet));
+    }
+    return *m_cell;
+}
+
+void SnippetRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
+{
+    painter->save();
+    if (option.state & QStyle::State_Selected) {
+        QColor highlight = platform::Colors::named(platform::Colors::Tint);
+        highlight.setAlphaF(0.15f);
+        painter->fillRect(option.rect, highlight);
+    } else if (option.state & QStyle::State_MouseOver) {
+        painter->fillRect(option.rect,
+                          platform::Colors::named(platform::Colors::SecondarySystemBackground));
+    }
+    SnippetTableViewCell &cell = configuredCell(index.row(), option.rect.width());
+    cell.render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+
+    // A faint line between rows, from the text's start to the trailing edge; none below the last.
+    if (index.row() + 1 < m_model.rowCount()) {
+        QColor line = platform::Colors::named(platform::Colors::SystemGray);
+        line.setAlphaF(0.2f);
+        const int left = option.rect.left() + SnippetTableViewCell::iconLeading
+            + SnippetTableViewCell::iconSize + SnippetTableViewCell::titleAfterIcon;
+        painter->fillRect(QRect(left, option.rect.bottom(), option.rect.right() - left + 1, 1),
+                          line);
+    }
+    painter->restore();
+}
+
+QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                   const QModelIndex &index) const
+{
+    Q_UNUSED(index)
+    return {option.rect.width(), m_cell->rowHeight()};
+}
+
+} // namespace quillary

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Quillary/Store/SnippetEntity.h"
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quillary {
+
+class SnippetTableViewCell;
+
+// The rows of a snippet list. Nothing is made per row ahead of time: the view asks for the rows
+// it paints, so a list of a hundred thousand snippets is set in one step. A row's value (under
+// platform::ListView::valueRole) is the snippet's id.
+class SnippetRowsModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit SnippetRowsModel(QObject *parent = nullptr);
+
+    void setSnippets(std::vector<SnippetEntity> snippets);
+    const std::vector<SnippetEntity> &snippets() const { return m_snippets; }
+    const SnippetEntity *snippetAt(int row) const;
+    // The row of the snippet with the id; -1 when it is not listed.
+    int rowOf(const QString &snippetId) const;
+    void removeSnippetAt(int row);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    std::vector<SnippetEntity> m_snippets;
+};
+
+// Paints each visible row with one SnippetTableViewCell, configured for that row as it is drawn,
+// with the second line and the shared state asked for at that moment.
+class SnippetRowDelegate : public QStyledItemDelegate
+{
+public:
+    using SubtitleProvider = std::function<std::optional<QString>(const SnippetEntity &)>;
+    using SharedTest = std::function<bool(const SnippetEntity &)>;
+
+    SnippetRowDelegate(const SnippetRowsModel &model, SubtitleProvider subtitle, SharedTest shared,
+                       QObject *parent = nullptr);
+    ~SnippetRowDelegate() override;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Configures the cell for the row at the width, as painting does.
+    SnippetTableViewCell &configuredCell(int row, int width) const;
+    SnippetTableViewCell &cell() const { return *m_cell; }
+
+private:
+    const SnippetRowsModel &m_model;
+    SubtitleProvider m_subtitle;
+    SharedTest m_shared;
+    std::unique_ptr<SnippetTableViewCell> m_cell;
+};
+
+} // namespace quillary

@@ -1,0 +1,312 @@
+#include "Quillary/Screens/SnippetsViewController.h"
+
+#include "Quillary/Foundation/AlertServiceProtocol.h"
+#include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/AppNotificationNames.h"
+#include "Quillary/Foundation/ColorAsset.h"
+#include "Quillary/Foundation/DispatchQueueProtocol.h"
+#include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Placeholders/SnippetShareStateProtocol.h"
+#include "Quillary/Screens/SnippetRowsModel.h"
+#include "Quillary/Screens/SnippetTableViewCell.h"
+#include "Quillary/Screens/SnippetsListHost.h"
+#include "Quillary/Store/SettingsRepositoryProtocol.h"
+#include "Quillary/Store/SnippetListMode.h"
+#include "Quillary/Store/SnippetsRepositoryProtocol.h"
+
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/NavigationItem.h"
+
+#include <QListView>
+#include <QSet>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace {
+
+const ColorAsset &tableViewBackground()
+{
+    static const ColorAsset color(QStringLiteral("TableViewBackground"));
+    return color;
+}
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &caught) {
+        return QString::fromUtf8(caught.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace
+
+SnippetsViewController::SnippetsViewController(Services services, QWidget *parent)
+    : platform::ViewController(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("snippetsViewController"));
+    setTitle(titleFor(m_collection));
+    m_model = new SnippetRowsModel(this);
+    SettingsRepositoryProtocol &settings = m_services.settingsRepository;
+    SnippetShareStateProtocol *shareState = m_services.shareState;
+    m_delegate = new SnippetRowDelegate(
+        *m_model,
+        [&settings](const SnippetEntity &snippet) -> std::optional<QString> {
+            return snippetRowDetailText(settings, snippet);
+        },
+        [shareState](const SnippetEntity &snippet) {
+            return shareState && shareState->isShared(snippet);
+        },
+        this);
+}
+
+SnippetsViewController::~SnippetsViewController()
+{
+    // The subscriptions call into this object: end them before its members go.
+    m_cancellables.clear();
+}
+
+QString SnippetsViewController::titleFor(const std::optional<QString> &collection)
+{
+    return collection ? *collection : LocalizedStrings::collections::all();
+}
+
+void SnippetsViewController::setCollection(const std::optional<QString> &collection)
+{
+    m_collection = collection;
+    setTitle(titleFor(m_collection));
+    reloadData();
+}
+
+std::vector<SnippetEntity>
+SnippetsViewController::filteredSnippets(const std::vector<SnippetEntity> &all,
+                                         const std::optional<QString> &collection,
+                                         const QStringList &selectedTags)
+{
+    const std::optional<QString> wantedCollection
+        = collection ? std::optional<QString>(collection->toLower()) : std::nullopt;
+    QSet<QString> wantedTags;
+    for (const QString &tag : selectedTags) {
+        wantedTags.insert(tag.toLower());
+    }
+    std::vector<SnippetEntity> kept;
+    for (const SnippetEntity &snippet : all) {
+        if (wantedCollection
+            && (!snippet.collection || snippet.collection->toLower() != *wantedCollection)) {
+            continue;
+        }
+        if (!wantedTags.isEmpty()) {
+            if (!snippet.tags) {
+                continue;
+            }
+            const QStringList &tags = *snippet.tags;
+            if (std::none_of(tags.cbegin(), tags.cend(), [&wantedTags](const QString &tag) {
+                    return wantedTags.contains(tag.toLower());
+                })) {
+                continue;
+            }
+        }
+        kept.push_back(snippet);
+    }
+    return kept;
+}
+
+std::vector<SnippetEntity> SnippetsViewController::filteredSnippets() const
+{
+    return filteredSnippets(m_services.snippetsRepository.allSnippets(), m_collection,
+                            m_services.snippetsRepository.selectedTags());
+}
+
+const std::vector<SnippetEntity> &SnippetsViewController::snippets() const
+{
+    return m_model->snippets();
+}
+
+void SnippetsViewController::viewDidLoad()
+{
+    const QColor background = tableViewBackground().color();
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Base, background);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Empty until the tag filter is put in; it then sizes to the strip.
+    m_tagsFilterContainer = new QWidget(this);
+    m_tagsFilterContainer->setObjectName(QStringLiteral("tagsFilterContainer"));
+    auto *strip = new QVBoxLayout(m_tagsFilterContainer);
+    strip->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tagsFilterContainer);
+
+    m_listView = new platform::ListView(this);
+    m_listView->setObjectName(QStringLiteral("snippetsList"));
+    layout->addWidget(m_listView, 1);
+    m_listView->setRowModel(m_model, m_delegate);
+    // Every row has the same height, so the view need not measure a hundred thousand of them.
+    m_listView->view()->setUniformItemSizes(true);
+    QPalette listPalette = m_listView->view()->palette();
+    listPalette.setColor(QPalette::Base, background);
+    m_listView->view()->setPalette(listPalette);
+    connect(m_listView, &platform::ListView::rowActivated, this,
+            &SnippetsViewController::rowActivated);
+
+    updateAddButton();
+
+    QPointer<SnippetsViewController> self(this);
+    m_cancellables.push_back(
+        m_services.snippetsRepository.selectedTagsPublisher().sink([self](const QStringList &) {
+            if (self) {
+                self->reloadData();
+            }
+        }));
+    m_cancellables.push_back(m_services.snippetsRepository.changesetPublisher().sink(
+        [self](const DatabaseChanges &changes) {
+            if (self && !self->isOwnDeletion(changes)) {
+                self->changeArrived();
+            }
+        }));
+    if (m_services.collaborationChanges) {
+        m_cancellables.push_back(m_services.collaborationChanges->sink([self]() {
+            if (self) {
+                self->changeArrived();
+            }
+        }));
+    }
+    platform::NotificationCenter &center = m_services.notificationCenter
+        ? *m_services.notificationCenter
+        : platform::NotificationCenter::defaultCenter();
+    m_cancellables.push_back(center.addObserver(AppNotificationNames::reloadSnippets(),
+                                                [self](const platform::Notification &) {
+                                                    if (self) {
+                                                        self->reloadData();
+                                                    }
+                                                }));
+    reloadData();
+}
+
+void SnippetsViewController::reloadData()
+{
+    if (!isViewLoaded()) {
+        return;
+    }
+    m_model->setSnippets(filteredSnippets());
+    emit reloaded();
+}
+
+void SnippetsViewController::changeArrived()
+{
+    if (!m_shouldReload) {
+        m_reloadHeld = true;
+        return;
+    }
+    reloadData();
+}
+
+bool SnippetsViewController::isOwnDeletion(const DatabaseChanges &changes) const
+{
+    if (m_shouldReload || !changes.inserts.isEmpty() || !changes.updates.isEmpty()) {
+        return false;
+    }
+    return std::all_of(
+        changes.deletions.cbegin(), changes.deletions.cend(),
+        [this](const DatabaseChange &change) { return m_deletedWhileGated.contains(change.id); });
+}
+
+void SnippetsViewController::openDeleteGate()
+{
+    m_shouldReload = true;
+    m_deletedWhileGated.clear();
+    if (m_reloadHeld) {
+        m_reloadHeld = false;
+        reloadData();
+    }
+}
+
+void SnippetsViewController::deleteSnippet(const SnippetEntity &snippet, int row)
+{
+    m_shouldReload = false;
+    m_deletedWhileGated.insert(snippet.id);
+    const quint64 generation = ++m_gateGeneration;
+    try {
+        m_services.snippetsRepository.deleteSnippets({snippet.id});
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        AppLogger::defaultLogger().error(
+            QStringLiteral("Could not delete snippet: ") + describe(error), true);
+        logEvent(AnalyticsEvent::errorPresented);
+        if (m_services.alertService) {
+            m_services.alertService->showErrorAlert(
+                this, LocalizedStrings::error::couldNotDeleteSnippet(), QString(), error);
+        }
+        openDeleteGate();
+        return;
+    }
+    // The row given is the one the user acted on; the id decides if the rows moved meanwhile.
+    const SnippetEntity *listed = m_model->snippetAt(row);
+    m_model->removeSnippetAt(listed && listed->id == snippet.id ? row : m_model->rowOf(snippet.id));
+    QPointer<SnippetsViewController> self(this);
+    m_services.mainQueue.asyncAfter(deleteGate, [self, generation]() {
+        if (self && self->m_gateGeneration == generation) {
+            self->openDeleteGate();
+        }
+    });
+}
+
+void SnippetsViewController::rowActivated(const QVariant &value)
+{
+    const int row = m_model->rowOf(value.toString());
+    if (row < 0) {
+        return;
+    }
+    m_listView->view()->clearSelection();
+    if (m_host) {
+        m_host->showSnippetDetails(*this, value.toString());
+    }
+}
+
+void SnippetsViewController::setShowsAddButton(bool shows)
+{
+    m_showsAddButton = shows;
+    updateAddButton();
+}
+
+void SnippetsViewController::updateAddButton()
+{
+    if (!isViewLoaded()) {
+        return;
+    }
+    if (!m_addButton) {
+        m_addButton = new platform::BarButtonItem(
+            platform::BarButtonItem::SystemItem::Add, [this]() { addDidTap(); }, this);
+        m_addButton->setObjectName(QStringLiteral("addSnippetButton"));
+        navigationItem()->setRightItems({m_addButton});
+    }
+    m_addButton->setHidden(!m_showsAddButton);
+}
+
+void SnippetsViewController::addDidTap()
+{
+    if (m_host) {
+        m_host->presentAddSnippet(*this, m_collection);
+    }
+}
+
+void SnippetsViewController::setRowActionsProvider(platform::ListView::ActionsProvider provider)
+{
+    loadViewIfNeeded();
+    m_listView->setRowActionsProvider(std::move(provider));
+}
+
+} // namespace quillary
