@@ -107,7 +107,7 @@ void SnippetRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                           platform::Colors::named(platform::Colors::SecondarySystemBackground));
     }
     SnippetTableViewCell &cell = configuredCell(index.row(), option.rect.width());
-    cell.render(painter, option.rect.topLeft(), QRegion(), QWidget::DrawChildren);
+    cell.paintContents(painter, option.rect.topLeft());
 
     // A faint line between rows, from the text's start to the trailing edge; none below the last.
     if (index.row() + 1 < m_model.rowCount()) {

@@ -131,6 +131,35 @@ int SnippetTableViewCell::titleTrailing() const
     return m_titleLabel->geometry().right() + 1;
 }
 
+void SnippetTableViewCell::paintContents(QPainter *painter, const QPoint &origin) const
+{
+    painter->save();
+    painter->translate(origin);
+    const auto drawPixmap = [painter](const QLabel *view) {
+        const QPixmap pixmap = view->pixmap();
+        if (pixmap.isNull()) {
+            return;
+        }
+        const QSizeF size = pixmap.deviceIndependentSize();
+        const QRect box = view->geometry();
+        painter->drawPixmap(QPointF(box.x() + (box.width() - size.width()) / 2.0,
+                                    box.y() + (box.height() - size.height()) / 2.0),
+                            pixmap);
+    };
+    const auto drawText = [painter](const QLabel *label) {
+        painter->setFont(label->font());
+        painter->setPen(label->palette().color(QPalette::WindowText));
+        painter->drawText(label->geometry(), Qt::AlignLeft | Qt::AlignVCenter, label->text());
+    };
+    drawPixmap(m_iconView);
+    drawText(m_titleLabel);
+    drawText(m_subtitleLabel);
+    if (showsShareIcon()) {
+        drawPixmap(m_shareIconView);
+    }
+    painter->restore();
+}
+
 int SnippetTableViewCell::rowHeight() const
 {
     return titleTop + QFontMetrics(m_titleLabel->font()).height() + subtitleGap

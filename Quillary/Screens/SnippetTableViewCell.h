@@ -8,6 +8,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 
 namespace quillary {
 
@@ -46,6 +47,10 @@ public:
     QLabel *subtitleLabel() const { return m_subtitleLabel; }
     QLabel *shareIconView() const { return m_shareIconView; }
     QLabel *iconView() const { return m_iconView; }
+
+    // Draws the cell's views at the origin, as they are laid out: how a list paints its rows with
+    // one configured cell.
+    void paintContents(QPainter *painter, const QPoint &origin) const;
 
     // The height the row needs: both lines and their margins.
     int rowHeight() const;
