@@ -54,6 +54,11 @@ struct StoreCase
     std::function<std::unique_ptr<Keychain>(const QString &folder)> make;
 };
 
+void PrintTo(const StoreCase &store, std::ostream *out)
+{
+    *out << store.name;
+}
+
 class KeychainContract : public ::testing::TestWithParam<StoreCase>
 {
 protected:

@@ -46,10 +46,12 @@ public:
         }
     }
 
-    // No session bus and no display: no Secret Service can be reached or started.
+    // A session bus address that leads nowhere and no display: no Secret Service can be reached
+    // or started. (Without any address the bus library would fall back on the user's own bus in
+    // $XDG_RUNTIME_DIR, and the tests would reach the real keyring.)
     void withoutSessionBus()
     {
-        set("DBUS_SESSION_BUS_ADDRESS", std::nullopt);
+        set("DBUS_SESSION_BUS_ADDRESS", QByteArray("unix:path=/nonexistent/quillary-test-bus"));
         set("DISPLAY", std::nullopt);
         set("WAYLAND_DISPLAY", std::nullopt);
     }

@@ -93,6 +93,11 @@ struct BadAnswer
     const char *json;
 };
 
+void PrintTo(const BadAnswer &answer, std::ostream *out)
+{
+    *out << answer.why;
+}
+
 class UndecodableAnswer : public ::testing::TestWithParam<BadAnswer>
 { };
 

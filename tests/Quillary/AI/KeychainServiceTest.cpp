@@ -31,7 +31,8 @@ protected:
         savedDisplay = qEnvironmentVariableIsSet("DISPLAY")
             ? std::optional<QByteArray>(qgetenv("DISPLAY"))
             : std::nullopt;
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        // An address that leads nowhere: no fallback on the user's own bus and keyring.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillary-test-bus");
         qunsetenv("DISPLAY");
     }
     void TearDown() override

@@ -82,7 +82,8 @@ TEST_F(SharedServicesTest, TheKeychainServiceKeepsTheKeysOfThisInstance)
     EXPECT_EXIT(
         {
             qunsetenv("QUILLARY_KEYCHAIN");
-            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+            // An address that leads nowhere: no fallback on the user's own bus and keyring.
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quillary-test-bus");
             qunsetenv("DISPLAY");
             KeychainServiceProtocol &service = SharedServices::shared().keychainService();
             const QString file
