@@ -1,3 +1,5 @@
+#include "Quillary/App/AppDelegate.h"
+#include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppLinks.h"
 #include "Quillary/App/ProcessSetup.h"
 #include "Quillary/App/ShortcutsCommand.h"
@@ -91,6 +93,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("quillary"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
     quillary::setUpAppProcess();
+    quillary::AppDelegate delegate;
+    delegate.didFinishLaunching();
+    // The window's scene reads the container first: it opens the store and migrates the old
+    // library before anything shows.
+    quillary::AppDependencies::shared();
 
     platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 

@@ -1,3 +1,4 @@
+#include "Quillary/App/AppDelegate.h"
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
@@ -7,6 +8,7 @@
 #include "Quillary/Store/SettingsRepositoryProtocol.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 
+#include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
 
 #include <QDir>
@@ -132,6 +134,25 @@ TEST_F(AppShellContainer, AFailedMigrationIsLoggedOnceAndTheContainerGoesOn)
                    QStringLiteral("%1 kinds; migration lines: %2")
                        .arg(registered)
                        .arg(lines.join(QStringLiteral(" | "))));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AppShellContainer, ACloudPushBeforeAnyWindowMakesTheContainerAndAnswersNewData)
+{
+    EXPECT_EXIT(
+        {
+            AppDelegate delegate;
+            delegate.didFinishLaunching();
+            const bool before = AppDependencies::exists();
+            std::optional<platform::BackgroundFetchResult> answer;
+            platform::RemoteNotifications::shared().post(
+                {{QStringLiteral("ck"), QVariantMap {}}},
+                [&](platform::BackgroundFetchResult result) { answer = result; });
+            testsupport::waitUntil([&] { return answer.has_value(); }, 20000);
+            finish(!before && AppDependencies::exists()
+                       && answer == platform::BackgroundFetchResult::newData,
+                   QStringLiteral("no container or no newData"));
         },
         ::testing::ExitedWithCode(0), "");
 }
