@@ -11,6 +11,7 @@
 #include "RatioReporter.h"
 
 #include "Platform/Highlighter/HighlightEngine.h"
+#include "Platform/Highlighter/SyntaxHighlighter.h"
 #include "Quillary/EditorViews/CodeTextView.h"
 
 #include <QApplication>
@@ -188,6 +189,50 @@ void typeKeystrokes(benchmark::State &state, bool highlighting)
         = {times[times.size() / 2], times[std::size_t(double(times.size()) * 0.95)]};
 }
 
+// Large texts: a 1 MB template (load, then every line coloured over later turns) and one 100 KB
+// line (past the time limit, so it stays plain).
+std::vector<std::string> largeTextFigures;
+
+void BM_LargeTexts(benchmark::State &state)
+{
+    const QString megabyte = templateOfSize(1024 * 1024);
+    QString line;
+    while (line.size() < 100 * 1024) {
+        line += QStringLiteral("a = \"b\" + {@text|c@} + 1; ");
+    }
+    for (auto _ : state) {
+        QElapsedTimer total;
+        total.start();
+        quillary::CodeTextView view(13);
+        view.resize(700, 500);
+        view.setScrollingEnabled(true);
+        view.show();
+        QElapsedTimer timer;
+        timer.start();
+        view.setText(megabyte, QStringLiteral("javascript"));
+        const double load = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        while (view.codeStorage()->hasPendingBlocks()) {
+            QCoreApplication::processEvents();
+        }
+        const double coloured = double(timer.nsecsElapsed()) / 1e6;
+        quillary::CodeTextView lineView(13);
+        lineView.resize(700, 500);
+        lineView.setScrollingEnabled(true);
+        lineView.show();
+        timer.restart();
+        lineView.setText(line, QStringLiteral("javascript"));
+        const double longLine = double(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(double(total.nsecsElapsed()) / 1e9);
+        char buffer[200];
+        std::snprintf(buffer, sizeof buffer,
+                      "1 MB template: loaded in %.0f ms, every line coloured %.0f ms later; "
+                      "100 KB line: %.0f ms",
+                      load, coloured, longLine);
+        largeTextFigures.assign(1, buffer);
+    }
+}
+
 void BM_Keystrokes_Highlighted(benchmark::State &state)
 {
     typeKeystrokes(state, true);
@@ -204,6 +249,7 @@ BENCHMARK(BM_HighlightWhole_QJSEngine)->Unit(benchmark::kMillisecond)->MinTime(2
 BENCHMARK(BM_HighlightWhole_QJSEngine_OneCall)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_HighlightWhole_Node)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_Keystrokes_Highlighted)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_LargeTexts)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_Keystrokes_HighlightingOff)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -226,6 +272,9 @@ int main(int argc, char **argv)
         std::printf("keystrokes, highlighting %s: median %.2f ms, p95 %.2f ms, p95 / 16.7 ms = "
                     "%.2f\n",
                     name.c_str(), figures.median, figures.p95, figures.p95 / 16.7);
+    }
+    for (const std::string &figures : largeTextFigures) {
+        std::printf("%s\n", figures.c_str());
     }
     return 0;
 }

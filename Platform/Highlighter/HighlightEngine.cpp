@@ -27,8 +27,27 @@ const SystemLog &log()
 // Our side of the script: it turns the package's module into two plain functions. The upgrade
 // notice of version 9 is switched off; it would only repeat itself in the log.
 const char *const glueSource = R"js(
-(function (hljs, sink) {
+(function (hljs) {
     hljs.configure({ hideUpgradeWarningAcceptNoSupportOrSecurityUpdates: true });
+    // Every mode the script enters is a new object made from the mode's definition, so two
+    // states are the same when their chains of definitions are: the key names that chain.
+    var ids = new Map();
+    var next = 1;
+    function idOf(mode) {
+        var id = ids.get(mode);
+        if (id === undefined) {
+            id = next++;
+            ids.set(mode, id);
+        }
+        return id;
+    }
+    function keyOf(top, language) {
+        var parts = [];
+        for (var mode = top; mode; mode = mode.parent) {
+            parts.push(idOf(mode === language ? mode : Object.getPrototypeOf(mode)));
+        }
+        return parts.join(",");
+    }
     return {
         resolve: function (name) {
             return hljs.getLanguage(name) ? name : null;
@@ -38,6 +57,7 @@ const char *const glueSource = R"js(
             return {
                 value: result.value,
                 top: result.top,
+                key: result.top ? keyOf(result.top, hljs.getLanguage(name)) : "",
                 error: result.errorRaised ? String(result.errorRaised) : null
             };
         }
@@ -177,7 +197,7 @@ bool HighlightState::operator==(const HighlightState &other) const
     if (isInitial() || other.isInitial()) {
         return isInitial() == other.isInitial();
     }
-    return m_mode.strictlyEquals(other.m_mode);
+    return m_key == other.m_key;
 }
 
 HighlightEngine &HighlightEngine::forCurrentThread()
@@ -319,6 +339,7 @@ HighlightResult HighlightEngine::highlight(const QString &text, const QString &l
     compile(language);
     std::vector<HighlightRun> runs;
     QJSValue mode = state.m_mode;
+    QString key = state.m_key;
     bool failed = false;
     const bool inTime = withinTimeLimit([&] {
         qsizetype offset = 0;
@@ -346,6 +367,7 @@ HighlightResult HighlightEngine::highlight(const QString &text, const QString &l
                 runs.push_back(std::move(run));
             }
             mode = output.property(QStringLiteral("top"));
+            key = output.property(QStringLiteral("key")).toString();
             offset = end;
         }
     });
@@ -353,7 +375,7 @@ HighlightResult HighlightEngine::highlight(const QString &text, const QString &l
         return result;
     }
     result.runs = std::move(runs);
-    result.endState = HighlightState(mode);
+    result.endState = HighlightState(mode, key);
     result.highlighted = true;
     return result;
 }

@@ -24,16 +24,19 @@ public:
     HighlightState() = default;
 
     bool isInitial() const { return m_mode.isUndefined() || m_mode.isNull(); }
-    // The same open mode (the engine's modes are shared objects, so identity is equality).
+    // The same chain of open modes (the script makes a new object for every mode it enters, so
+    // the chains of their definitions are compared).
     bool operator==(const HighlightState &other) const;
 
 private:
     friend class HighlightEngine;
-    explicit HighlightState(QJSValue mode)
+    HighlightState(QJSValue mode, QString key)
         : m_mode(std::move(mode))
+        , m_key(std::move(key))
     { }
 
     QJSValue m_mode;
+    QString m_key;
 };
 
 struct HighlightResult

@@ -4,6 +4,8 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace platform {
 
 SyntaxHighlighter::SyntaxHighlighter(Highlighter &highlighter, QTextDocument *document)
@@ -74,20 +76,22 @@ namespace {
 // The state of a block a spent pass skipped: never a real one, so the pass that colours it always
 // carries on to the block after it.
 constexpr int deferredState = -2;
+constexpr qint64 maximumContinuationBudgetMs = 1000;
 
 } // namespace
 
 void SyntaxHighlighter::startPass()
 {
     m_passClock.start();
+    m_currentBudgetMs = m_passBudgetMs;
 }
 
 bool SyntaxHighlighter::passBudgetSpent()
 {
     if (!m_passClock.isValid()) {
-        m_passClock.start();
+        startPass();
     }
-    return m_passClock.elapsed() > m_passBudgetMs;
+    return m_passClock.elapsed() > m_currentBudgetMs;
 }
 
 void SyntaxHighlighter::rehighlight()
@@ -122,10 +126,63 @@ void SyntaxHighlighter::continuePending()
     if (!doc || from < 0) {
         return;
     }
-    const QTextBlock block = doc->findBlockByNumber(from);
-    if (block.isValid()) {
-        // Colours on from there, through the blocks after it, until this pass is spent too.
-        rehighlightBlock(block);
+    QTextBlock block = doc->findBlockByNumber(from);
+    if (!block.isValid()) {
+        return;
+    }
+    // QSyntaxHighlighter has the document lay out again after every block it colours, which in
+    // a long document costs more than colouring the block; these blocks are coloured in one go
+    // and laid out once.
+    QElapsedTimer clock;
+    clock.start();
+    const int start = block.position();
+    int end = start;
+    int previous = block.previous().isValid() ? block.previous().userState() : -1;
+    while (block.isValid()) {
+        if (clock.elapsed() > m_continuationBudgetMs) {
+            m_pendingFrom = block.blockNumber();
+            break;
+        }
+        const int before = block.userState();
+        int state = -1;
+        QList<QTextLayout::FormatRange> formats;
+        if (!m_gate || m_gate(block.position(), block.length())) {
+            const QString text = block.text();
+            const HighlightState from = previous >= 0 && std::size_t(previous) < m_states.size()
+                ? m_states[std::size_t(previous)]
+                : HighlightState();
+            if (const auto result
+                = m_highlighter.highlight(text + QLatin1Char('\n'), m_language, from)) {
+                for (QTextLayout::FormatRange range : result->formats) {
+                    range.length = std::min<int>(range.length, int(text.size()) - range.start);
+                    if (range.length > 0) {
+                        formats.append(range);
+                    }
+                }
+                state = stateId(result->endState);
+            }
+        }
+        block.layout()->setFormats(formats);
+        block.setUserState(state);
+        end = block.position() + block.length();
+        previous = state;
+        block = block.next();
+        // Ending as before, the blocks after it are right already, unless a pass skipped them.
+        if (state == before && (!block.isValid() || block.userState() != deferredState)) {
+            break;
+        }
+    }
+    if (end > start) {
+        doc->markContentsDirty(start, end - start);
+    }
+    const qint64 spent = clock.elapsed();
+    if (m_pendingFrom >= 0) {
+        m_continuationBudgetMs = int(std::clamp<qint64>(
+            2 * (spent - m_continuationBudgetMs), m_passBudgetMs, maximumContinuationBudgetMs));
+        m_continuationQueued = true;
+        QTimer::singleShot(0, this, [this] { continuePending(); });
+    } else {
+        m_continuationBudgetMs = m_passBudgetMs;
     }
 }
 

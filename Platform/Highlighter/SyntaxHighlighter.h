@@ -48,7 +48,10 @@ public:
     void rehighlightBlock(const QTextBlock &block);
 
     int passBudgetMs() const { return m_passBudgetMs; }
-    void setPassBudgetMs(int milliseconds) { m_passBudgetMs = milliseconds; }
+    void setPassBudgetMs(int milliseconds)
+    {
+        m_passBudgetMs = m_currentBudgetMs = m_continuationBudgetMs = milliseconds;
+    }
     // Whether blocks wait for a later turn.
     bool hasPendingBlocks() const { return m_pendingFrom >= 0; }
 
@@ -68,6 +71,8 @@ private:
     // The distinct end states seen, so each block's state fits in QSyntaxHighlighter's int.
     std::vector<HighlightState> m_states;
     int m_passBudgetMs = 50;
+    int m_currentBudgetMs = 50;
+    int m_continuationBudgetMs = 50;
     QElapsedTimer m_passClock;
     // The first block a spent pass left uncoloured, or -1.
     int m_pendingFrom = -1;

@@ -93,10 +93,26 @@ void PlaceholdersLayoutManager::paint(QPainter &painter, const QTextDocument &do
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     const QAbstractTextDocumentLayout *layout = document.documentLayout();
-    // Long documents: start at the first block the clip shows instead of the first one.
-    const int first = layout->hitTest(QPointF(0, clip.top()), Qt::FuzzyHit);
-    QTextBlock block = first > 0 ? document.findBlock(first) : document.begin();
-    for (; block.isValid(); block = block.next()) {
+    // Long documents: start at the first block the clip shows, found by halving (blocks are laid
+    // out top to bottom). The layout's hit test would walk every block on each paint.
+    int low = 0;
+    int high = document.blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const QTextBlock block = document.findBlockByNumber(middle);
+        // Blocks not laid out yet lie below everything shown.
+        const bool laidOut = block.layout() && block.layout()->lineCount() > 0;
+        if (laidOut && layout->blockBoundingRect(block).bottom() < clip.top()) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    for (QTextBlock block = document.findBlockByNumber(low); block.isValid();
+         block = block.next()) {
+        if (!block.layout() || block.layout()->lineCount() == 0) {
+            break;
+        }
         const QRectF bounds = layout->blockBoundingRect(block);
         if (bounds.bottom() < clip.top()) {
             continue;
