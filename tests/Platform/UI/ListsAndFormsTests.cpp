@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -92,6 +94,56 @@ TEST(ListView, RowActionsFromTheMenuAndTheHoverButtons)
     ASSERT_TRUE(hover->isVisible());
     QTest::mouseClick(hover->findChild<QToolButton *>("hoverAction0"), Qt::LeftButton);
     EXPECT_EQ(log, QStringList({"delete a", "edit b"}));
+}
+
+// Rows answered by a model of the caller's: the values come from it, the empty state and the
+// hover buttons follow its changes, and the actions reach the row under the pointer.
+TEST(ListView, RowsFromAModelOfTheCallers)
+{
+    class Values : public QStringListModel
+    {
+    public:
+        using QStringListModel::QStringListModel;
+        QVariant data(const QModelIndex &index, int role) const override
+        {
+            return QStringListModel::data(index,
+                                          role == ListView::valueRole ? Qt::DisplayRole : role);
+        }
+    };
+    ListView list;
+    list.resize(400, 300);
+    list.setEmptyStateText("No snippets");
+    list.show();
+    Values model;
+    QStyledItemDelegate delegate;
+    list.setRowModel(&model, &delegate);
+    EXPECT_TRUE(list.findChild<QLabel *>("emptyState")->isVisible());
+    model.setStringList({"a", "b", "c"});
+    EXPECT_FALSE(list.findChild<QLabel *>("emptyState")->isVisible());
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.valueAt(2).toString(), "c");
+    EXPECT_EQ(list.modelRowOf("b"), 1);
+
+    QStringList log;
+    list.setRowActionsProvider([&](const QVariant &) {
+        return QList<ListView::RowAction> {
+            {"Delete", "trash", true, [&](const QVariant &v) { log << "delete " + v.toString(); }},
+        };
+    });
+    const QRect rect = list.view()->visualRect(model.index(1, 0));
+    QMouseEvent move(QEvent::MouseMove, QPointF(rect.center()), QPointF(rect.center()),
+                     list.view()->viewport()->mapToGlobal(QPointF(rect.center())), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list.view()->viewport(), &move);
+    auto *hover = list.findChild<QWidget *>("rowHoverActions");
+    ASSERT_TRUE(hover->isVisible());
+    QTest::mouseClick(hover->findChild<QToolButton *>("hoverAction0"), Qt::LeftButton);
+    EXPECT_EQ(log, QStringList({"delete b"}));
+    // A removed row takes its hover buttons along.
+    model.removeRows(1, 1);
+    EXPECT_FALSE(hover->isVisible());
+    model.setStringList({});
+    EXPECT_TRUE(list.findChild<QLabel *>("emptyState")->isVisible());
 }
 
 TEST(SelectionList, SearchRecentAddAndSelect)
