@@ -4,7 +4,9 @@
 //     rows set, the model reset and the first screenful configured with its second lines;
 //   - a run of tag and collection changes through the list's own filter, built into the list the
 //     same way, against the repository's filterSnippets with the same collection and tags alone.
-// Both at 10,000 and 100,000 snippets. Goals: a step within 2 ms at 10,000 and one frame (16 ms)
+// The list keeps its own copy of the library (made once per store change, measured apart) and
+// narrows it by position, so a filter change copies no snippet. Both at 10,000 and 100,000
+// snippets. Goals: a step within 2 ms at 10,000 and one frame (16 ms)
 // at 100,000, and the list build within twice the filter alone. Figures and ratios are printed
 // after Google Benchmark's table.
 #include "RatioReporter.h"
@@ -105,7 +107,8 @@ struct Library
         repository = std::make_unique<SnippetsRepository>(*database, shared);
         // The second line the rows read: the one that costs most, an excerpt of the template.
         settings.setSnippetListMode(SnippetListMode::descriptionOrExcerpt);
-        list = new SnippetsViewController({*repository, settings, queue});
+        list = new SnippetsViewController(
+            {*repository, settings, queue, nullptr, nullptr, std::nullopt, nullptr});
         window = std::make_unique<platform::Window>();
         window->setRootViewController(new platform::NavigationController(list));
         window->resize(kRowWidth, 720);
@@ -113,20 +116,24 @@ struct Library
         QCoreApplication::processEvents();
     }
 
-    // What the list does with a new set of rows until the first screenful is ready.
-    void build(std::vector<SnippetEntity> rows)
+    // The first screenful of rows configured, second lines and all, as the first paint does.
+    void configureScreenful()
     {
-        list->rowsModel().setSnippets(std::move(rows));
         const int shown = std::min(kScreenful, list->rowsModel().rowCount());
         for (int row = 0; row < shown; ++row) {
             benchmark::DoNotOptimize(&list->rowDelegate().configuredCell(row, kRowWidth));
         }
     }
 
-    static Library &of(int count)
+    static std::map<int, std::unique_ptr<Library>> &all()
     {
         static std::map<int, std::unique_ptr<Library>> libraries;
-        auto &library = libraries[count];
+        return libraries;
+    }
+
+    static Library &of(int count)
+    {
+        auto &library = all()[count];
         if (!library) {
             library = std::make_unique<Library>(count);
         }
@@ -187,20 +194,42 @@ void typing(benchmark::State &state)
     const auto sets = resultSets(library);
     for (auto _ : state) {
         for (const auto &set : sets) {
-            library.build(set);
+            // The search hands over a set of its own; making it is the search's work.
+            state.PauseTiming();
+            std::vector<SnippetEntity> found = set;
+            state.ResumeTiming();
+            library.list->rowsModel().setSnippets(std::move(found));
+            library.configureScreenful();
         }
     }
-    state.counters["steps"] = static_cast<double>(sets.size());
 }
 
+// What a reload does for a new collection or tag filter while the store has not changed: the
+// list's copy of the library and its keys are reused.
 void filtering(benchmark::State &state)
 {
     Library &library = Library::of(static_cast<int>(state.range(0)));
+    const auto snapshot
+        = std::make_shared<const std::vector<SnippetEntity>>(library.repository->allSnippets());
+    const auto keys = SnippetsViewController::filterKeys(*snapshot);
     for (auto _ : state) {
         for (const FilterStep &step : filterSteps()) {
-            library.build(SnippetsViewController::filteredSnippets(
-                library.repository->allSnippets(), step.collection, step.tags));
+            library.list->rowsModel().setRows(
+                snapshot,
+                SnippetsViewController::filteredPositions(keys, step.collection, step.tags));
+            library.configureScreenful();
         }
+    }
+}
+
+// What the first reload after a store change adds: the list's copy of the library and its keys.
+void librarySnapshot(benchmark::State &state)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto snapshot
+            = std::make_shared<const std::vector<SnippetEntity>>(library.repository->allSnippets());
+        benchmark::DoNotOptimize(SnippetsViewController::filterKeys(*snapshot));
     }
 }
 
@@ -235,6 +264,14 @@ void BM_RepositoryFilter10k(benchmark::State &state)
 {
     repositoryFilter(state);
 }
+void BM_LibrarySnapshot10k(benchmark::State &state)
+{
+    librarySnapshot(state);
+}
+void BM_LibrarySnapshot100k(benchmark::State &state)
+{
+    librarySnapshot(state);
+}
 void BM_RepositoryFilter100k(benchmark::State &state)
 {
     repositoryFilter(state);
@@ -243,9 +280,11 @@ void BM_RepositoryFilter100k(benchmark::State &state)
 BENCHMARK(BM_ListTyping10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ListFilter10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LibrarySnapshot10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ListTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ListFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LibrarySnapshot100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -264,6 +303,7 @@ int main(int argc, char **argv)
         const std::string typingName = "BM_ListTyping" + std::string(suffix);
         const std::string listName = "BM_ListFilter" + std::string(suffix);
         const std::string repoName = "BM_RepositoryFilter" + std::string(suffix);
+        const std::string snapshotName = "BM_LibrarySnapshot" + std::string(suffix);
         if (!reporter.times.count(typingName) || !reporter.times.count(listName)
             || !reporter.times.count(repoName)) {
             continue;
@@ -275,7 +315,16 @@ int main(int argc, char **argv)
                     "(goal: under %.0f ms); repository filter alone %.3f ms; "
                     "list / filter = %.2fx (goal: at most 2x)\n",
                     size, typing, list, goal, repository, list / repository);
+        if (reporter.times.count(snapshotName)) {
+            std::printf("%d snippets: the list's copy of the library after a store change "
+                        "%.3f ms (once per change)\n",
+                        size, reporter.times[snapshotName]);
+        }
     }
+
+    std::fflush(stdout);
+    // The windows go before the application object.
+    Library::all().clear();
     benchmark::Shutdown();
     return 0;
 }

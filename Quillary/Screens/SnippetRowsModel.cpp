@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+#include <numeric>
+
 namespace quillary {
 
 SnippetRowsModel::SnippetRowsModel(QObject *parent)
@@ -15,24 +17,43 @@ SnippetRowsModel::SnippetRowsModel(QObject *parent)
 
 void SnippetRowsModel::setSnippets(std::vector<SnippetEntity> snippets)
 {
+    std::vector<int> positions(snippets.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    setRows(std::make_shared<const std::vector<SnippetEntity>>(std::move(snippets)),
+            std::move(positions));
+}
+
+void SnippetRowsModel::setRows(Library library, std::vector<int> positions)
+{
     beginResetModel();
-    m_snippets = std::move(snippets);
+    m_library = std::move(library);
+    m_positions = std::move(positions);
     endResetModel();
+}
+
+std::vector<SnippetEntity> SnippetRowsModel::snippets() const
+{
+    std::vector<SnippetEntity> rows;
+    rows.reserve(m_positions.size());
+    for (int position : m_positions) {
+        rows.push_back((*m_library)[static_cast<size_t>(position)]);
+    }
+    return rows;
 }
 
 const SnippetEntity *SnippetRowsModel::snippetAt(int row) const
 {
-    if (row < 0 || static_cast<size_t>(row) >= m_snippets.size()) {
+    if (row < 0 || static_cast<size_t>(row) >= m_positions.size()) {
         return nullptr;
     }
-    return &m_snippets[static_cast<size_t>(row)];
+    return &(*m_library)[static_cast<size_t>(m_positions[static_cast<size_t>(row)])];
 }
 
 int SnippetRowsModel::rowOf(const QString &snippetId) const
 {
-    for (size_t i = 0; i < m_snippets.size(); ++i) {
-        if (m_snippets[i].id == snippetId) {
-            return static_cast<int>(i);
+    for (size_t row = 0; row < m_positions.size(); ++row) {
+        if ((*m_library)[static_cast<size_t>(m_positions[row])].id == snippetId) {
+            return static_cast<int>(row);
         }
     }
     return -1;
@@ -44,13 +65,13 @@ void SnippetRowsModel::removeSnippetAt(int row)
         return;
     }
     beginRemoveRows(QModelIndex(), row, row);
-    m_snippets.erase(m_snippets.begin() + row);
+    m_positions.erase(m_positions.begin() + row);
     endRemoveRows();
 }
 
 int SnippetRowsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_snippets.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_positions.size());
 }
 
 QVariant SnippetRowsModel::data(const QModelIndex &index, int role) const

@@ -23,8 +23,14 @@ class SnippetRowsModel : public QAbstractListModel
 public:
     explicit SnippetRowsModel(QObject *parent = nullptr);
 
+    using Library = std::shared_ptr<const std::vector<SnippetEntity>>;
+
+    // The rows are the snippets, in their order.
     void setSnippets(std::vector<SnippetEntity> snippets);
-    const std::vector<SnippetEntity> &snippets() const { return m_snippets; }
+    // The rows are the library's snippets at the positions, in that order; the library is shared,
+    // so narrowing it again copies no snippet.
+    void setRows(Library library, std::vector<int> positions);
+    std::vector<SnippetEntity> snippets() const;
     const SnippetEntity *snippetAt(int row) const;
     // The row of the snippet with the id; -1 when it is not listed.
     int rowOf(const QString &snippetId) const;
@@ -34,7 +40,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    std::vector<SnippetEntity> m_snippets;
+    Library m_library;
+    std::vector<int> m_positions;
 };
 
 // Paints each visible row with one SnippetTableViewCell, configured for that row as it is drawn,

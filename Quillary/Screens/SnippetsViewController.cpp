@@ -86,10 +86,31 @@ void SnippetsViewController::setCollection(const std::optional<QString> &collect
     reloadData();
 }
 
-std::vector<SnippetEntity>
-SnippetsViewController::filteredSnippets(const std::vector<SnippetEntity> &all,
-                                         const std::optional<QString> &collection,
-                                         const QStringList &selectedTags)
+std::vector<SnippetsViewController::FilterKeys>
+SnippetsViewController::filterKeys(const std::vector<SnippetEntity> &snippets)
+{
+    std::vector<FilterKeys> keys;
+    keys.reserve(snippets.size());
+    for (const SnippetEntity &snippet : snippets) {
+        FilterKeys made;
+        if (snippet.collection) {
+            made.collection = snippet.collection->toLower();
+        }
+        if (snippet.tags) {
+            made.hasTags = true;
+            made.tags.reserve(snippet.tags->size());
+            for (const QString &tag : *snippet.tags) {
+                made.tags.append(tag.toLower());
+            }
+        }
+        keys.push_back(std::move(made));
+    }
+    return keys;
+}
+
+std::vector<int> SnippetsViewController::filteredPositions(const std::vector<FilterKeys> &keys,
+                                                           const std::optional<QString> &collection,
+                                                           const QStringList &selectedTags)
 {
     const std::optional<QString> wantedCollection
         = collection ? std::optional<QString>(collection->toLower()) : std::nullopt;
@@ -97,24 +118,31 @@ SnippetsViewController::filteredSnippets(const std::vector<SnippetEntity> &all,
     for (const QString &tag : selectedTags) {
         wantedTags.insert(tag.toLower());
     }
-    std::vector<SnippetEntity> kept;
-    for (const SnippetEntity &snippet : all) {
-        if (wantedCollection
-            && (!snippet.collection || snippet.collection->toLower() != *wantedCollection)) {
+    std::vector<int> kept;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const FilterKeys &key = keys[i];
+        if (wantedCollection && (!key.collection || *key.collection != *wantedCollection)) {
             continue;
         }
-        if (!wantedTags.isEmpty()) {
-            if (!snippet.tags) {
-                continue;
-            }
-            const QStringList &tags = *snippet.tags;
-            if (std::none_of(tags.cbegin(), tags.cend(), [&wantedTags](const QString &tag) {
-                    return wantedTags.contains(tag.toLower());
-                })) {
-                continue;
-            }
+        if (!wantedTags.isEmpty()
+            && std::none_of(key.tags.cbegin(), key.tags.cend(), [&wantedTags](const QString &tag) {
+                   return wantedTags.contains(tag);
+               })) {
+            continue;
         }
-        kept.push_back(snippet);
+        kept.push_back(static_cast<int>(i));
+    }
+    return kept;
+}
+
+std::vector<SnippetEntity>
+SnippetsViewController::filteredSnippets(const std::vector<SnippetEntity> &all,
+                                         const std::optional<QString> &collection,
+                                         const QStringList &selectedTags)
+{
+    std::vector<SnippetEntity> kept;
+    for (int position : filteredPositions(filterKeys(all), collection, selectedTags)) {
+        kept.push_back(all[static_cast<size_t>(position)]);
     }
     return kept;
 }
@@ -125,9 +153,19 @@ std::vector<SnippetEntity> SnippetsViewController::filteredSnippets() const
                             m_services.snippetsRepository.selectedTags());
 }
 
-const std::vector<SnippetEntity> &SnippetsViewController::snippets() const
+std::vector<SnippetEntity> SnippetsViewController::snippets() const
 {
     return m_model->snippets();
+}
+
+int SnippetsViewController::snippetCount() const
+{
+    return m_model->rowCount();
+}
+
+const SnippetEntity *SnippetsViewController::snippetAt(int row) const
+{
+    return m_model->snippetAt(row);
 }
 
 void SnippetsViewController::viewDidLoad()
@@ -190,6 +228,9 @@ void SnippetsViewController::viewDidLoad()
     m_cancellables.push_back(center.addObserver(AppNotificationNames::reloadSnippets(),
                                                 [self](const platform::Notification &) {
                                                     if (self) {
+                                                        // Posted after changes that need not
+                                                        // come with a changeset.
+                                                        self->m_libraryStale = true;
                                                         self->reloadData();
                                                     }
                                                 }));
@@ -201,8 +242,25 @@ void SnippetsViewController::reloadData()
     if (!isViewLoaded()) {
         return;
     }
-    m_model->setSnippets(filteredSnippets());
+    refreshLibrary();
+    m_model->setRows(m_library,
+                     filteredPositions(m_libraryKeys, m_collection,
+                                       m_services.snippetsRepository.selectedTags()));
     emit reloaded();
+}
+
+void SnippetsViewController::refreshLibrary()
+{
+    const std::vector<SnippetEntity> &all = m_services.snippetsRepository.allSnippets();
+    if (!m_libraryStale && m_library && all.data() == m_librarySource
+        && all.size() == m_librarySourceSize) {
+        return;
+    }
+    m_library = std::make_shared<const std::vector<SnippetEntity>>(all);
+    m_libraryKeys = filterKeys(*m_library);
+    m_librarySource = all.data();
+    m_librarySourceSize = all.size();
+    m_libraryStale = false;
 }
 
 void SnippetsViewController::changeArrived()

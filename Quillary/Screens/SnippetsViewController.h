@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,7 +77,9 @@ public:
                                                        const std::optional<QString> &collection,
                                                        const QStringList &selectedTags);
 
-    const std::vector<SnippetEntity> &snippets() const override;
+    std::vector<SnippetEntity> snippets() const override;
+    int snippetCount() const override;
+    const SnippetEntity *snippetAt(int row) const override;
     void deleteSnippet(const SnippetEntity &snippet, int row) override;
 
     // False while a deleted row goes away: store and share changes then wait.
@@ -97,6 +100,19 @@ public:
     SnippetRowDelegate &rowDelegate() const { return *m_delegate; }
     SnippetRowsModel &rowsModel() const { return *m_model; }
 
+    // The lower-cased names the list's filter compares, one entry a snippet.
+    struct FilterKeys
+    {
+        std::optional<QString> collection;
+        QStringList tags;
+        bool hasTags = false;
+    };
+    static std::vector<FilterKeys> filterKeys(const std::vector<SnippetEntity> &snippets);
+    // The positions of the snippets that the list's rule keeps, in order.
+    static std::vector<int> filteredPositions(const std::vector<FilterKeys> &keys,
+                                              const std::optional<QString> &collection,
+                                              const QStringList &selectedTags);
+
     // The screen's title for the collection.
     static QString titleFor(const std::optional<QString> &collection);
 
@@ -108,6 +124,8 @@ protected:
 
 private:
     void changeArrived();
+    // Takes a copy of the store's list when it has changed since the last one, with its keys.
+    void refreshLibrary();
     // The changeset of the deletion the gate was closed for: the row is already gone.
     bool isOwnDeletion(const DatabaseChanges &changes) const;
     void openDeleteGate();
@@ -121,6 +139,13 @@ private:
     // A change came while the gate was closed: the rows are reloaded once it opens.
     bool m_reloadHeld = false;
     QSet<QString> m_deletedWhileGated;
+    // The list's copy of the store's snippets, shared with the rows, and its filter keys. A
+    // changeset marks it stale; a store list in another buffer does too.
+    std::shared_ptr<const std::vector<SnippetEntity>> m_library;
+    std::vector<FilterKeys> m_libraryKeys;
+    const SnippetEntity *m_librarySource = nullptr;
+    size_t m_librarySourceSize = 0;
+    bool m_libraryStale = true;
     // Only the latest deletion's delay opens the gate.
     quint64 m_gateGeneration = 0;
     bool m_showsAddButton = false;
