@@ -17,8 +17,10 @@
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/Fade.h"
 #include "Platform/UI/NavigationItem.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QSet>
 #include <QVBoxLayout>
@@ -313,11 +315,38 @@ void SnippetsViewController::deleteSnippet(const SnippetEntity &snippet, int row
     }
     // The row given is the one the user acted on; the id decides if the rows moved meanwhile.
     const SnippetEntity *listed = m_model->snippetAt(row);
-    m_model->removeSnippetAt(listed && listed->id == snippet.id ? row : m_model->rowOf(snippet.id));
+    const int removed = listed && listed->id == snippet.id ? row : m_model->rowOf(snippet.id);
+    fadeOutRow(removed);
+    m_model->removeSnippetAt(removed);
     QPointer<SnippetsViewController> self(this);
     m_services.mainQueue.asyncAfter(deleteGate, [self, generation]() {
         if (self && self->m_gateGeneration == generation) {
             self->openDeleteGate();
+        }
+    });
+}
+
+void SnippetsViewController::fadeOutRow(int row)
+{
+    QListView *view = m_listView ? m_listView->view() : nullptr;
+    if (row < 0 || !view || !view->isVisible()) {
+        return;
+    }
+    const QRect rect = view->visualRect(m_model->index(row, 0));
+    if (!rect.isValid() || !view->viewport()->rect().intersects(rect)) {
+        return;
+    }
+    // The row is gone from the model at once; a picture of it fades where it was.
+    auto *ghost = new QLabel(view->viewport());
+    ghost->setObjectName(QStringLiteral("deletedRowFade"));
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(view->viewport()->grab(rect));
+    ghost->setGeometry(rect);
+    ghost->show();
+    QPointer<QLabel> guard(ghost);
+    platform::Fade::run(ghost, 1.0, 0.0, static_cast<int>(deleteGate.count()), [guard]() {
+        if (guard) {
+            guard->deleteLater();
         }
     });
 }

@@ -129,6 +129,7 @@ private:
     // The changeset of the deletion the gate was closed for: the row is already gone.
     bool isOwnDeletion(const DatabaseChanges &changes) const;
     void openDeleteGate();
+    void fadeOutRow(int row);
     void rowActivated(const QVariant &value);
     void addDidTap();
     void updateAddButton();

@@ -419,6 +419,8 @@ TEST_F(SnippetsListTest, AChangeDuringTheDeleteGateReloadsOnceWhenItOpens)
     queue.runPending();
     EXPECT_FALSE(list.shouldReload());
     EXPECT_EQ(list.rowsModel().rowCount(), 5);
+    // The row fades where it was, over the rows that moved up.
+    EXPECT_NE(window->findChild<QLabel *>(QStringLiteral("deletedRowFade")), nullptr);
     EXPECT_FALSE(repository->snippet(bravo.id).has_value());
 
     // Another device's change arrives while the row goes away: held, not dropped.
