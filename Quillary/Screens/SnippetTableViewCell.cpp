@@ -6,11 +6,11 @@
 
 #include <QEvent>
 #include <QFontMetrics>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace quillary {
 
@@ -68,18 +68,19 @@ QPixmap sharedMark(const QColor &color, qreal devicePixelRatio)
     return pixmap;
 }
 
-// Each format's icon is drawn once per size and scale, as a list repaints many rows.
+// Each format's icon is drawn once per scale, as a list repaints many rows; Qt's pixmap cache
+// holds them, so they go with the application.
 QPixmap formatIcon(const QString &name, qreal devicePixelRatio)
 {
-    static QHash<QString, QPixmap> cache;
-    const QString key = name + u'@' + QString::number(devicePixelRatio);
-    auto found = cache.constFind(key);
-    if (found != cache.constEnd()) {
-        return *found;
+    const QString key
+        = QStringLiteral("snippetRowIcon:") + name + u'@' + QString::number(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
     }
     const QSize size(SnippetTableViewCell::iconSize, SnippetTableViewCell::iconSize);
-    QPixmap pixmap = loadImageAsset(name).pixmap(size, devicePixelRatio);
-    cache.insert(key, pixmap);
+    pixmap = loadImageAsset(name).pixmap(size, devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
