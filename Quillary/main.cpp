@@ -3,17 +3,20 @@
 #include "Quillary/App/AppLinks.h"
 #include "Quillary/App/ProcessSetup.h"
 #include "Quillary/App/ShortcutsCommand.h"
+#include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/MainWindow.h"
 #include "Quillary/Store/CoreDatabase.h"
 
 #include "Platform/Defaults/Container.h"
 #include "Platform/Instance/SingleInstance.h"
 #include "Platform/UI/Appearance.h"
+#include "Platform/UI/Colors.h"
 #include "Platform/UI/ProgramOptions.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
 
@@ -95,10 +98,22 @@ int main(int argc, char **argv)
     quillary::setUpAppProcess();
     quillary::AppDelegate delegate;
     delegate.didFinishLaunching();
+    // A library that cannot be opened ends the app; someone who started it from the desktop
+    // sees why in a box, not only on standard error.
+    quillary::CoreDatabase::setFatalErrorPresenter([](const QString &message) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillary"),
+                        QStringLiteral("The library cannot be opened."), QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("fatalErrorBox"));
+        box.setInformativeText(message);
+        box.exec();
+    });
     // The window's scene reads the container first: it opens the store and migrates the old
     // library before anything shows.
     quillary::AppDependencies::shared();
 
+    // The window's tint, which every screen's buttons, links and selections take.
+    const quillary::ColorAsset accent(QStringLiteral("Accent"));
+    platform::Colors::setTint(accent.light(), accent.dark());
     platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 
     platform::Window window;

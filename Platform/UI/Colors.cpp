@@ -12,8 +12,17 @@ struct Pair
     QColor dark;
 };
 
+std::optional<Pair> &tintOverride()
+{
+    static std::optional<Pair> tint;
+    return tint;
+}
+
 Pair pairFor(Colors::Name name)
 {
+    if (name == Colors::Tint && tintOverride()) {
+        return *tintOverride();
+    }
     switch (name) {
     case Colors::Label:
         return {QColor(0, 0, 0), QColor(255, 255, 255)};
@@ -47,6 +56,11 @@ Pair pairFor(Colors::Name name)
 }
 
 } // namespace
+
+void Colors::setTint(const QColor &light, const QColor &dark)
+{
+    tintOverride() = Pair {light, dark};
+}
 
 QColor Colors::named(Name name)
 {

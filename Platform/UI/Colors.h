@@ -34,6 +34,9 @@ public:
     static QColor named(Name name, ColorScheme scheme);
     // The same by the name screens write ("label", "systemRed", ...); none for an unknown name.
     static std::optional<Name> fromString(const QString &name);
+    // The app's own tint in place of the system blue, for every screen (a window's tint colour).
+    // Set it before the palette is applied (Appearance::setScheme).
+    static void setTint(const QColor &light, const QColor &dark);
     // "#rrggbb" or "rgba(r, g, b, a)" for style sheets.
     static QString css(const QColor &color);
 };

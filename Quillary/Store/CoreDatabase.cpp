@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QThread>
 #include <QUrl>
 
 #include <sys/stat.h>
@@ -69,11 +70,30 @@ const ActivityPulseTag kActivityPulseTag;
 
 } // namespace
 
+namespace {
+
+std::function<void(const QString &)> &fatalErrorPresenter()
+{
+    static std::function<void(const QString &)> presenter;
+    return presenter;
+}
+
+} // namespace
+
+void CoreDatabase::setFatalErrorPresenter(std::function<void(const QString &message)> presenter)
+{
+    fatalErrorPresenter() = std::move(presenter);
+}
+
 void CoreDatabase::stopProcess(const QString &message)
 {
     std::fprintf(stderr, "Quillary: fatal error: %s\n", message.toLocal8Bit().constData());
     std::fflush(stderr);
     std::fflush(stdout);
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (fatalErrorPresenter() && app && QThread::currentThread() == app->thread()) {
+        fatalErrorPresenter()(message);
+    }
     std::_Exit(EXIT_FAILURE);
 }
 

@@ -72,6 +72,9 @@ public:
     // error and exit status 1. The library must never be handed out half-built, and there is
     // nothing sensible to fall back to.
     [[noreturn]] static void stopProcess(const QString &message);
+    // Shows that message to the user as well before the end (the app's window programs install
+    // a box); called on the main thread only, and it returns when the user has read it.
+    static void setFatalErrorPresenter(std::function<void(const QString &message)> presenter);
 
     static const QString &appGroupIdentifier(); // "group.renvaldor.Quillary"
     static const QString &modelName(); // "QuillaryCoreModel"

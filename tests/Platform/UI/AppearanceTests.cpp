@@ -55,3 +55,21 @@ TEST(Icons, DrawnSymbolsPaintInTheirColour)
 }
 
 } // namespace
+
+TEST(Colors, AnAppTintReplacesTheSystemBlueInThePalette)
+{
+    const QColor blueLight = Colors::named(Colors::SystemBlue, ColorScheme::Light);
+    const QColor blueDark = Colors::named(Colors::SystemBlue, ColorScheme::Dark);
+    Colors::setTint(QColor(0x5B, 0x5F, 0xC7), QColor(0x8A, 0x8D, 0xF0));
+    EXPECT_EQ(Colors::named(Colors::Tint, ColorScheme::Light), QColor(0x5B, 0x5F, 0xC7));
+    EXPECT_EQ(Colors::named(Colors::Tint, ColorScheme::Dark), QColor(0x8A, 0x8D, 0xF0));
+    EXPECT_EQ(Colors::named(Colors::SystemBlue, ColorScheme::Light), blueLight);
+    Appearance::shared().setScheme(ColorScheme::Dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor(0x8A, 0x8D, 0xF0));
+    Appearance::shared().setScheme(ColorScheme::Light);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Link), QColor(0x5B, 0x5F, 0xC7));
+    // Back to the kit's own tint for whatever runs after in this process.
+    Colors::setTint(blueLight, blueDark);
+    Appearance::shared().setScheme(ColorScheme::Dark);
+    Appearance::shared().setScheme(ColorScheme::Light);
+}

@@ -3,7 +3,9 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
@@ -188,4 +190,36 @@ TEST_F(InstanceProcessesTest, BadLinksAreRefusedBeforeAnyHandOver)
     }
     testsupport::spinFor(200);
     EXPECT_FALSE(QString::fromUtf8(first.readAllStandardError()).contains(QLatin1String("Links")));
+}
+
+// A library that cannot be opened: the window program says why on standard error and in a box
+// that waits for the user, and leaves the file as it was.
+TEST_F(InstanceProcessesTest, AStoreThatCannotBeOpenedIsShownAndLeftAlone)
+{
+    const QString storage = container.groupDir() + QStringLiteral("/storage");
+    QDir().mkpath(storage);
+    const QString path = storage + QStringLiteral("/cloud-database.sqlite");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("these are notes, not a database\n");
+    }
+    QProcess &app = start();
+    QString err;
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            err += QString::fromUtf8(app.readAllStandardError());
+            return err.contains(QLatin1String("fatal error"));
+        },
+        30000))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(path)) << err.toStdString();
+    // The box holds the process until it is read.
+    testsupport::spinFor(500);
+    EXPECT_EQ(app.state(), QProcess::Running);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("these are notes, not a database\n"));
+    EXPECT_EQ(QDir(storage).entryList(QDir::Files).size(), 1)
+        << QDir(storage).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
 }
