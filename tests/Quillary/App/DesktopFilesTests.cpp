@@ -115,6 +115,11 @@ TEST(DesktopFiles, installScriptRegistersTheSchemeAndUninstallRemovesTheEntries)
     EXPECT_EQ(uninstall.code, 0) << uninstall.err.toStdString();
     EXPECT_FALSE(QFile::exists(applications + QStringLiteral("/quillary.desktop")));
     EXPECT_FALSE(QFile::exists(applications + QStringLiteral("/actionpane.desktop")));
+    const ToolRun after = runTool(QStringLiteral("xdg-mime"),
+                                  {QStringLiteral("query"), QStringLiteral("default"),
+                                   QStringLiteral("x-scheme-handler/quillary")},
+                                  environment);
+    EXPECT_TRUE(after.out.trimmed().isEmpty()) << after.out.toStdString();
 }
 
 TEST(DesktopFiles, installScriptRefusesABuildWithoutThePrograms)
