@@ -57,3 +57,21 @@ inline QString legacyPlaceholderModel()
 }
 
 } // namespace quillary::AISettingsKeys
+
+namespace quillary::AISettingsKeys {
+
+// The OpenAI client's limits and its running token count.
+inline QString openAIMaxInputLength()
+{
+    return QStringLiteral("ai-openai-max-input-length");
+}
+inline QString openAIMaxOutputTokens()
+{
+    return QStringLiteral("ai-openai-max-output-tokens");
+}
+inline QString openAIUsedTokens()
+{
+    return QStringLiteral("ai-openai-used-tokens");
+}
+
+} // namespace quillary::AISettingsKeys
