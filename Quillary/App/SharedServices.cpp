@@ -1,10 +1,16 @@
 #include "Quillary/App/SharedServices.h"
 
 #include "Quillary/AI/AISettingsMigration.h"
+#include "Quillary/AI/CustomAIApi.h"
 #include "Quillary/AI/KeychainService.h"
+#include "Quillary/AI/OpenAIApi.h"
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Placeholders/AIPlaceholderService.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QThread>
 
 namespace quillary {
 
@@ -21,6 +27,13 @@ SharedServices::SharedServices()
     , m_alertService(std::make_shared<AlertService>())
 {
     migrateAISettings(*m_sharedSettings);
+    // The set may be made first on another thread; the clients' replies belong to the main one.
+    m_network = std::make_shared<QNetworkAccessManager>();
+    if (QCoreApplication *const application = QCoreApplication::instance()) {
+        m_network->moveToThread(application->thread());
+    }
+    m_openAIApi = std::make_shared<OpenAIApi>(m_network, m_sharedSettings, m_keychainService);
+    m_customAIApi = std::make_shared<CustomAIApi>(m_network, m_keychainService);
     m_aiService = std::make_shared<UnconfiguredAIPlaceholderService>();
 }
 

@@ -2,17 +2,22 @@
 
 #include <memory>
 
+class QNetworkAccessManager;
+
 namespace quillary {
 
 class AIPlaceholderServiceProtocol;
 class AlertServiceProtocol;
+class CustomAIApiProtocol;
 class KeychainServiceProtocol;
+class OpenAIApiProtocol;
 class SharedSettingsRepositoryProtocol;
 
 // The second process-wide service set, independent of the store: the app-group settings, the
-// keychain service, the alert service and the AI service. Created once on first use and never
-// released; the getters are for the main thread. Creating it brings the AI settings of earlier
-// versions up to date. The key store itself is opened when a key is first read or written.
+// keychain service, the alert service, the two AI clients and the AI service. Created once on first
+// use and never released; the getters are for the main thread. Creating it brings the AI settings
+// of earlier versions up to date. The key store itself is opened when a key is first read or
+// written.
 //
 // No AI provider is configured here yet: the AI service answers every request as a service
 // without an API key does, and isAIConfigured() is false, so the editor offers no AI actions.
@@ -36,6 +41,9 @@ public:
         return m_keychainService;
     }
     AlertServiceProtocol &alertService() { return *m_alertService; }
+    // The AI clients share one network access manager of the main thread.
+    OpenAIApiProtocol &openAIApi() { return *m_openAIApi; }
+    CustomAIApiProtocol &customAIApi() { return *m_customAIApi; }
     AIPlaceholderServiceProtocol &aiService() { return *m_aiService; }
     // Whether an AI model for template generation is set up.
     bool isAIConfigured() const { return false; }
@@ -48,6 +56,9 @@ private:
     std::shared_ptr<SharedSettingsRepositoryProtocol> m_sharedSettings;
     std::shared_ptr<KeychainServiceProtocol> m_keychainService;
     std::shared_ptr<AlertServiceProtocol> m_alertService;
+    std::shared_ptr<QNetworkAccessManager> m_network;
+    std::shared_ptr<OpenAIApiProtocol> m_openAIApi;
+    std::shared_ptr<CustomAIApiProtocol> m_customAIApi;
     std::shared_ptr<AIPlaceholderServiceProtocol> m_aiService;
 };
 

@@ -1,5 +1,8 @@
+#include "Quillary/AI/AIError.h"
 #include "Quillary/AI/AISettingsKeys.h"
+#include "Quillary/AI/CustomAIApi.h"
 #include "Quillary/AI/KeychainServiceProtocol.h"
+#include "Quillary/AI/OpenAIApi.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
@@ -8,6 +11,7 @@
 #include "Platform/Keychain/Keychain.h"
 #include "Platform/Keychain/KeychainChoice.h"
 
+#include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
 
 #include <QDir>
@@ -102,6 +106,51 @@ TEST_F(SharedServicesTest, TheKeychainServiceKeepsTheKeysOfThisInstance)
                    QStringLiteral("backend %1, recorded %2")
                        .arg(service.keychain().backendName(),
                             recorded.value_or(QStringLiteral("nothing"))));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The refusal's text, or "answered" / "other"; waits in the event loop.
+QCoro::Task<void> refusal(QCoro::Task<QString> task, QString &text, bool &done)
+{
+    try {
+        co_await std::move(task);
+        text = QStringLiteral("answered");
+    } catch (const AIError &error) {
+        text = error.message();
+    } catch (const std::exception &) {
+        text = QStringLiteral("other");
+    }
+    done = true;
+}
+
+QString refusalOf(QCoro::Task<QString> task)
+{
+    QString text;
+    bool done = false;
+    auto waiter = refusal(std::move(task), text, done);
+    testsupport::waitUntil([&done] { return done; });
+    return text;
+}
+
+TEST_F(SharedServicesTest, TheSetHoldsBothAIClientsOverItsKeychain)
+{
+    EXPECT_EXIT(
+        {
+            qputenv("QUILLARY_KEYCHAIN", "memory");
+            SharedServices &services = SharedServices::shared();
+            const QString openAI = refusalOf(
+                services.openAIApi().send({}, QStringLiteral("Hello"), QStringLiteral("m")));
+            services.keychainService().keychain().set(QStringLiteral("sk-1"),
+                                                      KeychainItems::openAIApiKey());
+            const QString model
+                = refusalOf(services.openAIApi().send({}, QStringLiteral("Hello"), QString()));
+            const QString custom = refusalOf(services.customAIApi().send(
+                {}, QStringLiteral("Hello"), CustomAPIConfiguration {}));
+            finish(openAI == QStringLiteral("AI API key is not set")
+                       && model == QStringLiteral("AI Model is not set")
+                       && custom == QStringLiteral("AI API URL is not set"),
+                   openAI + QStringLiteral(" | ") + model + QStringLiteral(" | ") + custom);
         },
         ::testing::ExitedWithCode(0), "");
 }
