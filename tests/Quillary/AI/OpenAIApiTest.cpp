@@ -353,6 +353,21 @@ TEST_F(OpenAIApiTest, RedirectsAreFollowedOnlyOnTheSameOrigin)
     EXPECT_EQ(server.requests().back().json()["model"], "gpt-test");
 }
 
+TEST_F(OpenAIApiTest, ARedirectToAnotherPortIsAnotherOrigin)
+{
+    LoopbackServer other;
+    other.answer(200, answerBody("other port"));
+    server.answer([&other](const httplib::Request &, httplib::Response &response) {
+        response.status = 307;
+        response.set_header("Location",
+                            (other.base() + QStringLiteral("/v1/chat/completions")).toStdString());
+    });
+    const Result result = send();
+    EXPECT_EQ(result.kind, Result::Kind::transport) << result.text.toStdString();
+    EXPECT_FALSE(result.text.contains(QStringLiteral("127.0.0.1"))) << result.text.toStdString();
+    EXPECT_EQ(other.requestCount(), 0u);
+}
+
 TEST_F(OpenAIApiTest, TheKeyAppearsInNoErrorTextAndNoLog)
 {
     const std::string echoed = "Incorrect API key provided: sk-test-SECRET (Bearer sk-test-SECRET)";
