@@ -1,7 +1,7 @@
 #include "Quillary/EditorViews/PlaceholderConfigurationFormView.h"
 
 #include "Quillary/EditorViews/ConditionOperatorsTextField.h"
-#include "Quillary/Foundation/ColorAsset.h"
+#include "Quillary/EditorViews/PlaceholderFormStyle.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Placeholders/PlaceholderType.h"
 
@@ -27,18 +27,6 @@
 namespace quillary {
 
 namespace {
-
-const ColorAsset &cellBackground()
-{
-    static const ColorAsset asset(QStringLiteral("CellBackground"));
-    return asset;
-}
-
-const ColorAsset &primaryText()
-{
-    static const ColorAsset asset(QStringLiteral("PrimaryText"));
-    return asset;
-}
 
 // The condition field in a row of its card, inset as the kit's text fields are.
 class ConditionRow : public platform::FormRow
@@ -207,11 +195,7 @@ PlaceholderConfigurationFormView::makeControl(const PlaceholderConfigurationFiel
     case FormField::Kind::multilineTextField: {
         auto *editor = new MultilineEditor(entry.configuration.textConfiguration().helpContent);
         editor->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhMultiLine);
-        QPalette palette = editor->palette();
-        QColor faint = primaryText().color();
-        faint.setAlphaF(0.33f);
-        palette.setColor(QPalette::PlaceholderText, faint);
-        editor->setPalette(palette);
+        PlaceholderFormStyle::setFaintHint(editor, 0.33f);
         connect(editor, &QPlainTextEdit::textChanged, editor,
                 [editor, write] { write(editor->toPlainText()); });
         return editor;
@@ -335,13 +319,7 @@ QCoro::Task<void> PlaceholderConfigurationFormView::presentAlert(QString message
 
 void PlaceholderConfigurationFormView::applyBackground()
 {
-    // Light forms sit on the cell colour; a dark form keeps the kit's grouped background.
-    QWidget *content = m_form->widget();
-    const QColor background = platform::Appearance::shared().isDark()
-        ? platform::Colors::named(platform::Colors::GroupedBackground)
-        : cellBackground().color(ColorAsset::Scheme::light);
-    content->setStyleSheet(
-        QStringLiteral("#formContent { background: %1; }").arg(platform::Colors::css(background)));
+    PlaceholderFormStyle::applyBackground(m_form->widget());
 }
 
 } // namespace quillary

@@ -1,6 +1,6 @@
 #include "Quillary/EditorViews/PlaceholdersFillFormView.h"
 
-#include "Quillary/Foundation/ColorAsset.h"
+#include "Quillary/EditorViews/PlaceholderFormStyle.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 
 #include "Platform/UI/Appearance.h"
@@ -29,18 +29,6 @@ namespace quillary {
 namespace {
 
 const QString urlFieldId = QStringLiteral("url");
-
-const ColorAsset &cellBackground()
-{
-    static const ColorAsset asset(QStringLiteral("CellBackground"));
-    return asset;
-}
-
-const ColorAsset &primaryText()
-{
-    static const ColorAsset asset(QStringLiteral("PrimaryText"));
-    return asset;
-}
 
 // The multiselect row: the chosen entries (at most two lines) and a chevron to the list.
 class MultiselectRow : public QAbstractButton
@@ -184,17 +172,7 @@ QWidget *PlaceholdersFillFormView::rowFor(const QString &placeholderId,
 
 void PlaceholdersFillFormView::applyBackground()
 {
-    // Light forms sit on the cell colour; a dark form keeps the kit's grouped background.
-    QWidget *content = m_form->widget();
-    if (platform::Appearance::shared().isDark()) {
-        content->setStyleSheet(QStringLiteral("#formContent { background: %1; }")
-                                   .arg(platform::Colors::css(platform::Colors::named(
-                                       platform::Colors::GroupedBackground))));
-    } else {
-        content->setStyleSheet(
-            QStringLiteral("#formContent { background: %1; }")
-                .arg(platform::Colors::css(cellBackground().color(ColorAsset::Scheme::light))));
-    }
+    PlaceholderFormStyle::applyBackground(m_form->widget());
 }
 
 void PlaceholdersFillFormView::buildRows(const std::vector<PlaceholderData> &placeholders)
@@ -250,11 +228,7 @@ QWidget *PlaceholdersFillFormView::makeRow(const PlaceholderFilledInputData &inp
         auto *editor = new platform::FormTextEditor(input.configuration.title());
         editor->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhMultiLine);
         // The title stands faintly in the empty field.
-        QPalette palette = editor->palette();
-        QColor faint = primaryText().color();
-        faint.setAlphaF(0.26f);
-        palette.setColor(QPalette::PlaceholderText, faint);
-        editor->setPalette(palette);
+        PlaceholderFormStyle::setFaintHint(editor, 0.26f);
         // The text lines up with the other rows' text.
         editor->document()->setDocumentMargin(18);
         editor->setMaximumHeight(120);
