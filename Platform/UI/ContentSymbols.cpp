@@ -65,6 +65,97 @@ void viewfinder(QPainterPath &p)
 const QHash<QString, Drawing> &symbols()
 {
     static const QHash<QString, Drawing> table = {
+        // The snippet screens' actions and the details panel's marks.
+        {QStringLiteral("square.and.pencil"),
+         [](QPainterPath &p) {
+             p.moveTo(12, 5);
+             p.lineTo(5, 5);
+             p.lineTo(5, 19);
+             p.lineTo(19, 19);
+             p.lineTo(19, 12);
+             p.moveTo(10, 14);
+             p.lineTo(10.5, 11);
+             p.lineTo(18, 3.5);
+             p.lineTo(20.5, 6);
+             p.lineTo(13, 13.5);
+             p.closeSubpath();
+         }},
+        {QStringLiteral("eye"),
+         [](QPainterPath &p) {
+             p.moveTo(2.5, 12);
+             p.cubicTo(5, 7.5, 8.5, 5.5, 12, 5.5);
+             p.cubicTo(15.5, 5.5, 19, 7.5, 21.5, 12);
+             p.cubicTo(19, 16.5, 15.5, 18.5, 12, 18.5);
+             p.cubicTo(8.5, 18.5, 5, 16.5, 2.5, 12);
+             p.closeSubpath();
+             p.addEllipse(QPointF(12, 12), 3.2, 3.2);
+         }},
+        {QStringLiteral("doc.on.doc"),
+         [](QPainterPath &p) {
+             p.addRoundedRect(QRectF(8, 7, 12, 15), 2, 2);
+             p.moveTo(5, 17);
+             p.lineTo(4, 17);
+             p.lineTo(4, 2);
+             p.lineTo(15, 2);
+             p.lineTo(15, 4);
+         }},
+        {QStringLiteral("folder"),
+         [](QPainterPath &p) {
+             p.moveTo(3, 6);
+             p.lineTo(3, 19);
+             p.lineTo(21, 19);
+             p.lineTo(21, 8);
+             p.lineTo(11, 8);
+             p.lineTo(9, 5.5);
+             p.lineTo(3.5, 5.5);
+             p.closeSubpath();
+             lines(p, {{3, 10.5, 21, 10.5}});
+         }},
+        {QStringLiteral("key"),
+         [](QPainterPath &p) {
+             p.addEllipse(QPointF(7.5, 12), 4, 4);
+             lines(p, {{11.5, 12, 21, 12}, {17, 12, 17, 15.5}, {20, 12, 20, 15}});
+         }},
+        {QStringLiteral("tag"),
+         [](QPainterPath &p) {
+             p.moveTo(3, 3);
+             p.lineTo(11.5, 3);
+             p.lineTo(21, 12.5);
+             p.lineTo(12.5, 21);
+             p.lineTo(3, 11.5);
+             p.closeSubpath();
+             dot(p, 7.5, 7.5, 1.4);
+         }},
+        {QStringLiteral("text.bubble"),
+         [](QPainterPath &p) {
+             p.moveTo(5, 3.5);
+             p.lineTo(19, 3.5);
+             p.quadTo(21, 3.5, 21, 5.5);
+             p.lineTo(21, 14.5);
+             p.quadTo(21, 16.5, 19, 16.5);
+             p.lineTo(10, 16.5);
+             p.lineTo(6, 20.5);
+             p.lineTo(6, 16.5);
+             p.lineTo(5, 16.5);
+             p.quadTo(3, 16.5, 3, 14.5);
+             p.lineTo(3, 5.5);
+             p.quadTo(3, 3.5, 5, 3.5);
+             lines(p, {{7, 8, 17, 8}, {7, 12, 14, 12}});
+         }},
+        {QStringLiteral("person.2"),
+         [](QPainterPath &p) {
+             p.addEllipse(QPointF(9, 8), 3.2, 3.2);
+             p.moveTo(2.5, 19.5);
+             p.cubicTo(2.5, 15.5, 5.5, 13.5, 9, 13.5);
+             p.cubicTo(12.5, 13.5, 15.5, 15.5, 15.5, 19.5);
+             p.closeSubpath();
+             p.moveTo(15.5, 4.9);
+             p.cubicTo(17.5, 5.2, 18.7, 6.6, 18.7, 8.2);
+             p.cubicTo(18.7, 9.8, 17.5, 11, 15.8, 11.3);
+             p.moveTo(17, 13.7);
+             p.cubicTo(19.8, 14.3, 21.5, 16.3, 21.5, 19.5);
+             p.lineTo(18, 19.5);
+         }},
         {QStringLiteral("keyboard"),
          [](QPainterPath &p) {
              p.addRoundedRect(QRectF(2, 6, 20, 13), 2.5, 2.5);

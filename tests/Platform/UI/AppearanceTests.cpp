@@ -49,6 +49,11 @@ TEST(Icons, DrawnSymbolsPaintInTheirColour)
          {"chevron", "rectangle.arrowtriangle.2.outward", "rectangle.arrowtriangle.2.inward"}) {
         EXPECT_TRUE(Icons::isDrawn(QString::fromLatin1(name))) << name;
     }
+    // The snippet screens' actions and the details panel's marks.
+    for (const char *name : {"square.and.pencil", "eye", "doc.on.doc", "folder", "key", "tag",
+                             "text.bubble", "person.2"}) {
+        EXPECT_TRUE(Icons::isDrawn(QString::fromLatin1(name))) << name;
+    }
     const QImage image = Icons::named("plus", QColor(255, 0, 0)).pixmap(24, 24).toImage();
     EXPECT_EQ(image.pixelColor(12, 12).red(), 255);
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);

@@ -1,0 +1,97 @@
+#include "Quillary/Screens/SnippetActions.h"
+
+#include "Quillary/Foundation/AlertServiceProtocol.h"
+#include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Placeholders/SnippetShareStateProtocol.h"
+#include "Quillary/Store/SnippetEntity.h"
+#include "Quillary/Store/SnippetsRepositoryProtocol.h"
+
+#include "Platform/UI/AlertController.h"
+#include "Platform/UI/ViewController.h"
+
+#include <QPointer>
+
+namespace quillary {
+
+namespace {
+
+// Presents the alert, or deletes it when the screen cannot present it now; the answer then never
+// comes.
+QCoro::Task<platform::AlertController::Result> presentAlert(platform::ViewController &presenter,
+                                                            platform::AlertController *alert)
+{
+    if (!presenter.present(alert, true)) {
+        delete alert;
+        co_return platform::AlertController::Result {};
+    }
+    co_return co_await alert->completion();
+}
+
+QCoro::Task<void> askToDelete(platform::ViewController &presenter, QString message,
+                              std::function<void()> completion)
+{
+    // Confirmations are centred alerts on every screen size here.
+    auto *alert = new platform::AlertController(QString(), message,
+                                                platform::AlertController::Style::Alert);
+    alert->addAction(LocalizedStrings::common::delete_(),
+                     platform::AlertController::ActionStyle::Destructive);
+    alert->addAction(LocalizedStrings::common::cancel(),
+                     platform::AlertController::ActionStyle::Cancel);
+    const platform::AlertController::Result result = co_await presentAlert(presenter, alert);
+    if (result.index == 0 && completion) {
+        completion();
+    }
+}
+
+QCoro::Task<void> alertWithOK(platform::ViewController &presenter, QString title, QString message)
+{
+    auto *alert
+        = new platform::AlertController(title, message, platform::AlertController::Style::Alert);
+    alert->addAction(LocalizedStrings::common::ok(),
+                     platform::AlertController::ActionStyle::Default);
+    co_await presentAlert(presenter, alert);
+}
+
+} // namespace
+
+bool editSnippet(platform::ViewController &presenter, const SnippetEntity &snippet,
+                 const SnippetActionsServices &services)
+{
+    if (!services.shareState.canUpdate(snippet)) {
+        showAlert(presenter, LocalizedStrings::collaboration::error::noPermissionToEdit::title(),
+                  LocalizedStrings::collaboration::error::noPermissionToEdit::message());
+        return false;
+    }
+    if (!services.snippetsRepository.isModelVersionSupported(snippet.id)) {
+        showAlert(presenter, LocalizedStrings::common::error(),
+                  LocalizedStrings::collaboration::error::updateFailedDetectedNewerVersion());
+        return false;
+    }
+    return true;
+}
+
+void confirmDeleteSnippet(platform::ViewController &presenter, const SnippetEntity &snippet,
+                          const SnippetActionsServices &services, std::function<void()> completion)
+{
+    // Until the cloud sharing service exists, what may be changed may also be deleted.
+    if (!services.shareState.canUpdate(snippet)) {
+        showAlert(presenter, LocalizedStrings::collaboration::error::noPermissionToDelete::title(),
+                  LocalizedStrings::collaboration::error::noPermissionToDelete::message());
+        return;
+    }
+    askToDelete(presenter, LocalizedStrings::snippetDetails::deleteAlert::message(),
+                std::move(completion));
+}
+
+void showAlert(platform::ViewController &presenter, const QString &title, const QString &message)
+{
+    alertWithOK(presenter, title, message);
+}
+
+QCoro::Task<void> showErrorAlert(platform::ViewController *presenter, QString message,
+                                 std::exception_ptr error, AlertServiceProtocol &alertService)
+{
+    co_await alertService.showErrorAlert(presenter, message, QString(), error);
+}
+
+} // namespace quillary

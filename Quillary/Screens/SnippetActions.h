@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <exception>
+#include <functional>
+
+namespace platform {
+class ViewController;
+}
+
+namespace quillary {
+
+class AlertServiceProtocol;
+class SnippetShareStateProtocol;
+class SnippetsRepositoryProtocol;
+struct SnippetEntity;
+
+// The actions that every list of snippets and several screens share, shown over the screen the
+// user acted on. They run on the main thread; every text is one of the strings table's.
+
+// What the actions ask of the app's services.
+struct SnippetActionsServices
+{
+    SnippetsRepositoryProtocol &snippetsRepository;
+    // May the user change (and so delete) the snippet's record.
+    SnippetShareStateProtocol &shareState;
+    AlertServiceProtocol &alertService;
+};
+
+// Opens the editor for the snippet once the user may change it and the stored record is of a
+// version this program writes; otherwise tells the user why not. True when the checks passed.
+bool editSnippet(platform::ViewController &presenter, const SnippetEntity &snippet,
+                 const SnippetActionsServices &services);
+
+// Asks whether to delete the snippet; `completion` runs only when the user confirms, after the
+// question has gone. A snippet the user may not delete gets the reason instead, and no question.
+void confirmDeleteSnippet(platform::ViewController &presenter, const SnippetEntity &snippet,
+                          const SnippetActionsServices &services, std::function<void()> completion);
+
+// A plain alert with one "OK" button.
+void showAlert(platform::ViewController &presenter, const QString &title, const QString &message);
+
+// The error alert of the alert service, which offers the error's own description; completes
+// when the alert has been closed (at once when it could not be shown).
+QCoro::Task<void> showErrorAlert(platform::ViewController *presenter, QString message,
+                                 std::exception_ptr error, AlertServiceProtocol &alertService);
+
+} // namespace quillary
