@@ -1,25 +1,76 @@
 #include "Quillary/MainWindow.h"
 
-#include "Platform/UI/NavigationController.h"
-#include "Platform/UI/ViewController.h"
+#include "Quillary/App/AppDependencies.h"
+#include "Quillary/App/AppLinks.h"
+#include "Quillary/App/LocalCloudServices.h"
+#include "Quillary/App/SharedServices.h"
+#include "Quillary/App/StoreReviewService.h"
+#include "Quillary/Foundation/SystemDispatchQueue.h"
+#include "Quillary/Screens/DeepLinkRouter.h"
+#include "Quillary/Screens/MainViewController.h"
+#include "Quillary/Screens/PlaceholderScreens.h"
+#include "Quillary/Screens/SnippetsViewController.h"
+
 #include "Platform/UI/Window.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
 
 namespace quillary {
+
+namespace {
+
+// Runs an awaited operation to its end without anyone waiting for it; its own failures are its
+// own to tell.
+template<typename Make>
+void startDetached(Make make)
+{
+    [](Make make) -> QCoro::Task<void> { co_await make(); }(std::move(make));
+}
+
+MainViewController::Services mainServices()
+{
+    AppDependencies &dependencies = AppDependencies::shared();
+    SnippetsViewController::Services listServices {
+        dependencies.snippetsRepository(),
+        dependencies.settingsRepository(),
+        SystemDispatchQueue::mainQueue(),
+        &dependencies.cloudKitShareService(),
+        &SharedServices::shared().alertService(),
+        std::nullopt,
+        nullptr,
+    };
+    return MainViewController::Services {
+        dependencies.snippetsRepository(),
+        dependencies.settingsRepository(),
+        SystemDispatchQueue::mainQueue(),
+        [] { return new PlaceholderCollectionsScreen; },
+        [listServices] { return new SnippetsViewController(listServices); },
+        [] { return new PlaceholderDetailsScreen; },
+        [] { return new platform::ViewController; },
+        [] {
+            startDetached([] {
+                return AppDependencies::shared().storeReviewService().requestReviewIfNeeded();
+            });
+        },
+        {},
+        {},
+        [](const QString &id, const QString &code) {
+            startDetached([id, code] {
+                return AppDependencies::shared().shareService().openSharedSnippet(id, code);
+            });
+        },
+        QCoreApplication::applicationVersion(),
+    };
+}
+
+} // namespace
 
 void setUpMainWindow(platform::Window &window)
 {
     window.setWindowTitle(QStringLiteral("Quillary"));
-    auto *home = new platform::ViewController;
-    home->setObjectName(QStringLiteral("homeController"));
-    home->setTitle(QStringLiteral("Quillary"));
-    auto *layout = new QVBoxLayout(home);
-    auto *label = new QLabel(QStringLiteral("Quillary"), home);
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window.setRootViewController(new platform::NavigationController(home));
+    LinkSink::setRouter([](const QString &link) { return handleDeepLink(link); });
+    window.setRootViewController(new MainViewController(mainServices()));
     window.resize(900, 600);
 }
 

@@ -134,8 +134,7 @@ int main(int argc, char **argv)
         return 1;
     }
     if (!links.isEmpty()) {
-        const QUrl launchLink(message, QUrl::StrictMode);
-        QTimer::singleShot(0, &app, [launchLink] { quillary::LinkSink::open(launchLink); });
+        QTimer::singleShot(0, &app, [message] { quillary::LinkSink::open(message); });
     }
     return app.exec();
 }

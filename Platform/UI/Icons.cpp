@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <cmath>
 #include <functional>
 
 namespace platform {
@@ -189,6 +190,17 @@ Drawing drawingFor(const QString &name)
             p.cubicTo(12.6, 12.7, 12, 13.4, 12, 14.8);
             p.lineTo(12, 15.5);
             p.addEllipse(QPointF(12, 19.5), 0.6, 0.6);
+        };
+    }
+    if (name == QLatin1String("gear")) {
+        return [](QPainterPath &p) {
+            p.addEllipse(QPointF(12, 12), 6, 6);
+            p.addEllipse(QPointF(12, 12), 2.5, 2.5);
+            for (int tooth = 0; tooth < 8; ++tooth) {
+                const qreal angle = tooth * M_PI / 4;
+                p.moveTo(12 + 6 * std::cos(angle), 12 + 6 * std::sin(angle));
+                p.lineTo(12 + 9.5 * std::cos(angle), 12 + 9.5 * std::sin(angle));
+            }
         };
     }
     if (name == QLatin1String("pencil")) {

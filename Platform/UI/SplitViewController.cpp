@@ -58,6 +58,8 @@ void SplitViewController::setPrimary(ViewController *primary)
 void SplitViewController::setSecondary(ViewController *secondary)
 {
     if (m_secondary) {
+        m_secondary->hide();
+        m_secondaryColumn->layout()->removeWidget(m_secondary);
         m_secondary->deleteLater();
     }
     m_secondary = secondary;
@@ -181,7 +183,11 @@ void SplitViewController::expand()
     if (separated) {
         moved = {separated};
     }
-    if (m_movedSecondaryItself && !separated && moved.size() == 1) {
+    if (qobject_cast<NavigationController *>(separated)) {
+        // A stack of its own becomes the column rather than a page of the old one.
+        setSecondary(separated);
+        moved.clear();
+    } else if (m_movedSecondaryItself && !separated && moved.size() == 1) {
         setSecondary(moved.first());
         moved.clear();
     } else if (auto *secondaryStack = qobject_cast<NavigationController *>(m_secondary.data())) {

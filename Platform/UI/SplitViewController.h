@@ -28,7 +28,9 @@ public:
             return false;
         }
         // The controller to show in the secondary column on expanding, or none for the default:
-        // the controllers that the collapse pushed onto the primary stack move back.
+        // the controllers that the collapse pushed onto the primary stack move back. A
+        // navigation controller replaces the secondary column; any other controller becomes the
+        // only page of its stack.
         virtual ViewController *separateSecondary(SplitViewController *split,
                                                   ViewController *primary)
         {

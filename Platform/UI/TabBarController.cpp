@@ -159,7 +159,10 @@ void TabBarController::rebuildBar()
         button->setCheckable(true);
         button->setAutoRaise(true);
         button->setText(controller->tabTitle());
-        if (!controller->tabImageName().isEmpty()) {
+        if (!controller->tabImage().isNull()) {
+            button->setIcon(controller->tabImage());
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        } else if (!controller->tabImageName().isEmpty()) {
             button->setIcon(Icons::named(controller->tabImageName(), Colors::named(Colors::Tint)));
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         }

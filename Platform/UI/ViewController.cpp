@@ -71,6 +71,14 @@ void ViewController::setTabBarItem(const QString &title, const QString &imageNam
 {
     m_tabTitle = title;
     m_tabImageName = imageName;
+    m_tabImage = QIcon();
+}
+
+void ViewController::setTabBarItem(const QString &title, const QIcon &image)
+{
+    m_tabTitle = title;
+    m_tabImageName.clear();
+    m_tabImage = image;
 }
 
 void ViewController::loadViewIfNeeded()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -44,6 +45,9 @@ public:
     QString tabTitle() const { return m_tabTitle.isEmpty() ? m_title : m_tabTitle; }
     QString tabImageName() const { return m_tabImageName; }
     void setTabBarItem(const QString &title, const QString &imageName);
+    // A tab image of the app's own artwork instead of a named symbol.
+    void setTabBarItem(const QString &title, const QIcon &image);
+    QIcon tabImage() const { return m_tabImage; }
 
     bool isViewLoaded() const { return m_viewLoaded; }
     void loadViewIfNeeded();
@@ -112,6 +116,7 @@ private:
     QList<BarButtonItem *> m_toolbarItems;
     QString m_tabTitle;
     QString m_tabImageName;
+    QIcon m_tabImage;
     bool m_viewLoaded = false;
     AppearanceState m_appearance = AppearanceState::Disappeared;
     bool m_transitionAnimated = false;

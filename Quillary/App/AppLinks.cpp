@@ -1,6 +1,14 @@
 #include "Quillary/App/AppLinks.h"
 
 #include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Store/CoreDatabase.h"
+
+#include "Platform/Defaults/Container.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <QUrl>
 
 namespace quillary {
 
@@ -25,13 +33,13 @@ void LinkSink::setRouter(Router router)
     installedRouter() = std::move(router);
 }
 
-bool LinkSink::open(const QUrl &link)
+bool LinkSink::open(const QString &link)
 {
     if (const auto &router = installedRouter()) {
         return router(link);
     }
     AppLogger::defaultLogger().info(
-        QStringLiteral("Links are not routed yet: %1").arg(AppLogger::quoted(link.toString())));
+        QStringLiteral("Links are not routed yet: %1").arg(AppLogger::quoted(link)));
     return false;
 }
 
@@ -49,7 +57,45 @@ platform::SingleInstance::Answer answerInstanceMessage(const QString &message,
         return Answer::refused;
     }
     raiseWindow();
-    return LinkSink::open(QUrl(message, QUrl::StrictMode)) ? Answer::taken : Answer::notTaken;
+    return LinkSink::open(message) ? Answer::taken : Answer::notTaken;
+}
+
+LinkHandOver handLinkToApp(const QString &link)
+{
+    const auto group = platform::Container::appGroup(CoreDatabase::appGroupIdentifier());
+    if (group) {
+        const QString path
+            = platform::SingleInstance::socketPath(QStringLiteral("quillary"), *group);
+        if (!path.isEmpty()) {
+            using Answer = platform::SingleInstance::Answer;
+            if (const auto answer
+                = platform::SingleInstance::send(path, link, std::chrono::seconds(5))) {
+                switch (*answer) {
+                case Answer::taken:
+                    return LinkHandOver::taken;
+                case Answer::notTaken:
+                    return LinkHandOver::notTaken;
+                case Answer::refused:
+                    return LinkHandOver::refused;
+                }
+            }
+        }
+    }
+    // No running app answered: a new one opens the link (or hands it to one that has just come
+    // up). It outlives this process, so it keeps none of this process's streams.
+    QProcess app;
+    app.setProgram(QCoreApplication::applicationFilePath());
+    app.setArguments({link});
+    app.setStandardInputFile(QProcess::nullDevice());
+    app.setStandardOutputFile(QProcess::nullDevice());
+    app.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!app.startDetached(&pid)) {
+        return LinkHandOver::notStarted;
+    }
+    AppLogger::defaultLogger().debug(
+        QStringLiteral("Started Quillary for a link, pid %1").arg(pid));
+    return LinkHandOver::started;
 }
 
 } // namespace quillary

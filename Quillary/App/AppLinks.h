@@ -3,7 +3,6 @@
 #include "Platform/Instance/SingleInstance.h"
 
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
@@ -19,15 +18,22 @@ class LinkSink
 {
 public:
     // Answers whether the link was taken (a link the router queues counts as taken).
-    using Router = std::function<bool(const QUrl &link)>;
+    // The link as it was received: its scheme and host are compared as written.
+    using Router = std::function<bool(const QString &link)>;
 
     static void setRouter(Router router);
-    static bool open(const QUrl &link);
+    static bool open(const QString &link);
 };
 
 // What the running app answers a later start: "activate" brings the window forward, an app link
 // brings it forward and goes to the sink; anything else is refused and changes nothing.
 platform::SingleInstance::Answer answerInstanceMessage(const QString &message,
                                                        const std::function<void()> &raiseWindow);
+
+// What became of a link another process handed to the app (the automation actions that open
+// the app): the running app took it, declined it or refused the message; or no app ran and one
+// was started on the link (its pid logged at debug level), or could not be started.
+enum class LinkHandOver { taken, notTaken, refused, started, notStarted };
+LinkHandOver handLinkToApp(const QString &link);
 
 } // namespace quillary

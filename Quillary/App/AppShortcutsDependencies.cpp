@@ -1,8 +1,11 @@
 #include "Quillary/App/AppShortcutsDependencies.h"
 
 #include "Quillary/App/AppDependencies.h"
+#include "Quillary/App/AppLinks.h"
 #include "Quillary/App/LocalShareState.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
+
+#include <cstdio>
 
 namespace quillary {
 
@@ -34,6 +37,28 @@ bool AppShortcutsDependencies::canDelete(const SnippetEntity &snippet)
 {
     // Until the cloud sharing service exists, what may be changed may also be deleted.
     return AppDependencies::shared().cloudKitShareService().canUpdate(snippet);
+}
+
+void AppShortcutsDependencies::openInApp(const QString &link)
+{
+    const auto warn = [](const QString &text) {
+        std::fprintf(stderr, "quillary: warning: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
+    switch (handLinkToApp(link)) {
+    case LinkHandOver::taken:
+    case LinkHandOver::started:
+        break;
+    case LinkHandOver::notTaken:
+        warn(QStringLiteral("the running Quillary did not open “%1”.").arg(link));
+        break;
+    case LinkHandOver::refused:
+        warn(QStringLiteral("the running Quillary refused “%1”.").arg(link));
+        break;
+    case LinkHandOver::notStarted:
+        warn(QStringLiteral("Quillary could not be started to open “%1”.").arg(link));
+        break;
+    }
 }
 
 std::optional<SnippetEntity>

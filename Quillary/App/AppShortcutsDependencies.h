@@ -22,6 +22,9 @@ public:
     SnippetUsageRecordingProtocol &filledSnippetProvider() override { return *this; }
     bool canUpdate(const SnippetEntity &snippet) override;
     bool canDelete(const SnippetEntity &snippet) override;
+    // Through the running app's socket, or a new `quillary LINK`; one warning on standard error
+    // when the app declined the link or could not be started.
+    void openInApp(const QString &link) override;
 
 private:
     std::optional<SnippetEntity> updateSnippetAfterUse(const SnippetEntity &snippet) override;

@@ -2,6 +2,7 @@
 
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Foundation/AppLink.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/CopyToPasteboard.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
@@ -31,7 +32,7 @@ LocalShareService::LocalShareService(SettingsRepositoryProtocol &settings,
 
 QString LocalShareService::privateLink(const QString &snippetId)
 {
-    return QStringLiteral("quillary://snippet?id=") + snippetId;
+    return appLink::snippet(snippetId);
 }
 
 void LocalShareService::copyDeepLink(const SnippetEntity &snippet)

@@ -1,5 +1,6 @@
 #include "Quillary/Shortcuts/FindSnippetIntent.h"
 
+#include "Quillary/Foundation/AppLink.h"
 #include "Quillary/Shortcuts/GetSnippetError.h"
 #include "Quillary/Shortcuts/ShortcutExpansion.h"
 #include "Quillary/Shortcuts/ShortcutIntentBinding.h"
@@ -9,10 +10,6 @@
 #include "Quillary/Shortcuts/SnippetNameSearch.h"
 #include "Quillary/Shortcuts/SnippetUsageRecordingProtocol.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
-
-#include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace quillary {
 
@@ -150,21 +147,12 @@ FindSnippetIntent::perform(ShortcutsDependenciesProtocol &dependencies) const
 
 std::optional<QString> FindSnippetIntent::deeplinkSnippetId(const QString &text)
 {
-    // QUrl lower-cases scheme and host, so both are checked on the text as written.
-    static const QRegularExpression prefix(QStringLiteral("^([^:/?#]+)://([^/?#]*)"));
-    const auto match = prefix.match(text);
-    const QUrl url(text, QUrl::StrictMode);
-    if (!match.hasMatch() || !url.isValid() || match.captured(1) != QLatin1String("quillary")
-        || match.captured(2) != QLatin1String("snippet")) {
+    const auto link = appLink::parse(text);
+    if (!link || link->scheme != QLatin1String(appLink::scheme)
+        || link->host != QStringLiteral("snippet")) {
         return std::nullopt;
     }
-    const QUrlQuery query(url.query(QUrl::FullyEncoded));
-    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (key == QLatin1String("id")) {
-            return value.isEmpty() ? std::nullopt : std::optional<QString>(value);
-        }
-    }
-    return std::nullopt;
+    return link->firstValue(QStringLiteral("id"));
 }
 
 QCoro::Task<QString>

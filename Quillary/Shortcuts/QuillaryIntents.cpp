@@ -1,11 +1,13 @@
 #include "Quillary/Shortcuts/QuillaryIntents.h"
 
 #include "Quillary/Shortcuts/AddTagsToIntent.h"
+#include "Quillary/Shortcuts/CreateSnippetInAppIntent.h"
 #include "Quillary/Shortcuts/CreateSnippetIntent.h"
 #include "Quillary/Shortcuts/CreateTagIntent.h"
 #include "Quillary/Shortcuts/DeleteCollectionIntent.h"
 #include "Quillary/Shortcuts/DeleteSnippetIntent.h"
 #include "Quillary/Shortcuts/DeleteTagIntent.h"
+#include "Quillary/Shortcuts/EditSnippetInAppIntent.h"
 #include "Quillary/Shortcuts/EditSnippetIntent.h"
 #include "Quillary/Shortcuts/ExpandLastUsedSnippetIntent.h"
 #include "Quillary/Shortcuts/ExpandMostUsedSnippetIntent.h"
@@ -18,6 +20,8 @@
 #include "Quillary/Shortcuts/RenameTagIntent.h"
 #include "Quillary/Shortcuts/ShortcutSnippet.h"
 #include "Quillary/Shortcuts/ShortcutSnippetQuery.h"
+#include "Quillary/Shortcuts/ShowCollectionIntent.h"
+#include "Quillary/Shortcuts/ShowSnippetIntent.h"
 
 namespace quillary {
 
@@ -43,6 +47,10 @@ platform::IntentsPackage QuillaryIntents::package(ShortcutsDependenciesProtocol 
         DeleteTagIntent::definition(dependencies),
         RenameTagIntent::definition(dependencies),
         ListTagsIntent::definition(dependencies),
+        ShowCollectionIntent::definition(dependencies),
+        ShowSnippetIntent::definition(dependencies),
+        EditSnippetInAppIntent::definition(dependencies),
+        CreateSnippetInAppIntent::definition(dependencies),
     };
     made.shortcuts = QuillaryShortcuts::appShortcuts();
     return made;

@@ -1,9 +1,8 @@
 #include "Quillary/Shortcuts/ShortcutSnippet.h"
 
 #include "Quillary/Editor/HighlighterSyntax.h"
+#include "Quillary/Foundation/AppLink.h"
 #include "Quillary/Store/SnippetEntity.h"
-
-#include <QUrl>
 
 namespace quillary {
 
@@ -55,8 +54,7 @@ const QString &ShortcutSnippet::typeName()
 
 QString ShortcutSnippet::deeplinkFor(const QString &id)
 {
-    return QStringLiteral("quillary://snippet?id=")
-        + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    return appLink::snippet(id);
 }
 
 platform::DisplayRepresentation ShortcutSnippet::displayRepresentation() const

@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 namespace quillary {
 
 class AutomaticExpansionProtocol;
@@ -23,6 +25,9 @@ public:
     // be found is not permitted.
     virtual bool canUpdate(const SnippetEntity &snippet) = 0;
     virtual bool canDelete(const SnippetEntity &snippet) = 0;
+    // Hands an app link to the running app, starting the app on it when none runs. The actions
+    // that open the app succeed either way; a link nobody took is told on standard error.
+    virtual void openInApp(const QString &link) = 0;
 };
 
 } // namespace quillary

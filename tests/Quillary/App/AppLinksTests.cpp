@@ -17,10 +17,10 @@ struct RouterGuard
 TEST(AppLinks, messagesOfALaterStart)
 {
     RouterGuard guard;
-    QList<QUrl> routed;
-    LinkSink::setRouter([&](const QUrl &link) {
+    QStringList routed;
+    LinkSink::setRouter([&](const QString &link) {
         routed.append(link);
-        return link.host() != QLatin1String("unknown");
+        return !link.contains(QLatin1String("unknown"));
     });
     const struct
     {
@@ -47,13 +47,17 @@ TEST(AppLinks, messagesOfALaterStart)
         EXPECT_EQ(answer, testCase.answer);
         EXPECT_EQ(raised, testCase.raises ? 1 : 0);
         EXPECT_EQ(routed.size(), testCase.routes ? 1 : 0);
+        // The router reads the link as it was sent: QUrl would lower-case scheme and host.
+        if (testCase.routes) {
+            EXPECT_EQ(routed.value(0), QString::fromUtf8(testCase.message));
+        }
     }
 }
 
 TEST(AppLinks, withoutARouterALinkIsNotTaken)
 {
     RouterGuard guard;
-    EXPECT_FALSE(LinkSink::open(QUrl(QStringLiteral("quillary://snippet?id=1"))));
+    EXPECT_FALSE(LinkSink::open(QStringLiteral("quillary://snippet?id=1")));
     int raised = 0;
     EXPECT_EQ(quillary::answerInstanceMessage(QStringLiteral("quillary://new-snippet"),
                                               [&] { ++raised; }),

@@ -169,7 +169,7 @@ TEST_F(ShortcutsCommandTest, TheAllEntryNeverDeletesTheLibrary)
     EXPECT_EQ(listed[0]["collection"], "R&D");
 
     const auto actions = shortcuts({QStringLiteral("list")});
-    EXPECT_EQ(actions.json.size(), 15u);
+    EXPECT_EQ(actions.json.size(), 19u);
 }
 
 TEST_F(ShortcutsCommandTest, TheProgramsPrintTheirUsageWithoutOpeningAWindow)

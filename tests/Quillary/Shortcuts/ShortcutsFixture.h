@@ -97,6 +97,7 @@ protected:
     quillary::SnippetUsageRecordingProtocol &filledSnippetProvider() override { return usage; }
     bool canUpdate(const quillary::SnippetEntity &snippet) override;
     bool canDelete(const quillary::SnippetEntity &snippet) override;
+    void openInApp(const QString &link) override { openedLinks.append(link); }
 
     // Stores a snippet with the given name (and fields set by `edit`) and returns it as stored.
     quillary::SnippetEntity add(const QString &name,
@@ -128,6 +129,8 @@ protected:
     std::unique_ptr<quillary::SnippetsRepository> snippets;
     std::unique_ptr<quillary::TagsRepository> tags;
     quillary::SnippetsRepositoryProtocol *repositoryPointer = nullptr;
+    // The links the actions that open the app handed over, in order.
+    QStringList openedLinks;
     FakeExpansion expansion {repositoryPointer};
     FakeUsage usage {repositoryPointer};
     // Ids of snippets the user may not change or delete.
