@@ -9,6 +9,7 @@
 #include "Quillary/Screens/DeepLinkRouter.h"
 #include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/PlaceholderScreens.h"
+#include "Quillary/Screens/SnippetActions.h"
 #include "Quillary/Screens/SnippetsViewController.h"
 
 #include "Platform/UI/Window.h"
@@ -54,7 +55,12 @@ MainViewController::Services mainServices()
             });
         },
         {},
-        {},
+        [](platform::ViewController &presenter, const SnippetEntity &snippet) {
+            AppDependencies &dependencies = AppDependencies::shared();
+            editSnippet(presenter, snippet,
+                        {dependencies.snippetsRepository(), dependencies.cloudKitShareService(),
+                         SharedServices::shared().alertService()});
+        },
         [](const QString &id, const QString &code) {
             startDetached([id, code] {
                 return AppDependencies::shared().shareService().openSharedSnippet(id, code);

@@ -19,6 +19,13 @@ QStringList &pendingLinks()
     return links;
 }
 
+// What the window did with a link, for the log; user text is quoted (masked in the system log),
+// and the code of a public link, its key, is never written.
+void note(const QString &action)
+{
+    AppLogger::defaultLogger().info(QStringLiteral("Link: ") + action);
+}
+
 bool waitForMainController(const QString &link)
 {
     if (pendingLinks().size() >= maxPendingDeepLinks) {
@@ -28,6 +35,7 @@ bool waitForMainController(const QString &link)
         return false;
     }
     pendingLinks().append(link);
+    note(QStringLiteral("waits for the window"));
     return true;
 }
 
@@ -58,6 +66,7 @@ bool handleDeepLink(const QString &text)
         if (!id) {
             return false;
         }
+        note(QStringLiteral("show snippet ") + AppLogger::quoted(*id));
         root->openSnippet(*id);
         logEvent(AnalyticsEvent::deeplinkSnippet);
         return true;
@@ -65,6 +74,8 @@ bool handleDeepLink(const QString &text)
     if (host == QLatin1String("new-snippet")) {
         const bool fromClipboard
             = link->firstValue(QStringLiteral("fromClipboard")) == QStringLiteral("true");
+        note(fromClipboard ? QStringLiteral("new snippet from the clipboard")
+                           : QStringLiteral("new snippet"));
         root->presentAddSnippet(fromClipboard ? MainViewController::NewSnippetSource::clipboard
                                               : MainViewController::NewSnippetSource::empty,
                                 std::nullopt, false);
@@ -81,6 +92,7 @@ bool handleDeepLink(const QString &text)
         if (!snippet) {
             return false;
         }
+        note(QStringLiteral("edit snippet ") + AppLogger::quoted(*id));
         root->editSnippet(*snippet);
         logEvent(AnalyticsEvent::deeplinkEditSnippet);
         return true;
@@ -91,6 +103,7 @@ bool handleDeepLink(const QString &text)
         if (!id || !code) {
             return false;
         }
+        note(QStringLiteral("open public snippet ") + AppLogger::quoted(*id));
         root->openSharedSnippet(*id, *code);
         return true;
     }
@@ -99,6 +112,7 @@ bool handleDeepLink(const QString &text)
         if (!name) {
             return false;
         }
+        note(QStringLiteral("show collection ") + AppLogger::quoted(*name));
         root->openCollection(*name);
         logEvent(AnalyticsEvent::deeplinkCollection);
         return true;

@@ -89,12 +89,12 @@ TEST_F(InstanceProcessesTest, SecondStartHandsItsLinkToTheFirstAndExits)
     const QString link = QStringLiteral("quillary://snippet?id=4711");
     QProcess &second = start({link});
     EXPECT_EQ(finish(second), 0);
-    // The running window got it; the router is not there yet, so it says so on both sides.
-    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError()).contains(link));
+    // The running window took it (an unknown snippet still counts): nothing to say here.
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardError()), QString());
     QString log;
     EXPECT_TRUE(testsupport::waitUntil([&] {
         log += QString::fromUtf8(first.readAllStandardError());
-        return log.contains(QStringLiteral("Links are not routed yet: “%1”").arg(link));
+        return log.contains(QStringLiteral("Link: show snippet “4711”"));
     }));
 
     // A plain second start only brings the window forward.
