@@ -1,3 +1,4 @@
+#include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/StringsBundle.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
                                    QStringLiteral("renvaldor.Quillary.Actionpane"));
     // The share entry reads its own, smaller strings table.
     quillary::StringsBundle::selectProgram(quillary::StringsBundle::Program::actionpane);
+    // Its AI placeholders answer through its own set of shared services.
+    quillary::installAIPlaceholderService();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("actionpane"));

@@ -3,7 +3,10 @@
 namespace quillary {
 
 AIError::AIError(Kind kind, QString message)
-    : QuillaryError(kind == Kind::apiError ? message : QStringLiteral("missingInstructions"))
+    : QuillaryError(kind == Kind::apiError ? message
+                        : kind == Kind::missingInstructions
+                        ? QStringLiteral("missingInstructions")
+                        : QStringLiteral("The AI gave an empty answer"))
     , m_kind(kind)
     , m_message(std::move(message))
 { }
@@ -16,6 +19,11 @@ AIError AIError::apiError(const QString &message)
 AIError AIError::missingInstructions()
 {
     return AIError(Kind::missingInstructions, QString());
+}
+
+AIError AIError::emptyAnswer()
+{
+    return AIError(Kind::emptyAnswer, QString());
 }
 
 } // namespace quillary

@@ -41,6 +41,11 @@ inline QString openAIRequestTimeout()
 {
     return QStringLiteral("ai-openai-request-timeout");
 }
+// "YES" (exactly) switches the snippet editor's AI actions on.
+inline QString editorAIFeatures()
+{
+    return QStringLiteral("editor-ai-features");
+}
 
 // Keys of earlier versions, read once by the settings migration and then removed.
 inline QString legacyCustomModel()

@@ -1,5 +1,6 @@
 #include "Quillary/App/ProcessSetup.h"
 
+#include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Store/CoreDatabase.h"
@@ -26,6 +27,7 @@ void setUpAppProcess()
                     QStringLiteral("Could not store the diagnose setting"));
             }
         });
+    installAIPlaceholderService();
 }
 
 } // namespace quillary

@@ -1,11 +1,13 @@
 #include "Quillary/App/SharedServices.h"
 
+#include "Quillary/AI/AIPlaceholderServiceAdapter.h"
+#include "Quillary/AI/AIService.h"
 #include "Quillary/AI/AISettingsMigration.h"
 #include "Quillary/AI/CustomAIApi.h"
 #include "Quillary/AI/KeychainService.h"
 #include "Quillary/AI/OpenAIApi.h"
 #include "Quillary/Foundation/AlertService.h"
-#include "Quillary/Placeholders/AIPlaceholderService.h"
+#include "Quillary/Placeholders/AIPlaceholder.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
 
 #include <QCoreApplication>
@@ -34,9 +36,24 @@ SharedServices::SharedServices()
     }
     m_openAIApi = std::make_shared<OpenAIApi>(m_network, m_sharedSettings, m_keychainService);
     m_customAIApi = std::make_shared<CustomAIApi>(m_network, m_keychainService);
-    m_aiService = std::make_shared<UnconfiguredAIPlaceholderService>();
+    m_aiService = std::make_shared<AIService>(m_sharedSettings, m_keychainService, m_openAIApi,
+                                              m_customAIApi);
 }
 
 SharedServices::~SharedServices() = default;
+
+bool SharedServices::isAIConfigured() const
+{
+    return m_aiService->isEditorAIEnabled();
+}
+
+void installAIPlaceholderService()
+{
+    AIPlaceholder::setDefaultService(std::make_shared<AIPlaceholderServiceAdapter>(
+        []() -> AIServiceProtocol & { return SharedServices::shared().aiService(); },
+        []() -> const SharedSettingsRepositoryProtocol & {
+            return SharedServices::shared().sharedSettingsRepository();
+        }));
+}
 
 } // namespace quillary

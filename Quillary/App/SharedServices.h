@@ -6,7 +6,7 @@ class QNetworkAccessManager;
 
 namespace quillary {
 
-class AIPlaceholderServiceProtocol;
+class AIServiceProtocol;
 class AlertServiceProtocol;
 class CustomAIApiProtocol;
 class KeychainServiceProtocol;
@@ -18,9 +18,6 @@ class SharedSettingsRepositoryProtocol;
 // use and never released; the getters are for the main thread. Creating it brings the AI settings
 // of earlier versions up to date. The key store itself is opened when a key is first read or
 // written.
-//
-// No AI provider is configured here yet: the AI service answers every request as a service
-// without an API key does, and isAIConfigured() is false, so the editor offers no AI actions.
 class SharedServices
 {
 public:
@@ -44,9 +41,11 @@ public:
     // The AI clients share one network access manager of the main thread.
     OpenAIApiProtocol &openAIApi() { return *m_openAIApi; }
     CustomAIApiProtocol &customAIApi() { return *m_customAIApi; }
-    AIPlaceholderServiceProtocol &aiService() { return *m_aiService; }
-    // Whether an AI model for template generation is set up.
-    bool isAIConfigured() const { return false; }
+    AIServiceProtocol &aiService() { return *m_aiService; }
+    const std::shared_ptr<AIServiceProtocol> &aiServicePointer() { return m_aiService; }
+    // Whether the snippet editor offers its AI actions (switched on, and a template-generation
+    // model set up); read afresh at every call.
+    bool isAIConfigured() const;
 
 private:
     SharedServices();
@@ -59,7 +58,11 @@ private:
     std::shared_ptr<QNetworkAccessManager> m_network;
     std::shared_ptr<OpenAIApiProtocol> m_openAIApi;
     std::shared_ptr<CustomAIApiProtocol> m_customAIApi;
-    std::shared_ptr<AIPlaceholderServiceProtocol> m_aiService;
+    std::shared_ptr<AIServiceProtocol> m_aiService;
 };
+
+// Lets every AI placeholder of this process answer through the AI service of the shared set. The
+// set itself is made at the first AI request, on the main thread.
+void installAIPlaceholderService();
 
 } // namespace quillary

@@ -12,6 +12,7 @@
 #include "Platform/Pasteboard/Pasteboard.h"
 
 #include <array>
+#include <set>
 
 namespace quillary {
 
@@ -79,13 +80,91 @@ QMutex &defaultServiceMutex()
 
 } // namespace
 
+// Every request of this placeholder that has not ended, so one cancel stops all of them. A
+// request enters before the service is asked and leaves when it ends; a cancel that arrives
+// while the service is still being asked is carried out as soon as its handle is known.
+struct AIPlaceholder::RunningRequests
+{
+    struct Entry
+    {
+        std::shared_ptr<AIPlaceholderServiceProtocol::Request> request;
+        bool ended = false;
+        bool cancelled = false;
+    };
+
+    QMutex mutex;
+    std::set<std::shared_ptr<Entry>> entries;
+
+    std::shared_ptr<Entry> add()
+    {
+        auto entry = std::make_shared<Entry>();
+        QMutexLocker lock(&mutex);
+        entries.insert(entry);
+        return entry;
+    }
+    void end(const std::shared_ptr<Entry> &entry)
+    {
+        QMutexLocker lock(&mutex);
+        entry->ended = true;
+        entry->request.reset();
+        entries.erase(entry);
+    }
+    // The handle the service gave; a request that has ended already is never kept.
+    void started(const std::shared_ptr<Entry> &entry,
+                 std::shared_ptr<AIPlaceholderServiceProtocol::Request> request)
+    {
+        {
+            QMutexLocker lock(&mutex);
+            if (entry->ended) {
+                return;
+            }
+            if (!request) {
+                // Nothing to cancel: the service answers without a handle.
+                entries.erase(entry);
+                return;
+            }
+            if (!entry->cancelled) {
+                entry->request = request;
+                return;
+            }
+        }
+        request->cancel();
+    }
+    // Cancels every running request; the number of requests stopped.
+    size_t cancelAll()
+    {
+        std::vector<std::shared_ptr<AIPlaceholderServiceProtocol::Request>> requests;
+        size_t stopped = 0;
+        {
+            QMutexLocker lock(&mutex);
+            for (const std::shared_ptr<Entry> &entry : entries) {
+                entry->cancelled = true;
+                if (entry->request) {
+                    requests.push_back(std::move(entry->request));
+                }
+                ++stopped;
+            }
+            entries.clear();
+        }
+        for (const auto &request : requests) {
+            request->cancel();
+        }
+        return stopped;
+    }
+};
+
 AIPlaceholder::AIPlaceholder(ServiceProvider service, platform::Pasteboard *pasteboard)
     : m_service(std::move(service))
     , m_pasteboard(pasteboard)
+    , m_running(std::make_shared<RunningRequests>())
 {
     m_cancelObserver = platform::NotificationCenter::defaultCenter().addObserver(
         NotificationNames::aiCancelled(),
-        [this](const platform::Notification &) { cancelCurrent(); });
+        [running = std::weak_ptr<RunningRequests>(m_running)](const platform::Notification &) {
+            if (const auto requests = running.lock(); requests && requests->cancelAll() > 0) {
+                logEvent(AnalyticsEvent::cancelledAIPlaceholder);
+            }
+        });
 }
 
 AIPlaceholder::~AIPlaceholder() = default;
@@ -187,7 +266,10 @@ FormFields AIPlaceholder::configurationFields(const std::optional<QStringList> &
         {instructionKey,
          FormField::multilineTextField({s::instructions::placeholder(), s::instructions::help(),
                                         QString(), std::nullopt, false})});
-    if (!LocaleRegion::isCurrentRegionChina() && (!values || values->size() == 3)) {
+    // Only the form hides the model in region "CN", where the custom endpoint is forced: a token
+    // that names a model is still read with its three parameters there, and the model is ignored.
+    const bool model = values ? values->size() == 3 : !LocaleRegion::isCurrentRegionChina();
+    if (model) {
         fields.push_back(
             {modelKey,
              FormField::comboBox({s::model::placeholder(),
@@ -388,72 +470,46 @@ void AIPlaceholder::request(InputMode mode, const PlaceholderParameters &paramet
     }
     logEvent(AnalyticsEvent::launchedAIPlaceholder);
 
+    // Region "CN" always uses the custom endpoint as configured, whatever the token names.
     std::optional<QString> model = parameterValue(parameters, modelKey, true);
-    if (model && *model == defaultModelName()) {
+    if (model && (*model == defaultModelName() || LocaleRegion::isCurrentRegionChina())) {
         model.reset();
     }
 
-    // The completion clears the running task only when it is still this one; a later request
-    // may already have replaced it.
-    auto finished = std::make_shared<std::shared_ptr<AIPlaceholderServiceProtocol::Request>>();
-    auto onResult
-        = [this, completion, finished](const AIPlaceholderServiceProtocol::Result &result) {
-              {
-                  QMutexLocker lock(&m_mutex);
-                  if (*finished && m_currentTask == *finished) {
-                      m_currentTask.reset();
-                  }
-              }
-              if (const QString *answer = std::get_if<QString>(&result)) {
-                  completion(*answer);
-                  return;
-              }
-              const auto &failure = std::get<AIPlaceholderServiceProtocol::Failure>(result);
-              switch (failure.kind) {
-              case AIPlaceholderServiceProtocol::Failure::Kind::apiError:
-                  AppLogger::ai().error(QStringLiteral("AI error: ") + failure.message);
-                  completion(QStringLiteral("#") + failure.message + QStringLiteral("#"));
-                  return;
-              case AIPlaceholderServiceProtocol::Failure::Kind::cancelled:
-                  AppLogger::ai().info(QStringLiteral("AI task cancelled"));
-                  completion(QStringLiteral("#CANCELLED#"));
-                  return;
-              case AIPlaceholderServiceProtocol::Failure::Kind::timedOut:
-                  AppLogger::ai().info(QStringLiteral("AI task timed out"));
-                  completion(QStringLiteral("#TIMEOUT#"));
-                  return;
-              case AIPlaceholderServiceProtocol::Failure::Kind::other:
-                  AppLogger::ai().error(QStringLiteral("AI error: ") + failure.message);
-                  completion(errorString());
-                  return;
-              }
-          };
-    std::shared_ptr<AIPlaceholderServiceProtocol::Request> task
-        = service()->resolveAIPlaceholder(input, *instruction, model, onResult);
-    if (task) {
-        *finished = task;
-        QMutexLocker lock(&m_mutex);
-        m_currentTask = task;
-    }
+    const std::shared_ptr<RunningRequests> running = m_running;
+    const std::shared_ptr<RunningRequests::Entry> entry = running->add();
+    auto onResult = [running, entry, completion, errorMarker = errorString()](
+                        const AIPlaceholderServiceProtocol::Result &result) {
+        running->end(entry);
+        if (const QString *answer = std::get_if<QString>(&result)) {
+            completion(*answer);
+            return;
+        }
+        const auto &failure = std::get<AIPlaceholderServiceProtocol::Failure>(result);
+        switch (failure.kind) {
+        case AIPlaceholderServiceProtocol::Failure::Kind::apiError:
+            AppLogger::ai().error(QStringLiteral("AI error: ") + failure.message);
+            completion(QStringLiteral("#") + failure.message + QStringLiteral("#"));
+            return;
+        case AIPlaceholderServiceProtocol::Failure::Kind::cancelled:
+            AppLogger::ai().info(QStringLiteral("AI task cancelled"));
+            completion(QStringLiteral("#CANCELLED#"));
+            return;
+        case AIPlaceholderServiceProtocol::Failure::Kind::timedOut:
+            AppLogger::ai().info(QStringLiteral("AI task timed out"));
+            completion(QStringLiteral("#TIMEOUT#"));
+            return;
+        case AIPlaceholderServiceProtocol::Failure::Kind::other:
+            AppLogger::ai().error(QStringLiteral("AI error: ") + failure.message);
+            completion(errorMarker);
+            return;
+        }
+    };
+    running->started(entry, service()->resolveAIPlaceholder(input, *instruction, model, onResult));
     logEvent(AnalyticsEvent::resolvedSinglePlaceholder,
              mode == InputMode::none
                  ? QVariantMap {{QStringLiteral("token"), QStringLiteral("ai")}}
                  : QVariantMap {{QStringLiteral("value"), QStringLiteral("ai")}});
-}
-
-void AIPlaceholder::cancelCurrent() const
-{
-    std::shared_ptr<AIPlaceholderServiceProtocol::Request> task;
-    {
-        QMutexLocker lock(&m_mutex);
-        task = std::move(m_currentTask);
-        m_currentTask.reset();
-    }
-    if (!task) {
-        return;
-    }
-    task->cancel();
-    logEvent(AnalyticsEvent::cancelledAIPlaceholder);
 }
 
 } // namespace quillary

@@ -69,13 +69,16 @@ private:
                  std::optional<QString> input, std::optional<QString> parameter,
                  PlaceholderCompletion completion) const;
     std::shared_ptr<AIPlaceholderServiceProtocol> service() const;
-    void cancelCurrent() const;
+
+    // The requests still running, shared with their completions so a late answer never reaches
+    // a placeholder that is gone.
+    struct RunningRequests;
 
     ServiceProvider m_service;
     platform::Pasteboard *m_pasteboard;
     mutable QMutex m_mutex;
     std::function<std::optional<QString>()> m_selectedText;
-    mutable std::shared_ptr<AIPlaceholderServiceProtocol::Request> m_currentTask;
+    std::shared_ptr<RunningRequests> m_running;
     platform::Cancellable m_cancelObserver;
 };
 

@@ -16,7 +16,12 @@ std::optional<QString> encodeRichText(const platform::AttributedString &text)
         }
         return platform::Base64::encode(*rtfd);
     }
-    const std::optional<QByteArray> rtf = text.data(DocumentType::rtf);
+    return encodeRtfText(text);
+}
+
+std::optional<QString> encodeRtfText(const platform::AttributedString &text)
+{
+    const std::optional<QByteArray> rtf = text.data(platform::DocumentType::rtf);
     if (!rtf) {
         return std::nullopt;
     }

@@ -119,19 +119,20 @@ private:
     std::vector<Recorded> m_requests;
 };
 
-// A bare listening socket on 127.0.0.1 that answers one request with the start of a body and then
-// holds the connection, to see whether the client closes it.
+// A bare listening socket on 127.0.0.1 that answers each of its first `connections` requests with
+// the start of a body and then holds the connection, to see whether the client closes it.
 class HoldingServer
 {
 public:
-    HoldingServer()
+    explicit HoldingServer(int connections = 1)
+        : m_connections(connections)
     {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(m_listener, 1);
+        ::listen(m_listener, connections);
         socklen_t length = sizeof address;
         ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
         m_port = ntohs(address.sin_port);
@@ -141,12 +142,18 @@ public:
     {
         m_stop = true;
         m_thread.join();
+        for (std::thread &holder : m_holders) {
+            holder.join();
+        }
         ::close(m_listener);
     }
 
     QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    bool requested() const { return m_requested; }
-    bool closedByClient() const { return m_closed; }
+    bool requested() const { return m_requested > 0; }
+    int requestCount() const { return m_requested; }
+    // Whether the client closed every connection that was made.
+    bool closedByClient() const { return m_requested > 0 && m_closed == m_requested; }
+    int closedCount() const { return m_closed; }
 
 private:
     // Waits until the socket can be read or the server stops.
@@ -162,10 +169,16 @@ private:
     }
     void serve()
     {
-        if (!readable(m_listener)) {
-            return;
+        for (int served = 0; served < m_connections; ++served) {
+            if (!readable(m_listener)) {
+                return;
+            }
+            const int connection = ::accept(m_listener, nullptr, nullptr);
+            m_holders.emplace_back([this, connection] { hold(connection); });
         }
-        const int connection = ::accept(m_listener, nullptr, nullptr);
+    }
+    void hold(int connection)
+    {
         std::string request;
         char buffer[4096];
         while (request.find("\r\n\r\n") == std::string::npos && readable(connection)) {
@@ -175,26 +188,28 @@ private:
             }
             request.append(buffer, static_cast<size_t>(got));
         }
-        m_requested = true;
+        ++m_requested;
         const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
                                  "Content-Length: 1000\r\n\r\n{\"choices\":";
         ::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
         // The rest of the request body, then nothing more until the client goes away.
         while (readable(connection)) {
             if (::recv(connection, buffer, sizeof buffer, 0) <= 0) {
-                m_closed = true;
+                ++m_closed;
                 break;
             }
         }
         ::close(connection);
     }
 
+    int m_connections;
     int m_listener = -1;
     int m_port = 0;
     std::thread m_thread;
+    std::vector<std::thread> m_holders;
     std::atomic<bool> m_stop {false};
-    std::atomic<bool> m_requested {false};
-    std::atomic<bool> m_closed {false};
+    std::atomic<int> m_requested {0};
+    std::atomic<int> m_closed {0};
 };
 
 } // namespace aitest
