@@ -9,7 +9,9 @@
 #include "Quillary/AI/OpenAIApi.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/NotificationNames.h"
+#include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/AIPlaceholder.h"
+#include "Quillary/Placeholders/PlaceholdersResolver.h"
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Pasteboard/MemoryPasteboard.h"
@@ -195,31 +197,33 @@ TEST_F(AIPlaceholderServiceAdapterTest, TheTokensModelChoosesTheEndpoint)
     EXPECT_EQ(server.requests().back().json()["model"], "local-model");
 }
 
-// Three slow AI tokens of one expansion, all running at once: one cancel stops every one of them,
-// each ends as "#CANCELLED#", the server sees every connection closed, and the cancel is counted
-// once.
-TEST_F(AIPlaceholderServiceAdapterTest, OneCancelStopsEverySlowRequest)
+// Three slow AI tokens of one template, expanded by the resolver with the fill form's values, all
+// running at once: one cancel stops every one of them, each ends as "#CANCELLED#", the server
+// sees every connection closed, and the cancel is counted once.
+TEST_F(AIPlaceholderServiceAdapterTest, OneCancelStopsEverySlowRequestOfATemplate)
 {
     aitest::HoldingServer holding(3);
     qputenv("QUILLARY_OPENAI_BASE_URL", holding.base().toUtf8());
-    std::vector<std::shared_ptr<Value>> values;
-    for (int i = 0; i < 3; ++i) {
-        values.push_back(std::make_shared<Value>());
-        startResolving(QStringLiteral("{@ai|TextField|Slow %1@}").arg(i),
-                       {{QStringLiteral("inputValue"), QStringLiteral("text %1").arg(i)}},
-                       values.back());
+    auto prototype = std::make_shared<AIPlaceholder>([this] { return adapter; }, &board);
+    PlaceholdersResolver resolver({}, {{prototype->token(), prototype}},
+                                  SystemDispatchQueue::mainQueue());
+    const QString text = QStringLiteral("1: {@ai|TextField|Slow one@}\n2: {@ai|TextField|Slow "
+                                        "two@}\n3: {@ai|TextField|Slow three@}");
+    const DecodedPlaceholderInputsList inputs = resolver.decodePlaceholderInputs(text);
+    ASSERT_EQ(inputs.size(), 3u);
+    PlaceholderValues values;
+    for (const auto &decoded : inputs) {
+        values.push_back({decoded->id, QStringLiteral("inputValue"), QStringLiteral("some text")});
     }
-    ASSERT_TRUE(testsupport::waitUntil([&holding] { return holding.requestCount() == 3; }, 10000));
+    std::optional<QString> expanded;
+    resolver.resolve(text, false, inputs, values,
+                     [&](const QString &result) { expanded = result; });
+
+    ASSERT_TRUE(testsupport::waitUntil([&holding] { return holding.requestCount() == 3; }, 10000))
+        << holding.requestCount() << " requests reached the server";
     platform::NotificationCenter::defaultCenter().post(NotificationNames::aiCancelled());
-    EXPECT_TRUE(testsupport::waitUntil(
-        [&values] {
-            return std::all_of(values.begin(), values.end(),
-                               [](const auto &value) { return value->calls() == 1; });
-        },
-        5000));
-    for (const auto &value : values) {
-        EXPECT_EQ(value->text(), QStringLiteral("#CANCELLED#"));
-    }
+    ASSERT_TRUE(testsupport::waitUntil([&expanded] { return expanded.has_value(); }, 5000));
+    EXPECT_EQ(*expanded, QStringLiteral("1: #CANCELLED#\n2: #CANCELLED#\n3: #CANCELLED#"));
     EXPECT_TRUE(testsupport::waitUntil([&holding] { return holding.closedCount() == 3; }, 5000));
     EXPECT_EQ(cancelledEvents(), 1);
 
