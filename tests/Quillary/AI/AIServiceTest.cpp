@@ -351,6 +351,25 @@ TEST_F(AIServiceTest, ARichTemplateTravelsAsRtfAndKeepsItsFormatting)
     EXPECT_EQ(decodeRichText(plain.text)->string(), QStringLiteral("Hi {@text|Name@}"));
 }
 
+// A rich template that has no RTF form (an image too large to be written inline, though its
+// RTFD container is fine) is refused before anything is sent.
+TEST_F(AIServiceTest, ARichTemplateWithoutAnRtfFormIsRefusedBeforeSending)
+{
+    server.answer(200, answerWith(QStringLiteral("never")));
+    platform::TextAttachment image;
+    image.contents = QByteArray(40 * 1024 * 1024, '\x7f');
+    image.fileType = platform::TextAttachment::pngType;
+    image.fileName = QStringLiteral("large.png");
+    const std::optional<QString> stored
+        = encodeRichText(platform::AttributedString(QStringLiteral("Look: "))
+                         + platform::AttributedString::fromAttachment(image));
+    ASSERT_TRUE(stored) << "the RTFD container is within its bound";
+    const Result result = outcome(service.insertPlaceholders(*stored, true));
+    EXPECT_EQ(result.kind, Result::Kind::aiError);
+    EXPECT_EQ(result.text, QStringLiteral("Could not convert RTF format"));
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
 // An empty answer would replace the user's template with nothing: both editor flows refuse it
 // before any rewriting, also for rich text, whose conversion would hide it as an empty document.
 TEST_F(AIServiceTest, AnEmptyAnswerIsAnErrorForBothEditorFlows)

@@ -1,4 +1,5 @@
 #include "Quillary/AI/AIError.h"
+#include "Quillary/AI/AIServiceProtocol.h"
 #include "Quillary/AI/AISettingsKeys.h"
 #include "Quillary/AI/CustomAIApi.h"
 #include "Quillary/AI/KeychainServiceProtocol.h"
@@ -151,6 +152,40 @@ TEST_F(SharedServicesTest, TheSetHoldsBothAIClientsOverItsKeychain)
                        && model == QStringLiteral("AI Model is not set")
                        && custom == QStringLiteral("AI API URL is not set"),
                    openAI + QStringLiteral(" | ") + model + QStringLiteral(" | ") + custom);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The set's AI service reads the set's settings and key store, and the editor's switch follows
+// them at every call.
+TEST_F(SharedServicesTest, TheSetsAIServiceReadsItsSettingsAndKeys)
+{
+    EXPECT_EXIT(
+        {
+            qputenv("QUILLARY_KEYCHAIN", "memory");
+            SharedServices &services = SharedServices::shared();
+            AIServiceProtocol &ai = services.aiService();
+            const bool offAtFirst = !services.isAIConfigured();
+            SharedSettingsRepositoryProtocol &settings = services.sharedSettingsRepository();
+            settings.setString(QStringLiteral("YES"), Keys::editorAIFeatures());
+            const bool withoutKey = !services.isAIConfigured();
+            services.keychainService().keychain().set(QStringLiteral("sk-1"),
+                                                      KeychainItems::openAIApiKey());
+            const bool withKey = services.isAIConfigured();
+            settings.setString(QStringLiteral("\"customAPI\""), Keys::templateGenerationProvider());
+            const bool customWithoutURL = !services.isAIConfigured();
+            settings.setString(QStringLiteral("http://127.0.0.1:9/v1"), Keys::customServerUrl());
+            settings.setString(QStringLiteral("m"), Keys::customTemplateGenerationModel());
+            const bool custom = services.isAIConfigured()
+                && ai.templateGenerationModel().isCustomAPI()
+                && services.aiServicePointer().get() == &ai;
+            finish(offAtFirst && withoutKey && withKey && customWithoutURL && custom,
+                   QStringLiteral("%1 %2 %3 %4 %5")
+                       .arg(offAtFirst)
+                       .arg(withoutKey)
+                       .arg(withKey)
+                       .arg(customWithoutURL)
+                       .arg(custom));
         },
         ::testing::ExitedWithCode(0), "");
 }
