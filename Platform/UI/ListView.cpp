@@ -20,7 +20,16 @@ namespace platform {
 
 namespace {
 
-enum Role { KindRole = Qt::UserRole + 1, ValueRole, SubtitleRole, ImageRole, CheckedRole };
+enum Role {
+    KindRole = Qt::UserRole + 1,
+    ValueRole,
+    SubtitleRole,
+    ImageRole,
+    CheckedRole,
+    IconRole,
+    ImageSizeRole,
+    SecondaryImageRole,
+};
 static_assert(ValueRole == ListView::valueRole);
 enum Kind { HeaderKind, RowKind, FooterKind };
 
@@ -69,10 +78,19 @@ public:
             text.setLeft(text.left() + 34);
         }
         const QString image = index.data(ImageRole).toString();
-        if (!image.isEmpty()) {
-            Icons::named(image, Colors::named(Colors::Tint))
-                .paint(painter, QRect(box.x(), box.y() + (box.height() - 20) / 2, 20, 20));
-            text.setLeft(text.left() + 30);
+        const QIcon icon = index.data(IconRole).value<QIcon>();
+        if (!image.isEmpty() || !icon.isNull()) {
+            const int side = imageSide(index);
+            const QRect frame(box.x(), box.y() + (box.height() - side) / 2, side, side);
+            if (!icon.isNull()) {
+                icon.paint(painter, frame);
+            } else {
+                const Colors::Name tint = index.data(SecondaryImageRole).toBool()
+                    ? Colors::SecondaryLabel
+                    : Colors::Tint;
+                Icons::named(image, Colors::named(tint)).paint(painter, frame);
+            }
+            text.setLeft(text.left() + side + 10);
         }
         if (*m_checkmarks && index.data(CheckedRole).toBool()) {
             Icons::named(QStringLiteral("checkmark"), Colors::named(Colors::Tint))
@@ -110,10 +128,19 @@ public:
         if (index.data(KindRole).toInt() == HeaderKind) {
             height += 12;
         }
+        if (!index.data(ImageRole).toString().isEmpty() || !index.data(IconRole).isNull()) {
+            height = qMax(height, imageSide(index));
+        }
         return {option.rect.width(), qMax(height, metrics.height()) + 2 * verticalPadding};
     }
 
 private:
+    static int imageSide(const QModelIndex &index)
+    {
+        const int side = index.data(ImageSizeRole).toInt();
+        return side > 0 ? side : 20;
+    }
+
     // The mark of a list in selection mode: a ring, filled with a checkmark when chosen.
     static void paintSelectionCircle(QPainter *painter, const QRect &box, bool checked)
     {
@@ -264,6 +291,11 @@ void ListView::rebuild()
             item->setData(row.value, ValueRole);
             item->setData(row.subtitle, SubtitleRole);
             item->setData(row.imageName, ImageRole);
+            if (!row.image.isNull()) {
+                item->setData(row.image, IconRole);
+            }
+            item->setData(row.imageSize, ImageSizeRole);
+            item->setData(row.secondaryImage, SecondaryImageRole);
             item->setData(row.checked, CheckedRole);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             m_model->appendRow(item);

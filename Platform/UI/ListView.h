@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -27,6 +28,12 @@ public:
         QString title;
         QString subtitle;
         QString imageName;
+        // Drawn as it is, in place of imageName's symbol, when it is set.
+        QIcon image;
+        // The side of the square the image is drawn in; 0: the kit's 20.
+        int imageSize = 0;
+        // The symbol in the secondary text colour instead of the tint.
+        bool secondaryImage = false;
         // Handed back on activation and to the row actions.
         QVariant value;
         bool checked = false;

@@ -2,48 +2,174 @@
 
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/ListView.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace platform {
+
+namespace {
+
+QList<SelectionListViewController::Item> itemsTitled(const QStringList &titles)
+{
+    QList<SelectionListViewController::Item> items;
+    for (const QString &title : titles) {
+        items.append({title, QString(), QString(), QIcon()});
+    }
+    return items;
+}
+
+} // namespace
 
 SelectionListViewController::SelectionListViewController(QWidget *parent)
     : ViewController(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 0);
-    m_search = new QLineEdit(this);
+    m_searchRow = new QWidget(this);
+    m_search = new QLineEdit(m_searchRow);
     m_search->setObjectName(QStringLiteral("selectionSearchField"));
     m_search->setClearButtonEnabled(true);
-    auto *searchRow = new QVBoxLayout;
+    auto *searchRow = new QVBoxLayout(m_searchRow);
     searchRow->setContentsMargins(12, 0, 12, 4);
     searchRow->addWidget(m_search);
-    layout->addLayout(searchRow);
+    layout->addWidget(m_searchRow);
     m_list = new ListView(this);
     m_list->setShowsCheckmarks(true);
     layout->addWidget(m_list, 1);
-    connect(m_search, &QLineEdit::textChanged, this, &SelectionListViewController::rebuild);
-    connect(m_list, &ListView::rowActivated, this, [this](const QVariant &value) {
-        m_selected = value.toString();
-        rebuild();
-        if (m_onSelect) {
-            m_onSelect(m_selected);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
+        const QString filter = text.trimmed();
+        QList<Item> shown;
+        for (const Item &item : m_items) {
+            if (filter.isEmpty() || item.title.contains(filter, Qt::CaseInsensitive)) {
+                shown.append(item);
+            }
         }
+        m_filtered = shown;
+        rebuild();
     });
+    connect(m_list, &ListView::rowActivated, this,
+            [this](const QVariant &value) { choose(value.toString()); });
+}
+
+void SelectionListViewController::setItemList(const QList<Item> &items)
+{
+    m_items = items;
+    m_filtered = items;
+    rebuild();
+}
+
+void SelectionListViewController::setFilteredItems(const QList<Item> &items)
+{
+    m_filtered = items;
+    rebuild();
+}
+
+void SelectionListViewController::setRecent(const QList<Item> &recent)
+{
+    m_recentItems = recent;
+    rebuild();
+}
+
+void SelectionListViewController::setSectionTitles(const QString &recentTitle,
+                                                   const QString &allTitle)
+{
+    m_recentTitle = recentTitle;
+    m_allTitle = allTitle;
+    rebuild();
+}
+
+void SelectionListViewController::setShowSearchBar(bool show)
+{
+    m_showSearchBar = show;
+    m_searchRow->setVisible(show);
+    if (!show) {
+        m_search->clear();
+    }
+}
+
+void SelectionListViewController::setShowImageAsSecondary(bool secondary)
+{
+    m_imageAsSecondary = secondary;
+    rebuild();
+}
+
+void SelectionListViewController::setIconSize(std::optional<int> side)
+{
+    m_iconSize = side;
+    rebuild();
+}
+
+void SelectionListViewController::setItemDidSelect(std::function<void(const QString &)> handler)
+{
+    m_onSelect = std::move(handler);
+}
+
+void SelectionListViewController::reloadData()
+{
+    rebuild();
+}
+
+void SelectionListViewController::showAddButton()
+{
+    m_onAdd = nullptr;
+    auto *add = new BarButtonItem(
+        BarButtonItem::SystemItem::Add, [this]() { addDidTap(); }, this);
+    navigationItem()->setRightItems({add});
+}
+
+void SelectionListViewController::addDidTap()
+{
+    askForNewEntry();
+}
+
+QCoro::Task<void> SelectionListViewController::askForNewEntry()
+{
+    QPointer<SelectionListViewController> self(this);
+    const std::optional<QString> entered = co_await Dialogs::prompt(this, m_addPrompt);
+    if (!self || !entered || entered->trimmed().isEmpty()) {
+        co_return;
+    }
+    self->choose(*entered);
+}
+
+void SelectionListViewController::choose(const QString &title)
+{
+    m_selected = title;
+    rebuild();
+    QPointer<SelectionListViewController> self(this);
+    if (m_onSelect) {
+        m_onSelect(title);
+    }
+    if (self && m_dismissOnSelect) {
+        leave();
+    }
+}
+
+void SelectionListViewController::leave()
+{
+    NavigationController *stack = navigationController();
+    if (stack && stack->viewControllers().size() > 1 && stack->topViewController() == this) {
+        stack->popViewController(true);
+        return;
+    }
+    if (presentingViewController()) {
+        dismiss(true);
+    }
 }
 
 void SelectionListViewController::setItems(const QStringList &items)
 {
-    m_items = items;
-    rebuild();
+    setItemList(itemsTitled(items));
 }
 
 void SelectionListViewController::setRecentItems(const QStringList &items,
                                                  const QString &sectionTitle)
 {
-    m_recent = items;
+    m_recentItems = itemsTitled(items);
     m_recentTitle = sectionTitle;
     rebuild();
 }
@@ -100,26 +226,38 @@ QStringList SelectionListViewController::shownItems() const
 
 void SelectionListViewController::rebuild()
 {
-    const QString filter = m_search->text().trimmed();
-    auto rows = [&](const QStringList &items) {
+    auto rows = [&](const QList<Item> &items) {
         QList<ListView::Row> result;
-        for (const QString &item : items) {
-            if (filter.isEmpty() || item.contains(filter, Qt::CaseInsensitive)) {
-                ListView::Row row;
-                row.title = item;
-                row.value = item;
-                row.checked = item == m_selected;
-                result.append(row);
-            }
+        for (const Item &item : items) {
+            ListView::Row row;
+            row.title = item.title;
+            row.subtitle = item.detail;
+            row.imageName = item.symbolName;
+            row.image = item.image;
+            row.imageSize = m_iconSize.value_or(0);
+            row.secondaryImage = m_imageAsSecondary;
+            row.value = item.title;
+            row.checked = !m_selected.isEmpty() && item.title == m_selected;
+            result.append(row);
         }
         return result;
     };
     QList<ListView::Section> sections;
-    const QList<ListView::Row> recent = rows(m_recent);
+    // The search narrows the recent ones too, so a match is found wherever it is listed.
+    const QString filter = m_search->text().trimmed();
+    QList<Item> matchingRecent;
+    for (const Item &item : m_recentItems) {
+        if (filter.isEmpty() || item.title.contains(filter, Qt::CaseInsensitive)) {
+            matchingRecent.append(item);
+        }
+    }
+    const QList<ListView::Row> recent = rows(matchingRecent);
     if (!recent.isEmpty()) {
         sections.append({m_recentTitle, QString(), recent});
+        sections.append({m_allTitle, QString(), rows(m_filtered)});
+    } else {
+        sections.append({QString(), QString(), rows(m_filtered)});
     }
-    sections.append({QString(), QString(), rows(m_items)});
     m_list->setSections(sections);
 }
 

@@ -23,11 +23,23 @@ const ColorAsset &separatorColor()
     return color;
 }
 
-QPainterPath roundedOutline(const QRectF &rect)
+QPainterPath roundedOutline(const QRectF &rect, RoundedCell::Corners corners)
 {
     QPainterPath outline;
     outline.addRoundedRect(rect, RoundedCell::cornerRadius, RoundedCell::cornerRadius);
-    return outline;
+    if (corners == RoundedCell::Corners::all) {
+        return outline;
+    }
+    // The square corners are the rectangle's own, filled in over the rounding.
+    const qreal half = rect.height() / 2;
+    QPainterPath square;
+    if (corners == RoundedCell::Corners::bottom || corners == RoundedCell::Corners::none) {
+        square.addRect(QRectF(rect.left(), rect.top(), rect.width(), half));
+    }
+    if (corners == RoundedCell::Corners::top || corners == RoundedCell::Corners::none) {
+        square.addRect(QRectF(rect.left(), rect.top() + half, rect.width(), rect.height() - half));
+    }
+    return outline.united(square);
 }
 
 // The card. Its children are clipped to the rounded outline, so an editor that fills the card's
@@ -37,19 +49,29 @@ class RoundedCard : public QWidget
 public:
     using QWidget::QWidget;
 
+    void setCorners(RoundedCell::Corners corners)
+    {
+        m_corners = corners;
+        setMask(QRegion(roundedOutline(QRectF(rect()), m_corners).toFillPolygon().toPolygon()));
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(roundedOutline(QRectF(rect())), formCellBackground().color());
+        painter.fillPath(roundedOutline(QRectF(rect()), m_corners), formCellBackground().color());
     }
 
     void resizeEvent(QResizeEvent *event) override
     {
         QWidget::resizeEvent(event);
-        setMask(QRegion(roundedOutline(QRectF(rect())).toFillPolygon().toPolygon()));
+        setMask(QRegion(roundedOutline(QRectF(rect()), m_corners).toFillPolygon().toPolygon()));
     }
+
+private:
+    RoundedCell::Corners m_corners = RoundedCell::Corners::all;
 };
 
 // A hairline in the separator colour, read at every paint so it follows the appearance.
@@ -84,6 +106,12 @@ void RoundedCell::setUpViews()
     layout->setContentsMargins(m_insets);
     layout->setSpacing(0);
     layout->addWidget(m_roundedView);
+}
+
+void RoundedCell::setMaskedCorners(Corners corners)
+{
+    m_corners = corners;
+    static_cast<RoundedCard *>(m_roundedView)->setCorners(corners);
 }
 
 void RoundedCell::addSeparator()

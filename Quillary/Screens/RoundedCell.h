@@ -16,6 +16,10 @@ public:
     static constexpr int cornerRadius = 8;
     static constexpr int separatorLeading = 15;
 
+    // Which corners of the card are rounded: a group of rows rounds its first row's top and its
+    // last row's bottom, and squares the corners where rows meet.
+    enum class Corners { all, top, bottom, none };
+
     explicit RoundedCell(QWidget *parent = nullptr);
 
     // The card's distance from the row's edges: 16 on the left and right, none above or below.
@@ -23,6 +27,9 @@ public:
     QWidget *roundedView() const { return m_roundedView; }
     // Nothing until addSeparator().
     QWidget *separatorView() const { return m_separatorView; }
+
+    Corners maskedCorners() const { return m_corners; }
+    void setMaskedCorners(Corners corners);
 
     // Adds the separator once; later calls change nothing.
     virtual void addSeparator();
@@ -35,6 +42,7 @@ private:
     void placeSeparator();
 
     QMargins m_insets {16, 0, 16, 0};
+    Corners m_corners = Corners::all;
     QPointer<QWidget> m_separatorView;
     QWidget *m_roundedView = nullptr;
 };

@@ -173,6 +173,112 @@ TEST(SelectionList, SearchRecentAddAndSelect)
     EXPECT_EQ(selection->selectedItem(), "Personal");
 }
 
+TEST(SelectionList, AChoiceLeavesThePushedOrPresentedListUnlessTold)
+{
+    Window window;
+    auto *root = new ViewController;
+    auto *stack = new NavigationController(root);
+    window.setRootViewController(stack);
+    window.resize(400, 500);
+    window.makeKeyAndVisible();
+    using Item = SelectionListViewController::Item;
+    const QList<Item> items {{"Alpha", "the first", "plus", QIcon()}, {"Beta", "", "", QIcon()}};
+
+    QStringList chosen;
+    auto *pushed = new SelectionListViewController;
+    pushed->setItemList(items);
+    pushed->setItemDidSelect([&](const QString &title) { chosen << title; });
+    stack->pushViewController(pushed);
+    clickRow(pushed->listView(), "Beta");
+    EXPECT_EQ(chosen, QStringList({"Beta"}));
+    EXPECT_EQ(stack->topViewController(), root);
+
+    // Staying: the list is kept for what the caller pushes next.
+    auto *staying = new SelectionListViewController;
+    staying->setItemList(items);
+    staying->setShouldDismissOnSelect(false);
+    staying->setShowSearchBar(false);
+    staying->setItemDidSelect([&](const QString &title) { chosen << title; });
+    stack->pushViewController(staying);
+    EXPECT_FALSE(staying->searchField()->isVisibleTo(staying));
+    clickRow(staying->listView(), "Alpha");
+    EXPECT_EQ(stack->topViewController(), staying);
+    stack->popViewController(false);
+
+    auto *presented = new SelectionListViewController;
+    presented->setItemList(items);
+    presented->setItemDidSelect([&](const QString &title) { chosen << title; });
+    auto *sheet = new NavigationController(presented);
+    sheet->setModalPresentationStyle(ViewController::PresentationStyle::Sheet);
+    ASSERT_TRUE(root->present(sheet, false));
+    clickRow(presented->listView(), "Alpha");
+    ASSERT_TRUE(waitWithDeletes([&]() { return root->presentedViewController() == nullptr; }));
+    EXPECT_EQ(chosen, QStringList({"Beta", "Alpha", "Alpha"}));
+}
+
+TEST(SelectionList, ItemsShowTheirDetailAndImageAtTheSizeAsked)
+{
+    SelectionListViewController list;
+    list.resize(300, 400);
+    using Item = SelectionListViewController::Item;
+    list.setRecent({{"Beta", "", "", QIcon()}});
+    list.setSectionTitles("Recent", "All");
+    list.setItemList({{"Alpha", "the first", "folder", QIcon()}, {"Beta", "", "", QIcon()}});
+    list.setIconSize(24);
+    list.setShowImageAsSecondary(true);
+    const QList<ListView::Section> sections = list.listView()->sections();
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[0].header, "Recent");
+    EXPECT_EQ(sections[1].header, "All");
+    const ListView::Row alpha = sections[1].rows[0];
+    EXPECT_EQ(alpha.subtitle, "the first");
+    EXPECT_EQ(alpha.imageName, "folder");
+    EXPECT_EQ(alpha.imageSize, 24);
+    EXPECT_TRUE(alpha.secondaryImage);
+    // The search narrows the items it was given, the recent ones with them.
+    QTest::keyClicks(list.searchField(), "alp");
+    EXPECT_EQ(list.shownItems(), QStringList({"Alpha"}));
+    EXPECT_EQ(list.filteredItems().size(), 1);
+}
+
+TEST(SelectionList, TheAddButtonHandsOnANewEntryUntrimmedAndIgnoresABlankOne)
+{
+    Window window;
+    auto *root = new ViewController;
+    auto *stack = new NavigationController(root);
+    window.setRootViewController(stack);
+    window.resize(400, 500);
+    window.makeKeyAndVisible();
+    auto *list = new SelectionListViewController;
+    list->setItems({"Work"});
+    Dialogs::Prompt prompt;
+    prompt.message = "New entry";
+    prompt.actionTitle = "Add";
+    prompt.cancelTitle = "Cancel";
+    list->setAddPrompt(prompt);
+    list->showAddButton();
+    QStringList chosen;
+    list->setItemDidSelect([&](const QString &title) { chosen << title; });
+    stack->pushViewController(list);
+    const auto enter = [&](const QString &text) {
+        QTest::mouseClick(window.findChild<QToolButton *>("addButton"), Qt::LeftButton);
+        QLineEdit *field = nullptr;
+        ASSERT_TRUE(waitWithDeletes([&]() {
+            field = window.findChild<QLineEdit *>("alertTextField0");
+            return field && field->isVisible();
+        }));
+        field->setText(text);
+        QTest::mouseClick(window.findChild<QAbstractButton *>("alertButton0"), Qt::LeftButton);
+        ASSERT_TRUE(waitWithDeletes([&]() { return stack->presentedViewController() == nullptr; }));
+    };
+    enter("   ");
+    EXPECT_TRUE(chosen.isEmpty());
+    EXPECT_EQ(stack->topViewController(), list);
+    enter(" Home ");
+    EXPECT_EQ(chosen, QStringList({" Home "}));
+    EXPECT_EQ(stack->topViewController(), root);
+}
+
 TEST(MultipleSelectionList, TapsToggleInItemOrder)
 {
     MultipleSelectionListViewController controller;
