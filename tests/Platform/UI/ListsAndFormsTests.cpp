@@ -220,7 +220,6 @@ TEST(SelectionList, ItemsShowTheirDetailAndImageAtTheSizeAsked)
 {
     SelectionListViewController list;
     list.resize(300, 400);
-    using Item = SelectionListViewController::Item;
     list.setRecent({{"Beta", "", "", QIcon()}});
     list.setSectionTitles("Recent", "All");
     list.setItemList({{"Alpha", "the first", "folder", QIcon()}, {"Beta", "", "", QIcon()}});

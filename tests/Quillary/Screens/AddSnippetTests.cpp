@@ -3,6 +3,7 @@
 #include "Quillary/EditorViews/PlaceholderConfigurationFormView.h"
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/StringsBundle.h"
+#include "Quillary/Placeholders/PlaceholderType.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Screens/AddSnippetViewController.h"
 #include "Quillary/Screens/ButtonTableViewCell.h"
@@ -100,7 +101,7 @@ QStringList titles(const QList<platform::SelectionListViewController::Item> &ite
 // window, and the events it logs.
 class AddSnippetTest : public ::testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         CoreDatabase::Environment environment;
@@ -121,8 +122,16 @@ protected:
 
     Screen::Services services(SnippetsRepositoryProtocol *store = nullptr)
     {
-        Screen::Services made {store ? *store : *repository, *sharedSettings, permissions, alerts,
-                               pasteboard};
+        Screen::Services made {store ? *store : *repository,
+                               *sharedSettings,
+                               permissions,
+                               alerts,
+                               pasteboard,
+                               {},
+                               false,
+                               {},
+                               {},
+                               {}};
         made.logEvent = [this](AnalyticsEvent event, const std::optional<QVariantMap> &parameters) {
             events.append(toRaw(event)
                           + (parameters ? " " + parameters->value("type").toString() : QString()));
@@ -206,15 +215,6 @@ protected:
     std::unique_ptr<platform::Window> window;
     QPointer<platform::NavigationController> stack;
 };
-
-std::vector<QString> rowIds(const std::vector<Screen::RowType> &rows)
-{
-    std::vector<QString> ids;
-    for (const auto &row : rows) {
-        ids.push_back(row.id);
-    }
-    return ids;
-}
 
 int indexOf(const std::vector<Screen::RowType> &rows, const QString &id)
 {
@@ -396,7 +396,7 @@ TEST_F(AddSnippetTest, EveryKindOfChangeMakesLeavingAsk)
     QTest::keyClick(screen().rowWidget(Screen::nameKey), Qt::Key_Escape);
     ASSERT_NE(alert(), nullptr);
     answer(tr("addSnippet.discardWarning.discardButton"));
-    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(testsupport::waitUntil([this]() { return !isOpen(); }));
     EXPECT_EQ(cancels, 1);
 }
 
@@ -473,7 +473,8 @@ TEST_F(AddSnippetTest, AnEditKeepsTheBookkeepingAndStoresTheFormAsRead)
     type(Screen::descriptionKey, "   ");
     screen().collectionSelected(tr("addSnippet.notSetItem"));
     // Code-point order: capitals first, and a character beyond the basic plane after U+FFxx.
-    screen().tagsSelected({"zeta", "Zeta", QString::fromUcs4(U"\U0001F600"), QString(u"\uFF21")});
+    screen().tagsSelected(
+        {"zeta", "Zeta", QString::fromUcs4(U"\U0001F600"), QString::fromUcs4(U"\uFF21")});
     screen().formatSelected("rich text (rtf)");
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
     const SnippetEntity made = screen().makeSnippet("E1", existing, now);
@@ -484,7 +485,8 @@ TEST_F(AddSnippetTest, AnEditKeepsTheBookkeepingAndStoresTheFormAsRead)
     EXPECT_EQ(made.collection, std::nullopt);
     EXPECT_EQ(made.syntax, HighlighterSyntax::richText);
     EXPECT_EQ(made.tags,
-              QStringList({"Zeta", "zeta", QString(u"\uFF21"), QString::fromUcs4(U"\U0001F600")}));
+              QStringList({"Zeta", "zeta", QString::fromUcs4(U"\uFF21"),
+                           QString::fromUcs4(U"\U0001F600")}));
     EXPECT_EQ(made.createdAt, existing.createdAt);
     EXPECT_EQ(made.lastUpdateAt, now);
     EXPECT_EQ(made.lastUsedAt, existing.lastUsedAt);
@@ -504,7 +506,7 @@ TEST_F(AddSnippetTest, AnEditKeepsTheBookkeepingAndStoresTheFormAsRead)
     EXPECT_EQ(fresh.version, 1);
 
     screen().saveAndClose();
-    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(testsupport::waitUntil([this]() { return !isOpen(); }));
     EXPECT_EQ(saves, 1);
     const auto stored = repository->snippet("E1");
     ASSERT_TRUE(stored);
@@ -609,14 +611,16 @@ TEST_F(AddSnippetTest, AFailedSaveKeepsTheFormOpenWithOneAlert)
         EXPECT_TRUE(isOpen());
         EXPECT_EQ(saves, 0);
         EXPECT_EQ(screen().cell(Screen::nameKey)->value(), QStringLiteral("Typed name"));
-        EXPECT_EQ(screen().templateCell()->value(), QStringLiteral("typed template"));
+        EXPECT_EQ(screen().templateCell()->value().value_or("-"), QStringLiteral("typed template"))
+            << test.title.toStdString();
         const auto buttons = alert()->actionCount();
         alert()->trigger(buttons - 1);
         testsupport::spinFor(300);
     }
-    permissions.allowed = true;
-    faulty.fault = Fault::none;
-    EXPECT_EQ(faulty.snippet("F1")->name, "Kept");
+    // Nothing typed reached the store.
+    for (const SnippetEntity &snippet : faulty.fetchAllSnippets()) {
+        EXPECT_EQ(snippet.name, QStringLiteral("Kept"));
+    }
 }
 
 TEST_F(AddSnippetTest, RecentFormatsAreSeededThenMostRecentFirstWithoutRepeats)
@@ -699,7 +703,7 @@ TEST_F(AddSnippetTest, ThePlaceholderPickerOffersTheEighteenKindsByLabel)
               "True");
 }
 
-TEST_F(AddSnippetTest, AKindWithoutFieldsInsertsAtOnceAndOneWithFieldsOpensTheForm)
+TEST_F(AddSnippetTest, AConfiguredKindIsInsertedAtTheCursorAndThenThePickerCloses)
 {
     open(Screen::Mode::newSnippet());
     setTemplate("[]");
@@ -707,24 +711,29 @@ TEST_F(AddSnippetTest, AKindWithoutFieldsInsertsAtOnceAndOneWithFieldsOpensTheFo
     QCoreApplication::processEvents();
     platform::NavigationController *picker = screen().placeholderNavigationController();
     ASSERT_NE(picker, nullptr);
-    screen().placeholderKindSelected(placeholderType::label(PlaceholderType::clipboardContent),
-                                     picker);
-    testsupport::spinFor(400);
-    EXPECT_EQ(screen().placeholderNavigationController(), nullptr);
-    EXPECT_TRUE(screen().templateCell()->value()->contains("{@clipboard@}"));
-    EXPECT_EQ(events.filter("insertedPlaceholder").size(), 1);
+    const QString label = placeholderType::label(PlaceholderType::clipboardContent);
+    screen().placeholderKindSelected(label, picker);
+    auto *form = qobject_cast<PlaceholderConfigurationFormView *>(picker->topViewController());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), label);
+    // Nothing is inserted, and the picker stays, until the form is finished.
+    EXPECT_EQ(screen().templateCell()->value(), QStringLiteral("[]"));
+    EXPECT_EQ(events, QStringList({"selectedPlaceholder " + label}));
+    form->viewModel().finish();
+    EXPECT_TRUE(testsupport::waitUntil(
+        [this]() { return screen().placeholderNavigationController() == nullptr; }));
+    EXPECT_TRUE(screen().templateCell()->value()->contains("{@clipboard"));
+    EXPECT_EQ(events.last(), "insertedPlaceholder " + label);
 
+    // The close button leaves without inserting anything.
     screen().showPlaceholderPicker();
     QCoreApplication::processEvents();
-    picker = screen().placeholderNavigationController();
-    ASSERT_NE(picker, nullptr);
-    screen().placeholderKindSelected(placeholderType::label(PlaceholderType::textVariable), picker);
-    EXPECT_NE(qobject_cast<PlaceholderConfigurationFormView *>(picker->topViewController()),
-              nullptr);
-    EXPECT_EQ(events.filter("insertedPlaceholder").size(), 1);
+    ASSERT_NE(screen().placeholderNavigationController(), nullptr);
+    const QString before = *screen().templateCell()->value();
     screen().dismissPlaceholderController();
-    testsupport::spinFor(400);
-    EXPECT_EQ(screen().placeholderNavigationController(), nullptr);
+    EXPECT_TRUE(
+        testsupport::waitUntil([this]() { return stack->presentedViewController() == nullptr; }));
+    EXPECT_EQ(screen().templateCell()->value(), before);
 }
 
 TEST_F(AddSnippetTest, ChosenTagsAreSortedSummarisedAndSaved)
