@@ -17,6 +17,7 @@
 #include "Quillary/Placeholders/RichTextEncoding.h"
 #include "Quillary/Screens/ButtonTableViewCell.h"
 #include "Quillary/Screens/SeparatorTableViewCell.h"
+#include "Quillary/Screens/SnippetActions.h"
 #include "Quillary/Screens/TextFieldTableViewCell.h"
 #include "Quillary/Screens/TextViewTableViewCell.h"
 #include "Quillary/Store/SharePermissionsProtocol.h"
@@ -626,8 +627,7 @@ QString AddSnippetViewController::readValue(const QString &key, bool trimmed) co
 
 void AddSnippetViewController::showOkAlert(const QString &titleKey, const QString &messageKey)
 {
-    platform::Dialogs::alert(this, localized(titleKey), localized(messageKey),
-                             {{localized(QStringLiteral("common.ok"))}});
+    showAlert(*this, localized(titleKey), localized(messageKey));
 }
 
 bool AddSnippetViewController::validate()
@@ -661,8 +661,8 @@ bool AddSnippetViewController::validate()
     }
     if (const auto error = ConditionalEngine::validate(templateValue.value_or(QString()))) {
         logEvent(AnalyticsEvent::invalidConditionOnSave);
-        platform::Dialogs::alert(this, localized(QStringLiteral("addSnippet.conditionError.title")),
-                                 error->message(), {{localized(QStringLiteral("common.ok"))}});
+        showAlert(*this, localized(QStringLiteral("addSnippet.conditionError.title")),
+                  error->message());
         return false;
     }
     if (hasName && hasFormat && hasTemplate) {

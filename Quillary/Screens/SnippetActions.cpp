@@ -1,12 +1,14 @@
 #include "Quillary/Screens/SnippetActions.h"
 
 #include "Quillary/Foundation/AlertServiceProtocol.h"
+#include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Store/SnippetEntity.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 
 #include "Platform/UI/AlertController.h"
+#include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
 
 #include <QPointer>
@@ -67,7 +69,31 @@ bool editSnippet(platform::ViewController &presenter, const SnippetEntity &snipp
                   LocalizedStrings::collaboration::error::updateFailedDetectedNewerVersion());
         return false;
     }
+    presentAddSnippet(presenter, AddSnippetViewController::Mode::edit(snippet), std::nullopt, false,
+                      services);
     return true;
+}
+
+AddSnippetViewController *presentAddSnippet(platform::ViewController &presenter,
+                                            const AddSnippetViewController::Mode &mode,
+                                            const std::optional<QString> &collection, bool log,
+                                            const SnippetActionsServices &services)
+{
+    if (log) {
+        logEvent(AnalyticsEvent::addSnippetTapped);
+    }
+    if (!services.makeAddSnippetScreen) {
+        return nullptr;
+    }
+    AddSnippetViewController *screen = services.makeAddSnippetScreen();
+    screen->configure(mode, collection);
+    auto *stack = new platform::NavigationController(screen);
+    stack->setModalPresentationStyle(platform::ViewController::PresentationStyle::FullScreen);
+    if (!presenter.present(stack, true)) {
+        delete stack;
+        return nullptr;
+    }
+    return screen;
 }
 
 void confirmDeleteSnippet(platform::ViewController &presenter, const SnippetEntity &snippet,

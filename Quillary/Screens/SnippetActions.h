@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Quillary/Screens/AddSnippetViewController.h"
+
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -28,12 +30,22 @@ struct SnippetActionsServices
     // May the user change (and so delete) the snippet's record.
     SnippetShareStateProtocol &shareState;
     AlertServiceProtocol &alertService;
+    // Makes the add/edit screen with the services of its program; none: nothing is opened.
+    std::function<AddSnippetViewController *()> makeAddSnippetScreen = {};
 };
 
 // Opens the editor for the snippet once the user may change it and the stored record is of a
 // version this program writes; otherwise tells the user why not. True when the checks passed.
+// The editor is presented full screen in a navigation stack of its own.
 bool editSnippet(platform::ViewController &presenter, const SnippetEntity &snippet,
                  const SnippetActionsServices &services);
+
+// Presents the add/edit screen in the mode, full screen in a navigation stack of its own, after
+// logging addSnippetTapped when asked to. Returns the screen, or none when it could not be shown.
+AddSnippetViewController *presentAddSnippet(platform::ViewController &presenter,
+                                            const AddSnippetViewController::Mode &mode,
+                                            const std::optional<QString> &collection, bool logEvent,
+                                            const SnippetActionsServices &services);
 
 // Asks whether to delete the snippet; `completion` runs only when the user confirms, after the
 // question has gone. A snippet the user may not delete gets the reason instead, and no question.

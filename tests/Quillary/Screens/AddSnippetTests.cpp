@@ -7,6 +7,7 @@
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Screens/AddSnippetViewController.h"
 #include "Quillary/Screens/ButtonTableViewCell.h"
+#include "Quillary/Screens/SnippetActions.h"
 #include "Quillary/Screens/TextFieldTableViewCell.h"
 #include "Quillary/Screens/TextViewTableViewCell.h"
 #include "Quillary/Store/CoreDatabase.h"
@@ -779,4 +780,44 @@ TEST_F(AddSnippetTest, ReturnMovesThroughTheFieldsIntoTheTemplate)
     EXPECT_TRUE(field(Screen::keywordKey)->hasFocus());
     QTest::keyClick(field(Screen::keywordKey), Qt::Key_Return);
     EXPECT_TRUE(screen().templateCell()->textView()->textView()->hasFocus());
+}
+
+TEST_F(AddSnippetTest, TheSnippetActionsOpenTheScreenFullScreenInAStackOfItsOwn)
+{
+    const SnippetEntity stored = storedSnippet("A1", "Action");
+    repository->insert({stored}, true);
+    window = std::make_unique<platform::Window>();
+    auto *root = new platform::ViewController;
+    window->setRootViewController(root);
+    window->resize(520, 900);
+    window->show();
+    SnippetActionsServices actions {*repository, permissions, alerts,
+                                    [this]() { return new Screen(services()); }};
+
+    ASSERT_TRUE(editSnippet(*root, *repository->snippet("A1"), actions));
+    auto *presented
+        = qobject_cast<platform::NavigationController *>(root->presentedViewController());
+    ASSERT_NE(presented, nullptr);
+    EXPECT_EQ(presented->modalPresentationStyle(),
+              platform::ViewController::PresentationStyle::FullScreen);
+    auto *edit = qobject_cast<Screen *>(presented->rootViewController());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->mode().kind(), Screen::Mode::Kind::edit);
+    EXPECT_EQ(edit->cell(Screen::nameKey)->value(), QStringLiteral("Action"));
+    edit->cancelDidTapAction();
+    EXPECT_TRUE(testsupport::waitUntil([root]() { return !root->presentedViewController(); }));
+
+    Screen *added = presentAddSnippet(*root, Screen::Mode::newSnippet(), QStringLiteral("Work"),
+                                      false, actions);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->title(), tr("addSnippet.addTitle"));
+    EXPECT_EQ(added->cell(Screen::collectionKey)->value(), QStringLiteral("Work"));
+
+    // Refused by the share: the reason, and no screen.
+    permissions.allowed = false;
+    added->cancelDidTapAction();
+    EXPECT_TRUE(testsupport::waitUntil([root]() { return !root->presentedViewController(); }));
+    EXPECT_FALSE(editSnippet(*root, stored, actions));
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_EQ(alert()->alertTitle(), tr("collaboration.error.noPermissionToEdit.title"));
 }

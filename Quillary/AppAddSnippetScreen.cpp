@@ -1,0 +1,44 @@
+#include "Quillary/AppAddSnippetScreen.h"
+
+#include "Quillary/App/AppDependencies.h"
+#include "Quillary/App/SharedServices.h"
+#include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Placeholders/SnippetShareStateProtocol.h"
+
+#include "Platform/Pasteboard/Pasteboard.h"
+
+namespace quillary {
+
+AddSnippetViewController::Services appAddSnippetServices()
+{
+    AppDependencies &dependencies = AppDependencies::shared();
+    SharedServices &shared = SharedServices::shared();
+    AddSnippetViewController::Services services {dependencies.snippetsRepository(),
+                                                 shared.sharedSettingsRepository(),
+                                                 dependencies.cloudKitShareService(),
+                                                 shared.alertService(),
+                                                 platform::Pasteboard::general(),
+                                                 {},
+                                                 shared.isAIConfigured(),
+                                                 {},
+                                                 {},
+                                                 {}};
+    services.logEvent = [](AnalyticsEvent event, const std::optional<QVariantMap> &parameters) {
+        logEvent(event, parameters);
+    };
+    return services;
+}
+
+AddSnippetViewController *makeAppAddSnippetScreen()
+{
+    return new AddSnippetViewController(appAddSnippetServices());
+}
+
+SnippetActionsServices appSnippetActionsServices()
+{
+    AppDependencies &dependencies = AppDependencies::shared();
+    return {dependencies.snippetsRepository(), dependencies.cloudKitShareService(),
+            SharedServices::shared().alertService(), &makeAppAddSnippetScreen};
+}
+
+} // namespace quillary
