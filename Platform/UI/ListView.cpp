@@ -116,7 +116,9 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const int width = qMax(60, option.rect.width() - 2 * horizontalPadding - 56);
+        // Narrower than the painted text by a scroll bar's width: a line that wraps there must get
+        // its height, and a spare line is better than rows over each other.
+        const int width = qMax(60, option.rect.width() - 2 * horizontalPadding - 56 - 20);
         const QFontMetrics metrics(option.font);
         const QRect bounds(0, 0, width, 100000);
         int height

@@ -6,6 +6,7 @@
 #include "Platform/UI/NavigationItem.h"
 
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -39,6 +40,8 @@ SelectionListViewController::SelectionListViewController(QWidget *parent)
     layout->addWidget(m_searchRow);
     m_list = new ListView(this);
     m_list->setShowsCheckmarks(true);
+    // Rows wrap their text to the width; there is nothing to the side to scroll to.
+    m_list->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(m_list, 1);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString filter = text.trimmed();
