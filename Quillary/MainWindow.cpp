@@ -5,6 +5,7 @@
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
+#include "Quillary/AppAddSnippetScreen.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Screens/DeepLinkRouter.h"
 #include "Quillary/Screens/MainViewController.h"
@@ -54,12 +55,16 @@ MainViewController::Services mainServices()
                 return AppDependencies::shared().storeReviewService().requestReviewIfNeeded();
             });
         },
-        {},
+        [](platform::ViewController &presenter, MainViewController::NewSnippetSource source,
+           const std::optional<QString> &collection, bool logAddTapped) {
+            presentAddSnippet(presenter,
+                              source == MainViewController::NewSnippetSource::clipboard
+                                  ? AddSnippetViewController::Mode::newFromClipboard()
+                                  : AddSnippetViewController::Mode::newSnippet(),
+                              collection, logAddTapped, appSnippetActionsServices());
+        },
         [](platform::ViewController &presenter, const SnippetEntity &snippet) {
-            AppDependencies &dependencies = AppDependencies::shared();
-            editSnippet(presenter, snippet,
-                        {dependencies.snippetsRepository(), dependencies.cloudKitShareService(),
-                         SharedServices::shared().alertService()});
+            editSnippet(presenter, snippet, appSnippetActionsServices());
         },
         [](const QString &id, const QString &code) {
             startDetached([id, code] {
