@@ -35,7 +35,9 @@ CreateSnippetInAppIntent::definition(ShortcutsDependenciesProtocol &dependencies
     made.title = QStringLiteral("Create Snippet in App");
     made.parameters = {shortcutParameters::flag(QStringLiteral("useClipboardContent"),
                                                 QStringLiteral("Use Clipboard Content"), false)};
-    made.summary = platform::ParameterSummary::fixed(QStringLiteral("Create a snippet in the app"));
+    // The parameter is listed under the sentence, not in it.
+    made.summary = platform::ParameterSummary::fixed(QStringLiteral("Create a snippet in the app"),
+                                                     {QStringLiteral("useClipboardContent")});
     made.openAppWhenRun = true;
     made.perform = bindPerform(dependencies, run);
     return made;

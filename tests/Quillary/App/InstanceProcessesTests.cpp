@@ -77,6 +77,18 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // Waits until the process's standard error (gathered in `log` across calls) holds the text
+    // `times` times.
+    static bool logs(QProcess &process, QString &log, const QString &text, int times = 1)
+    {
+        return testsupport::waitUntil(
+            [&] {
+                log += QString::fromUtf8(process.readAllStandardError());
+                return log.count(text) >= times;
+            },
+            15000);
+    }
+
     testsupport::TempContainer container;
     std::vector<std::unique_ptr<QProcess>> processes;
 };
@@ -222,4 +234,81 @@ TEST_F(InstanceProcessesTest, AStoreThatCannotBeOpenedIsShownAndLeftAlone)
     EXPECT_EQ(file.readAll(), QByteArray("these are notes, not a database\n"));
     EXPECT_EQ(QDir(storage).entryList(QDir::Files).size(), 1)
         << QDir(storage).entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+}
+
+// Links from every door reach the one window: another start, the automation actions that open
+// the app (by name and by phrase), and a link the app is started with.
+TEST_F(InstanceProcessesTest, LinksFromEveryDoorReachTheRunningWindow)
+{
+    QProcess &first = startServing();
+    QString log;
+    const QString rd = QStringLiteral("Link: show collection “R&D”");
+
+    QProcess &link = start({QStringLiteral("quillary://collection?id=R%26D")});
+    EXPECT_EQ(finish(link), 0);
+    EXPECT_EQ(link.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(logs(first, log, rd)) << log.toStdString();
+
+    QProcess &action = start({QStringLiteral("shortcuts"), QStringLiteral("run"),
+                              QStringLiteral("Show Collection"), QStringLiteral("--collection"),
+                              QStringLiteral("R&D")});
+    EXPECT_EQ(finish(action), 0);
+    EXPECT_EQ(action.readAllStandardOutput().trimmed(), QByteArray("{}"));
+    EXPECT_EQ(action.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(logs(first, log, rd, 2)) << log.toStdString();
+
+    QProcess &phrase = start({QStringLiteral("shortcuts"), QStringLiteral("phrase"),
+                              QStringLiteral("Create a snippet from clipboard in Quillary")});
+    EXPECT_EQ(finish(phrase), 0);
+    EXPECT_EQ(phrase.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(logs(first, log, QStringLiteral("Link: new snippet from the clipboard")))
+        << log.toStdString();
+
+    // A link the window declines still lets the action succeed, with one warning.
+    QProcess &declined = start({QStringLiteral("shortcuts"), QStringLiteral("run"),
+                                QStringLiteral("Edit Snippet in App"), QStringLiteral("--snippet"),
+                                QStringLiteral(R"({"id": "gone", "name": "Gone"})")});
+    EXPECT_EQ(finish(declined), 0);
+    EXPECT_EQ(QString::fromUtf8(declined.readAllStandardError()),
+              QStringLiteral("quillary: warning: the running Quillary did not open "
+                             "“quillary://edit-snippet?id=gone”.\n"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(InstanceProcessesTest, ALinkThatStartsTheAppOpensIt)
+{
+    QProcess &app = start({QStringLiteral("quillary://collection?id=Start%20here")});
+    QString log;
+    EXPECT_TRUE(logs(app, log, QStringLiteral("Link: show collection “Start here”")))
+        << log.toStdString();
+    EXPECT_TRUE(serving());
+}
+
+// With no app running, an action that opens the app starts one on its link and ends at once;
+// the app outlives it and keeps none of its streams.
+TEST_F(InstanceProcessesTest, AnActionStartsTheAppWhenNoneRuns)
+{
+    QProcess &action = start({QStringLiteral("shortcuts"), QStringLiteral("run"),
+                              QStringLiteral("Show Collection"), QStringLiteral("--collection"),
+                              QStringLiteral("Fresh")});
+    EXPECT_EQ(finish(action), 0);
+    EXPECT_EQ(action.readAllStandardError(), QByteArray());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return serving(); }, 30000));
+
+    // The started app routed the link: its analytics name the event.
+    const QString analytics = container.groupDir() + QStringLiteral("/analytics.jsonl");
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            QFile file(analytics);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("DeeplinkCollection");
+        },
+        15000));
+
+    // It is nobody's child here: end it through the pid its instance lock holds.
+    QFile lock(socketPath() + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    const pid_t pid = static_cast<pid_t>(lock.readLine().trimmed().toLongLong());
+    ASSERT_GT(pid, 0);
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return ::kill(pid, 0) != 0; }, 10000));
 }
