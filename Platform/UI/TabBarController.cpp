@@ -6,11 +6,33 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace platform {
+
+namespace {
+
+// Tab artwork is a template, as the bar's symbols are: its dark strokes take the tint and its
+// light parts (fills that hide strokes behind them) become transparent.
+QIcon templateIcon(const QIcon &artwork, const QColor &tint)
+{
+    constexpr int side = 48;
+    QImage image = artwork.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int alpha = qAlpha(line[x]) * (255 - qGray(line[x])) / 255;
+            line[x] = qRgba(tint.red(), tint.green(), tint.blue(), alpha);
+        }
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
 
 TabBarController::TabBarController(QWidget *parent)
     : ViewController(parent)
@@ -160,12 +182,13 @@ void TabBarController::rebuildBar()
         button->setAutoRaise(true);
         button->setText(controller->tabTitle());
         if (!controller->tabImage().isNull()) {
-            button->setIcon(controller->tabImage());
+            button->setIcon(templateIcon(controller->tabImage(), Colors::named(Colors::Tint)));
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         } else if (!controller->tabImageName().isEmpty()) {
             button->setIcon(Icons::named(controller->tabImageName(), Colors::named(Colors::Tint)));
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         }
+        button->setIconSize(QSize(22, 22));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         button->setChecked(i == m_selected);
         button->setVisible(!m_hidden.value(i));
