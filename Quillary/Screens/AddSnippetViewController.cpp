@@ -111,9 +111,10 @@ AddSnippetViewController::~AddSnippetViewController()
 
 bool AddSnippetViewController::isAIEnabled() const
 {
+    // Rows without their actions would be buttons that do nothing.
     return m_services.userDefaults.string(QStringLiteral("editor-ai-features"))
         == QStringLiteral("YES")
-        && m_services.isAITemplateModelConfigured;
+        && m_services.isAITemplateModelConfigured && m_services.aiAction;
 }
 
 QString AddSnippetViewController::tagsSummary(const QStringList &tags)

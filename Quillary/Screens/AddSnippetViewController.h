@@ -126,7 +126,7 @@ public:
         // Whether a model for template generation is set up; with the editor's AI switch it
         // decides whether the AI rows exist.
         bool isAITemplateModelConfigured = false;
-        // Runs one of the AI rows (by its key); none: the rows do nothing.
+        // Runs one of the AI rows (by its key); none: there are no AI rows.
         std::function<void(const QString &rowKey)> aiAction;
         // Stops a running AI request when the screen is left.
         std::function<void()> cancelAIRequest;
@@ -156,7 +156,8 @@ public:
     TextViewTableViewCell *templateCell() const;
     QWidget *rowWidget(const QString &key) const;
 
-    // "lastSelectedTypeKey" and the editor's AI switch with the template model.
+    // The editor's AI switch, a configured template model and the AI actions; read when the rows
+    // are built.
     bool isAIEnabled() const;
     // Empty, "(n)" for more than two tags, else the tags joined by ", ".
     static QString tagsSummary(const QStringList &tags);

@@ -19,10 +19,12 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Pasteboard/MemoryPasteboard.h"
 #include "Platform/Persistence/PersistenceError.h"
+#include "Platform/RichText/TextDocumentConversion.h"
 #include "Platform/UI/AlertController.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
+#include "tests/Quillary/EditorViews/RichTextImages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
 
@@ -139,6 +141,7 @@ public:
         };
         made.isAITemplateModelConfigured = aiConfigured;
         made.cancelAIRequest = [this]() { ++aiCancels; };
+        made.aiAction = [this](const QString &key) { events.append("ai " + key); };
         return made;
     }
 
@@ -253,6 +256,24 @@ TEST_F(AddSnippetTest, TheAIRowsNeedBothTheSwitchAndAConfiguredModel)
         EXPECT_EQ(indexOf(rows, Screen::templateKey), test.templateIndex);
         EXPECT_EQ(rows.back().id, Screen::tagsKey);
     }
+}
+
+TEST_F(AddSnippetTest, TheAIRowsRunTheirActionsAndAreLeftOutWithoutThem)
+{
+    sharedSettings->setString(QStringLiteral("YES"), QStringLiteral("editor-ai-features"));
+    aiConfigured = true;
+    Screen::Services withoutActions = services();
+    withoutActions.aiAction = nullptr;
+    Screen plain(std::move(withoutActions));
+    EXPECT_EQ(plain.rows().size(), 12u);
+
+    open(Screen::Mode::newSnippet());
+    ASSERT_EQ(screen().rows().size(), 16u);
+    auto *generate
+        = qobject_cast<ButtonTableViewCell *>(screen().rowWidget(Screen::aiGenerateTemplateKey));
+    ASSERT_NE(generate, nullptr);
+    QTest::mouseClick(generate, Qt::LeftButton);
+    EXPECT_EQ(events, QStringList({"ai " + Screen::aiGenerateTemplateKey}));
 }
 
 TEST_F(AddSnippetTest, EachModeFillsTheRowsItOwns)
@@ -820,4 +841,22 @@ TEST_F(AddSnippetTest, TheSnippetActionsOpenTheScreenFullScreenInAStackOfItsOwn)
     EXPECT_FALSE(editSnippet(*root, stored, actions));
     ASSERT_NE(alert(), nullptr);
     EXPECT_EQ(alert()->alertTitle(), tr("collaboration.error.noPermissionToEdit.title"));
+}
+
+TEST_F(AddSnippetTest, ATemplateTheEditorCannotWriteIsNeverSavedAsEmpty)
+{
+    const SnippetEntity existing = storedSnippet("R1", "Rich");
+    repository->insert({existing}, true);
+    open(Screen::Mode::edit(existing));
+    screen().formatSelected("Rich Text (RTF)");
+    platform::TextDocumentConversion::write(
+        testsupport::unstorableRichText(),
+        *screen().templateCell()->textView()->textView()->document());
+    ASSERT_EQ(screen().templateCell()->value(), std::nullopt);
+    screen().saveAndClose();
+    ASSERT_TRUE(testsupport::waitUntil([this]() { return alert() != nullptr; }));
+    EXPECT_EQ(alert()->alertTitle(), tr("error.couldNotUpdateSnippet"));
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(repository->snippet("R1")->storedTemplate, existing.storedTemplate);
 }
