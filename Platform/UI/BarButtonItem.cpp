@@ -30,6 +30,7 @@ BarButtonItem::BarButtonItem(SystemItem item, std::function<void()> action, QObj
         m_imageName = QStringLiteral("xmark");
         break;
     case SystemItem::FlexibleSpace:
+    case SystemItem::FixedSpace:
         break;
     }
 }
@@ -95,6 +96,8 @@ QString BarButtonItem::buttonObjectName() const
             return QStringLiteral("closeButton");
         case SystemItem::FlexibleSpace:
             return QStringLiteral("flexibleSpace");
+        case SystemItem::FixedSpace:
+            return QStringLiteral("fixedSpace");
         }
     }
     return QString();

@@ -13,7 +13,8 @@ class BarButtonItem : public QObject
 {
     Q_OBJECT
 public:
-    enum class SystemItem { Add, Cancel, Done, Close, FlexibleSpace };
+    // A fixed space is 12 pixels wide in a toolbar.
+    enum class SystemItem { Add, Cancel, Done, Close, FlexibleSpace, FixedSpace };
     enum class Style { Plain, Prominent, Destructive };
 
     BarButtonItem(const QString &title, std::function<void()> action, QObject *parent = nullptr);

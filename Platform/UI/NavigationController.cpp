@@ -24,6 +24,8 @@ namespace platform {
 
 namespace {
 
+constexpr int fixedSpaceWidth = 12;
+
 // Watches the search field's focus and Escape key for the navigation controller.
 class SearchFieldWatcher : public QObject
 {
@@ -546,6 +548,10 @@ void NavigationController::rebuildToolbar()
     for (BarButtonItem *item : items) {
         if (item->systemItem() == BarButtonItem::SystemItem::FlexibleSpace) {
             box->addStretch();
+            continue;
+        }
+        if (item->systemItem() == BarButtonItem::SystemItem::FixedSpace) {
+            box->addSpacing(fixedSpaceWidth);
             continue;
         }
         box->addWidget(new BarButton(item, m_toolbar));

@@ -50,7 +50,15 @@ QString HTMLPreview::pageHtml(const QString &htmlContent)
 void HTMLPreview::setHtmlContent(const QString &htmlContent)
 {
     m_htmlContent = htmlContent;
-    showHtml(pageHtml(htmlContent));
+    QString page = pageHtml(htmlContent);
+    // Qt's importer takes an element it does not know (<section>, <article>, ...) that follows
+    // the viewport's <meta> for part of the head and drops it with all it holds: a fragment
+    // without a head of its own has its body opened right after ours.
+    if (!htmlContent.contains(headTag)
+        && !htmlContent.contains(QLatin1String("<body"), Qt::CaseInsensitive)) {
+        page.insert(viewportHead().size(), QStringLiteral("<body>"));
+    }
+    showHtml(page);
 }
 
 } // namespace quillary

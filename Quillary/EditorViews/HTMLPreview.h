@@ -21,7 +21,8 @@ public:
     const QString &htmlContent() const { return m_htmlContent; }
 
     // The page as loaded: each "<head>" (exactly so written) followed by the viewport element,
-    // or, without one, the whole viewport head in front of the content.
+    // or, without one, the whole viewport head in front of the content (and, for the text view,
+    // a body opened after it when the content has none).
     static QString pageHtml(const QString &htmlContent);
     static const QString &viewportHead();
 

@@ -62,4 +62,21 @@ PlaceholdersFillFormView *pushPlaceholdersFillForm(platform::NavigationControlle
     return view;
 }
 
+PlaceholdersFillFormView *pushPlaceholdersFillForm(platform::NavigationController &navigation,
+                                                   const DecodedPlaceholderInputsList &inputs,
+                                                   const QString &templateText,
+                                                   const PlaceholdersResolverProtocol &resolver,
+                                                   FillFormFinish onFinish)
+{
+    std::vector<PlaceholderData> placeholders;
+    placeholders.reserve(inputs.size());
+    for (const auto &decoded : inputs) {
+        if (decoded) {
+            placeholders.push_back(PlaceholderData::fromDecoded(*decoded));
+        }
+    }
+    return pushPlaceholdersFillForm(navigation, std::move(placeholders), templateText, resolver,
+                                    std::move(onFinish));
+}
+
 } // namespace quillary

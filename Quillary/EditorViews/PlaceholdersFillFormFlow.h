@@ -29,4 +29,12 @@ PlaceholdersFillFormView *pushPlaceholdersFillForm(platform::NavigationControlle
                                                    const PlaceholdersResolverProtocol &resolver,
                                                    FillFormFinish onFinish);
 
+// The same for the occurrences as the resolver decoded them, each input at its field's starting
+// value.
+PlaceholdersFillFormView *pushPlaceholdersFillForm(platform::NavigationController &navigation,
+                                                   const DecodedPlaceholderInputsList &inputs,
+                                                   const QString &templateText,
+                                                   const PlaceholdersResolverProtocol &resolver,
+                                                   FillFormFinish onFinish);
+
 } // namespace quillary

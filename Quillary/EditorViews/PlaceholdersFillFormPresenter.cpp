@@ -26,14 +26,11 @@ void PlaceholdersFillFormPresenter::presentFillForm(platform::ViewController *pr
             QStringLiteral("No screen to show the fill form on; the snippet was not expanded"));
         return;
     }
-    std::vector<PlaceholderData> placeholders;
-    placeholders.reserve(inputs.size());
-    for (const auto &decoded : inputs) {
-        if (decoded) {
-            placeholders.push_back(PlaceholderData::fromDecoded(*decoded));
-        }
+    // A screen that shows the form on its own stack (the details screen) is asked to.
+    if (auto *own = dynamic_cast<FillFormPresenterProtocol *>(presenter)) {
+        own->presentFillForm(presenter, inputs, templateText, std::move(onFinish));
+        return;
     }
-
     const QPointer<platform::ViewController> weakPresenter(presenter);
     platform::NavigationController *navigation = presenter->navigationController();
     const bool pushed = navigation != nullptr;
@@ -69,16 +66,14 @@ void PlaceholdersFillFormPresenter::presentFillForm(platform::ViewController *pr
     };
 
     if (pushed) {
-        pushPlaceholdersFillForm(*navigation, std::move(placeholders), templateText, m_resolver,
-                                 std::move(finish));
+        pushPlaceholdersFillForm(*navigation, inputs, templateText, m_resolver, std::move(finish));
         return;
     }
     auto *own = new platform::NavigationController();
     // A sheet, so that the user can leave the form (Escape, or a click beside it); it has no
     // cancel button of its own.
     own->setModalPresentationStyle(platform::ViewController::PresentationStyle::Sheet);
-    pushPlaceholdersFillForm(*own, std::move(placeholders), templateText, m_resolver,
-                             std::move(finish));
+    pushPlaceholdersFillForm(*own, inputs, templateText, m_resolver, std::move(finish));
     if (!presenter->present(own, true)) {
         AppLogger::placeholders().error(QStringLiteral(
             "The fill form could not be shown over the screen; the snippet was not expanded"));

@@ -11,6 +11,7 @@ class PlaceholdersResolverProtocol;
 // dismissed and then handed on once the dismissal has finished) and hands the values on once;
 // a presenter gone by then leaves the form as it is and the values are handed on all the same.
 // The presenter keeps nothing of a form: one that is abandoned goes away with its screen.
+// A presenting screen that is itself a FillFormPresenterProtocol shows the form its own way.
 class PlaceholdersFillFormPresenter final : public FillFormPresenterProtocol
 {
 public:

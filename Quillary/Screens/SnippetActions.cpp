@@ -1,7 +1,10 @@
 #include "Quillary/Screens/SnippetActions.h"
 
+#include "Quillary/App/LocalCloudServices.h"
+#include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Store/SnippetEntity.h"
@@ -12,6 +15,8 @@
 #include "Platform/UI/ViewController.h"
 
 #include <QPointer>
+
+#include <stdexcept>
 
 namespace quillary {
 
@@ -118,6 +123,31 @@ QCoro::Task<void> showErrorAlert(platform::ViewController *presenter, QString me
                                  std::exception_ptr error, AlertServiceProtocol &alertService)
 {
     co_await alertService.showErrorAlert(presenter, message, QString(), error);
+}
+
+void reportSnippetDeleteFailure(platform::ViewController *presenter, std::exception_ptr error,
+                                AlertServiceProtocol *alertService, const AppLogger &logger)
+{
+    logger.error(QStringLiteral("Could not delete snippet: ")
+                     + AlertService::localizedDescription(error),
+                 true);
+    logEvent(AnalyticsEvent::errorPresented);
+    if (alertService) {
+        showErrorAlert(presenter, LocalizedStrings::error::couldNotDeleteSnippet(), error,
+                       *alertService);
+    }
+}
+
+QCoro::Task<void> showCollaborationMenu(platform::ViewController *presenter, SnippetEntity snippet,
+                                        AlertServiceProtocol &alertService)
+{
+    Q_UNUSED(snippet)
+    QPointer<platform::ViewController> guard(presenter);
+    AppLogger::cloud().error(QStringLiteral("Could not open the collaboration menu of a snippet: ")
+                             + localCloudFailureText());
+    co_await alertService.showErrorAlert(
+        guard, LocalizedStrings::collaboration::error::couldNotCreateShare(), QString(),
+        std::make_exception_ptr(std::runtime_error(localCloudFailureText().toStdString())));
 }
 
 } // namespace quillary

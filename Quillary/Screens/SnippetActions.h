@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Quillary/Screens/AddSnippetViewController.h"
+#include "Quillary/Store/SnippetEntity.h"
 
 #include <QString>
 
@@ -16,9 +17,9 @@ class ViewController;
 namespace quillary {
 
 class AlertServiceProtocol;
+class AppLogger;
 class SnippetShareStateProtocol;
 class SnippetsRepositoryProtocol;
-struct SnippetEntity;
 
 // The actions that every list of snippets and several screens share, shown over the screen the
 // user acted on. They run on the main thread; every text is one of the strings table's.
@@ -59,5 +60,16 @@ void showAlert(platform::ViewController &presenter, const QString &title, const 
 // when the alert has been closed (at once when it could not be shown).
 QCoro::Task<void> showErrorAlert(platform::ViewController *presenter, QString message,
                                  std::exception_ptr error, AlertServiceProtocol &alertService);
+
+// A deletion the store refused: "Could not delete snippet: " and the error logged at error level
+// (also to the crash-report log), `errorPresented` counted, and the error alert
+// "error.couldNotDeleteSnippet" shown over the screen; without an alert service it is logged only.
+void reportSnippetDeleteFailure(platform::ViewController *presenter, std::exception_ptr error,
+                                AlertServiceProtocol *alertService, const AppLogger &logger);
+
+// The collaboration menu of one snippet. Collaboration needs the cloud layer's share service;
+// without it the menu ends at once in the error its first server step would give.
+QCoro::Task<void> showCollaborationMenu(platform::ViewController *presenter, SnippetEntity snippet,
+                                        AlertServiceProtocol &alertService);
 
 } // namespace quillary

@@ -8,6 +8,7 @@
 #include "Quillary/Foundation/DispatchQueueProtocol.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
+#include "Quillary/Screens/SnippetActions.h"
 #include "Quillary/Screens/SnippetRowsModel.h"
 #include "Quillary/Screens/SnippetTableViewCell.h"
 #include "Quillary/Screens/SnippetsListHost.h"
@@ -35,17 +36,6 @@ const ColorAsset &tableViewBackground()
 {
     static const ColorAsset color(QStringLiteral("TableViewBackground"));
     return color;
-}
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &caught) {
-        return QString::fromUtf8(caught.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -302,14 +292,8 @@ void SnippetsViewController::deleteSnippet(const SnippetEntity &snippet, int row
     try {
         m_services.snippetsRepository.deleteSnippets({snippet.id});
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        AppLogger::defaultLogger().error(
-            QStringLiteral("Could not delete snippet: ") + describe(error), true);
-        logEvent(AnalyticsEvent::errorPresented);
-        if (m_services.alertService) {
-            m_services.alertService->showErrorAlert(
-                this, LocalizedStrings::error::couldNotDeleteSnippet(), QString(), error);
-        }
+        reportSnippetDeleteFailure(this, std::current_exception(), m_services.alertService,
+                                   AppLogger::defaultLogger());
         openDeleteGate();
         return;
     }

@@ -100,6 +100,23 @@ TEST(HTMLPreview, PythonsParserFindsOneViewportPerHeadAndTheRestUnchanged)
     }
 }
 
+TEST(HTMLPreview, AFragmentThatStartsWithANewerElementIsShown)
+{
+    // Qt's importer would take the unknown element after the viewport's meta for head content.
+    const QString fragments[] = {
+        QStringLiteral("<section class=\"hero\">\n  <h1>Welcome</h1>\n</section>\n"),
+        QStringLiteral("<article><p>Welcome</p></article>"),
+        QStringLiteral("<html><main>Welcome</main></html>"),
+    };
+    for (const QString &fragment : fragments) {
+        HTMLPreview preview;
+        preview.setHtmlContent(fragment);
+        EXPECT_EQ(preview.toPlainText().trimmed(), QStringLiteral("Welcome"))
+            << fragment.toStdString();
+        EXPECT_EQ(preview.htmlContent(), fragment);
+    }
+}
+
 TEST(HTMLPreview, ReloadsOnEveryUpdateAndLoadsNothing)
 {
     HTMLPreview preview;

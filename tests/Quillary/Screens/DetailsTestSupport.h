@@ -12,6 +12,7 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Persistence/PersistenceError.h"
 #include "Platform/UI/AlertController.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
@@ -43,6 +44,18 @@ inline quillary::SnippetEntity makeSnippet(const QString &id, const QString &nam
     snippet.lastUpdateAt = snippet.createdAt;
     return snippet;
 }
+
+// A store that refuses every deletion, as a full disk or a locked file would.
+class RefusingRepository : public quillary::SnippetsRepository
+{
+public:
+    using quillary::SnippetsRepository::SnippetsRepository;
+    void deleteSnippets(const QStringList &) override
+    {
+        throw platform::PersistenceError(platform::PersistenceError::Code::SaveFailed,
+                                         QStringLiteral("disk full"));
+    }
+};
 
 // May change every snippet except those it is told to refuse; shares those it is told to.
 class ShareState : public quillary::SnippetShareStateProtocol

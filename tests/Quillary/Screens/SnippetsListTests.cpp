@@ -1,3 +1,5 @@
+#include "DetailsTestSupport.h"
+
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
@@ -83,17 +85,7 @@ public:
     std::set<QString> shared;
 };
 
-// A store that refuses every deletion, as a full disk or a locked file would.
-class RefusingRepository : public SnippetsRepository
-{
-public:
-    using SnippetsRepository::SnippetsRepository;
-    void deleteSnippets(const QStringList &) override
-    {
-        throw platform::PersistenceError(platform::PersistenceError::Code::SaveFailed,
-                                         QStringLiteral("disk full"));
-    }
-};
+using detailstest::RefusingRepository;
 
 class Host : public SnippetsListHost
 {
