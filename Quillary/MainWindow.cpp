@@ -11,6 +11,7 @@
 #include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/PlaceholderScreens.h"
 #include "Quillary/Screens/SnippetActions.h"
+#include "Quillary/Screens/SnippetDetailsViewController.h"
 #include "Quillary/Screens/SnippetsViewController.h"
 
 #include "Platform/UI/Window.h"
@@ -48,7 +49,9 @@ MainViewController::Services mainServices()
         SystemDispatchQueue::mainQueue(),
         [] { return new PlaceholderCollectionsScreen; },
         [listServices] { return new SnippetsViewController(listServices); },
-        [] { return new PlaceholderDetailsScreen; },
+        [] {
+            return new SnippetDetailsViewController(SnippetDetailsViewController::appServices());
+        },
         [] { return new platform::ViewController; },
         [] {
             startDetached([] {

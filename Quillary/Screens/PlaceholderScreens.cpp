@@ -35,21 +35,4 @@ void PlaceholderCollectionsScreen::showSnippetDetails(const SnippetEntity &snipp
     }
 }
 
-PlaceholderDetailsScreen::PlaceholderDetailsScreen(QWidget *parent)
-    : SnippetDetailsScreen(parent)
-{
-    setObjectName(QStringLiteral("snippetDetailsViewController"));
-    auto *layout = new QVBoxLayout(this);
-    m_name = new QLabel(this);
-    m_name->setObjectName(QStringLiteral("snippetDetailsName"));
-    m_name->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_name);
-}
-
-void PlaceholderDetailsScreen::configure(const SnippetEntity &snippet)
-{
-    setTitle(snippet.name);
-    m_name->setText(snippet.name);
-}
-
 } // namespace quillary

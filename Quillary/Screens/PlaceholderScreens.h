@@ -1,14 +1,11 @@
 #pragma once
 
 #include "Quillary/Screens/CollectionsScreen.h"
-#include "Quillary/Screens/SnippetDetailsScreen.h"
-
-class QLabel;
 
 namespace quillary {
 
-// Stand-ins for the collections column and the details until their screens exist: they answer
-// what the main controller asks, and pass choices on so links still reach the snippets column.
+// A stand-in for the collections column until its screen exists: it answers what the main
+// controller asks, and passes choices on so links still reach the snippets column.
 class PlaceholderCollectionsScreen : public CollectionsScreen
 {
     Q_OBJECT
@@ -22,18 +19,6 @@ public:
 
 private:
     std::optional<QString> m_selected;
-};
-
-class PlaceholderDetailsScreen : public SnippetDetailsScreen
-{
-    Q_OBJECT
-public:
-    explicit PlaceholderDetailsScreen(QWidget *parent = nullptr);
-
-    void configure(const SnippetEntity &snippet) override;
-
-private:
-    QLabel *m_name = nullptr;
 };
 
 } // namespace quillary

@@ -93,7 +93,7 @@ SnippetDetailsViewController::Services SnippetDetailsViewController::appServices
 }
 
 SnippetDetailsViewController::SnippetDetailsViewController(Services services, QWidget *parent)
-    : platform::ViewController(parent)
+    : SnippetDetailsScreen(parent)
     , m_services(std::move(services))
     , m_previewFontSize(int(m_services.settingsRepository.previewFontSize()))
     , m_previewWordWrap(m_services.settingsRepository.previewWordWrap())
@@ -354,7 +354,7 @@ bool SnippetDetailsViewController::eventFilter(QObject *watched, QEvent *event)
         && event->type() == QEvent::Resize) {
         layoutTemplate();
     }
-    return platform::ViewController::eventFilter(watched, event);
+    return SnippetDetailsScreen::eventFilter(watched, event);
 }
 
 void SnippetDetailsViewController::layoutTemplate()
@@ -681,7 +681,7 @@ void SnippetDetailsViewController::showShareMenu()
 
 void SnippetDetailsViewController::viewWillAppear(bool animated)
 {
-    platform::ViewController::viewWillAppear(animated);
+    SnippetDetailsScreen::viewWillAppear(animated);
     if (platform::NavigationController *navigation = navigationController()) {
         navigation->setToolbarHidden(false);
     }
@@ -689,7 +689,7 @@ void SnippetDetailsViewController::viewWillAppear(bool animated)
 
 void SnippetDetailsViewController::viewWillDisappear(bool animated)
 {
-    platform::ViewController::viewWillDisappear(animated);
+    SnippetDetailsScreen::viewWillDisappear(animated);
     // Screens below and above this one have no toolbar.
     if (platform::NavigationController *navigation = navigationController()) {
         navigation->setToolbarHidden(true);

@@ -2,10 +2,10 @@
 
 #include "Quillary/Placeholders/FillFormPresenterProtocol.h"
 #include "Quillary/Screens/SnippetDetailsPanelView.h"
+#include "Quillary/Screens/SnippetDetailsScreen.h"
 #include "Quillary/Store/SnippetEntity.h"
 
 #include "Platform/Combine/Cancellable.h"
-#include "Platform/UI/ViewController.h"
 
 #include <QPointer>
 
@@ -40,8 +40,7 @@ struct SnippetActionsServices;
 // delete, share, and for Markdown and HTML a rendered preview over the template. Callers create
 // it, configure it with a snippet and push it; store changes configure it again, and a snippet
 // that is no longer in the store takes the screen (and whatever was pushed above it) away.
-class SnippetDetailsViewController : public platform::ViewController,
-                                     public FillFormPresenterProtocol
+class SnippetDetailsViewController : public SnippetDetailsScreen, public FillFormPresenterProtocol
 {
     Q_OBJECT
 public:
@@ -71,7 +70,7 @@ public:
     ~SnippetDetailsViewController() override;
 
     // Shows the snippet; called again with each store change that still holds it.
-    void configure(const SnippetEntity &snippet);
+    void configure(const SnippetEntity &snippet) override;
     const std::optional<SnippetEntity> &snippet() const { return m_snippet; }
 
     // The bar and toolbar actions. Without a snippet each does nothing, except that the share
