@@ -50,7 +50,10 @@ MainViewController::Services mainServices()
         [] { return new PlaceholderCollectionsScreen; },
         [listServices] { return new SnippetsViewController(listServices); },
         [] {
-            return new SnippetDetailsViewController(SnippetDetailsViewController::appServices());
+            SnippetDetailsViewController::Services services
+                = SnippetDetailsViewController::appServices();
+            services.makeAddSnippetScreen = makeAppAddSnippetScreen;
+            return new SnippetDetailsViewController(std::move(services));
         },
         [] { return new platform::ViewController; },
         [] {

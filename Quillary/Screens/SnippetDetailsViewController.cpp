@@ -113,7 +113,7 @@ SnippetDetailsViewController::~SnippetDetailsViewController()
 SnippetActionsServices SnippetDetailsViewController::actionServices() const
 {
     return SnippetActionsServices {m_services.snippetsRepository, m_services.shareState,
-                                   m_services.alertService};
+                                   m_services.alertService, m_services.makeAddSnippetScreen};
 }
 
 void SnippetDetailsViewController::viewDidLoad()

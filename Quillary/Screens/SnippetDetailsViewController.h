@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,7 @@ class Pasteboard;
 
 namespace quillary {
 
+class AddSnippetViewController;
 class AlertServiceProtocol;
 class ElidedLabel;
 class FilledSnippetProvider;
@@ -57,8 +59,10 @@ public:
         const PlaceholdersResolverProtocol &placeholdersResolver;
         platform::Pasteboard &pasteboard;
         SnippetDetailsPanelView::Sharing sharing;
+        // The editor the edit button opens; none: the button stops after its checks.
+        std::function<AddSnippetViewController *()> makeAddSnippetScreen = {};
     };
-    // The app's own, from its service container.
+    // The app's own, from its service container (the editor is the program's to give).
     static Services appServices();
 
     static constexpr int iconSize = 32;

@@ -179,6 +179,18 @@ TEST_F(SnippetDetailsTest, TheToolbarHasThePreviewToggleOnlyForMarkdownAndHTML)
     EXPECT_TRUE(stack->isToolbarHidden());
 }
 
+TEST_F(SnippetDetailsTest, TheEditButtonOpensTheEditorOnlyAfterItsChecks)
+{
+    openWith({makeSnippet("1", "Greeting")});
+    shareState.refused.insert(QStringLiteral("1"));
+    SnippetDetailsViewController &details = showDetails(QStringLiteral("1"));
+    toolbarItem(details, "editSnippetButton")->trigger();
+    platform::AlertController *refused = waitForAlert();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->alertTitle(),
+              LocalizedStrings::collaboration::error::noPermissionToEdit::title());
+}
+
 TEST_F(SnippetDetailsTest, ThePreviewStateIsRememberedForTheNextSnippetOfTheFormat)
 {
     openWith({makeSnippet("m1", "Notes", QStringLiteral("# Hi {@text|Name@} {@key|a@}"),
