@@ -50,19 +50,19 @@ namespace quillary {
 
 namespace {
 
-const ColorAsset &color(const char *name)
+// The screen's colours, each looked up once.
+struct Palette
 {
-    // The screen's few colours, each looked up once.
-    static const ColorAsset background(QStringLiteral("Background"));
-    static const ColorAsset bar(QStringLiteral("SnippetPreviewBar"));
-    static const ColorAsset barText(QStringLiteral("SnippetPreviewBarText"));
-    static const ColorAsset editor(QStringLiteral("CodeEditorBackground"));
-    for (const ColorAsset *asset : {&background, &bar, &barText, &editor}) {
-        if (asset->name() == QLatin1String(name)) {
-            return *asset;
-        }
-    }
-    return background;
+    ColorAsset background {QStringLiteral("Background")};
+    ColorAsset previewBar {QStringLiteral("SnippetPreviewBar")};
+    ColorAsset previewBarText {QStringLiteral("SnippetPreviewBarText")};
+    ColorAsset codeEditor {QStringLiteral("CodeEditorBackground")};
+};
+
+const Palette &colors()
+{
+    static const Palette palette;
+    return palette;
 }
 
 bool isDark()
@@ -100,7 +100,7 @@ SnippetDetailsViewController::SnippetDetailsViewController(Services services, QW
 {
     setObjectName(QStringLiteral("snippetDetailsViewController"));
     // The font size is read once, here, for the life of the screen.
-    m_templateTextView = new PreviewCodeTextView(m_previewFontSize);
+    m_templateTextView = new PreviewCodeTextView(m_previewFontSize, this);
     m_templateTextView->setObjectName(QStringLiteral("snippetTemplateTextView"));
 }
 
@@ -213,8 +213,7 @@ void SnippetDetailsViewController::setupViews()
         if (m_markdownPreview) {
             // The Markdown preview follows the appearance; the HTML one keeps its page's
             // own white.
-            setBackground(m_markdownPreview,
-                          isDark() ? color("CodeEditorBackground").color() : Qt::white);
+            setBackground(m_markdownPreview, isDark() ? colors().codeEditor.color() : Qt::white);
         }
         updateToolbarAppearance();
     });
@@ -296,14 +295,13 @@ void SnippetDetailsViewController::updateToolbarAppearance()
 
 void SnippetDetailsViewController::applyColors()
 {
-    setBackground(this, color("Background").color());
-    setBackground(m_previewBar, color("SnippetPreviewBar").color());
+    setBackground(this, colors().background.color());
+    setBackground(m_previewBar, colors().previewBar.color());
     QPalette barText = m_previewLabel->palette();
-    barText.setColor(QPalette::WindowText, color("SnippetPreviewBarText").color());
+    barText.setColor(QPalette::WindowText, colors().previewBarText.color());
     m_previewLabel->setPalette(barText);
     const bool rich = m_snippet && m_snippet->syntax == HighlighterSyntax::richText;
-    const QColor templateBackground
-        = rich ? QColor(Qt::white) : color("CodeEditorBackground").color();
+    const QColor templateBackground = rich ? QColor(Qt::white) : colors().codeEditor.color();
     setBackground(m_templateScrollView->viewport(), templateBackground);
     setBackground(m_templateScrollView->widget(), templateBackground);
 }
@@ -324,18 +322,18 @@ bool SnippetDetailsViewController::isPreviewShown() const
 void SnippetDetailsViewController::configure(const SnippetEntity &snippet)
 {
     m_snippet = snippet;
+    m_closed = false;
     loadViewIfNeeded();
     m_iconView->setIcon(loadImageAsset(highlighterSyntax::iconName(snippet.syntax)));
     m_titleLabel->setText(snippet.name);
 
-    const QString templateText = snippet.templateText();
-    m_templateTextView->setText(templateText, highlighterSyntax::toRaw(snippet.syntax));
-    m_templateTextView->refreshLiveForm();
-    m_templateTextView->enableLiveForm();
     // Rich text always wraps; every other format as the setting read with the views says.
     m_wrapsTemplate = snippet.syntax == HighlighterSyntax::richText || m_previewWordWrap;
     m_templateTextView->textView()->setLineWrapMode(m_wrapsTemplate ? QTextEdit::WidgetWidth
                                                                     : QTextEdit::NoWrap);
+    m_templateTextView->setText(snippet.templateText(), highlighterSyntax::toRaw(snippet.syntax));
+    m_templateTextView->refreshLiveForm();
+    m_templateTextView->enableLiveForm();
     applyColors();
     layoutTemplate();
 
@@ -425,8 +423,7 @@ void SnippetDetailsViewController::showMarkdownPreview()
     m_markdownPreview->setContent(text, int(m_services.settingsRepository.previewFontSize()),
                                   m_services.settingsRepository.previewWordWrap());
     if (m_markdownPreview->isHidden()) {
-        setBackground(m_markdownPreview,
-                      isDark() ? color("CodeEditorBackground").color() : Qt::white);
+        setBackground(m_markdownPreview, isDark() ? colors().codeEditor.color() : Qt::white);
         placePreview(m_markdownPreview);
         updateToolbarAppearance();
     }
