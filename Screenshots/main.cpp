@@ -43,7 +43,6 @@ bool redirectDataFolders(const QTemporaryDir &root)
     const std::pair<const char *, const char *> folders[] = {
         {"QUILLARY_GROUP_DIR", "group"},
         {"QUILLARY_CONFIG_DIR", "config"},
-        {"QUILLARY_CLOUD_DIR", "cloud"},
         {"XDG_RUNTIME_DIR", "runtime"},
     };
     for (const auto &[variable, name] : folders) {

@@ -78,15 +78,6 @@ std::optional<QString> Container::configDirectory()
     return ensurePrivateBelow(configHome(), configHome() + QStringLiteral("/quillary"));
 }
 
-std::optional<QString> Container::cloud(const QString &containerId)
-{
-    const QString override = qEnvironmentVariable("QUILLARY_CLOUD_DIR");
-    if (!override.isEmpty()) {
-        return privateFolder(override);
-    }
-    return ensurePrivateBelow(dataHome(), dataHome() + QStringLiteral("/quillary/") + containerId);
-}
-
 std::optional<QString> Container::privateFolder(const QString &path)
 {
     if (path.isEmpty()) {

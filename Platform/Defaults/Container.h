@@ -19,8 +19,6 @@ public:
     // The folder of each program's standard settings: $XDG_CONFIG_HOME/quillary/, or
     // QUILLARY_CONFIG_DIR.
     static std::optional<QString> configDirectory();
-    // The local cloud container: $XDG_DATA_HOME/quillary/<containerId>/, or QUILLARY_CLOUD_DIR.
-    static std::optional<QString> cloud(const QString &containerId);
     // A folder only the user can enter (0700) for temporary files such as exports:
     // $XDG_RUNTIME_DIR/quillary when that is set, else the cache folder. The mode is checked and
     // repaired every time, so a folder someone else prepared is never used as it is.

@@ -8,14 +8,14 @@ namespace testsupport {
 TempContainer::TempContainer()
 {
     QDir root(m_dir.path());
-    for (const char *sub : {"group", "config", "cloud", "runtime"}) {
+    for (const char *sub : {"group", "config", "runtime"}) {
         root.mkpath(QString::fromLatin1(sub));
     }
     QFile::setPermissions(runtimeDir(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     set("QUILLARY_GROUP_DIR", groupDir());
     set("QUILLARY_CONFIG_DIR", configDir());
-    set("QUILLARY_CLOUD_DIR", cloudDir());
+    unset("QUILLARY_CLOUD_URL");
     set("XDG_RUNTIME_DIR", runtimeDir());
 }
 
@@ -40,11 +40,6 @@ QString TempContainer::configDir() const
     return m_dir.filePath(QStringLiteral("config"));
 }
 
-QString TempContainer::cloudDir() const
-{
-    return m_dir.filePath(QStringLiteral("cloud"));
-}
-
 QString TempContainer::runtimeDir() const
 {
     return m_dir.filePath(QStringLiteral("runtime"));
@@ -64,6 +59,12 @@ void TempContainer::set(const char *name, const QString &value)
             = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
     }
     qputenv(name, value.toUtf8());
+}
+
+void TempContainer::unset(const char *name)
+{
+    set(name, QString());
+    qunsetenv(name);
 }
 
 } // namespace testsupport

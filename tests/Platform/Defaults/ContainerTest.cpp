@@ -18,8 +18,6 @@ TEST(ContainerTest, OverridesPointEveryFolderElsewhere)
     EXPECT_EQ(Container::appGroup(QStringLiteral("group.renvaldor.Quillary")),
               QDir(temp.groupDir()).absolutePath());
     EXPECT_EQ(Container::configDirectory(), QDir(temp.configDir()).absolutePath());
-    EXPECT_EQ(Container::cloud(QStringLiteral("iCloud.renvaldor.quillary")),
-              QDir(temp.cloudDir()).absolutePath());
 }
 
 TEST(ContainerTest, PrivateTemporaryFolderIsOnlyTheUsers)
@@ -68,9 +66,8 @@ TEST(ContainerTest, LibraryFoldersArePrivateAndRepairedWhenLooser)
     EXPECT_EQ(modeOf(temp.groupDir()), 0755u);
     EXPECT_TRUE(Container::appGroup(group));
     EXPECT_TRUE(Container::configDirectory());
-    EXPECT_TRUE(Container::cloud(QStringLiteral("iCloud.renvaldor.quillary")));
     const auto storage = Container::privateFolder(temp.groupDir() + QStringLiteral("/storage"));
-    for (const QString &folder : {temp.groupDir(), temp.configDir(), temp.cloudDir(), *storage}) {
+    for (const QString &folder : {temp.groupDir(), temp.configDir(), *storage}) {
         EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
     }
 

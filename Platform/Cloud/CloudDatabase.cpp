@@ -1,0 +1,611 @@
+#include "Platform/Cloud/CloudDatabase.h"
+
+#include "Platform/Cloud/CloudBackend.h"
+#include "Platform/Cloud/CloudContainer.h"
+#include "Platform/Cloud/RecordCoding.h"
+
+#include <QCoro/QCoroFuture>
+#include <QTimeZone>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+using Access = CloudBackend::Access;
+using Done = CloudBackend::Done;
+using Params = std::vector<std::optional<QByteArray>>;
+
+QByteArray ownerParam(const RecordZoneId &zone)
+{
+    return zone.hasDefaultOwner() ? QByteArray() : zone.ownerName.toUtf8();
+}
+
+nlohmann::json idJson(const RecordId &id)
+{
+    return {{"owner", ownerParam(id.zoneId).toStdString()},
+            {"zone", id.zoneId.zoneName.toStdString()},
+            {"name", id.recordName.toStdString()}};
+}
+
+QByteArray dump(const nlohmann::json &json)
+{
+    return QByteArray::fromStdString(
+        json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// A text[] literal: every element quoted, its quotes and backslashes escaped.
+QByteArray textArray(const QStringList &texts)
+{
+    QByteArray literal("{");
+    for (const QString &text : texts) {
+        if (literal.size() > 1) {
+            literal += ',';
+        }
+        QByteArray element = text.toUtf8();
+        element.replace('\\', "\\\\").replace('"', "\\\"");
+        literal += '"' + element + '"';
+    }
+    return literal + '}';
+}
+
+std::optional<QByteArray> keysParam(const std::optional<QStringList> &keys)
+{
+    if (!keys) {
+        return std::nullopt;
+    }
+    for (const QString &key : *keys) {
+        if (!recordcoding::isValidKey(key)) {
+            throw CloudError(CloudError::Code::invalidArguments,
+                             QStringLiteral("invalid desired key: ") + key.left(64));
+        }
+    }
+    return textArray(*keys);
+}
+
+QDateTime dateOf(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+void checkName(const QString &name, const char *what)
+{
+    if (name.isEmpty() || name.size() > 255 || std::any_of(name.begin(), name.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        })) {
+        throw CloudError(CloudError::Code::invalidArguments,
+                         QStringLiteral("invalid %1: %2").arg(QLatin1String(what), name.left(64)));
+    }
+}
+
+std::vector<QString> zoneNames(const std::vector<RecordId> &ids)
+{
+    std::vector<QString> names;
+    for (const RecordId &id : ids) {
+        names.push_back(id.zoneId.zoneName);
+    }
+    return names;
+}
+
+} // namespace
+
+CloudDatabase::CloudDatabase(CloudContainer &container, DatabaseScope scope)
+    : m_container(container)
+    , m_scope(scope)
+{ }
+
+RecordZoneId CloudDatabase::answerZone(const QString &owner, const QString &name) const
+{
+    return RecordZoneId {
+        name, m_scope == DatabaseScope::privateScope ? RecordZoneId::defaultOwnerName() : owner};
+}
+
+QCoro::Task<std::vector<RecordZoneId>> CloudDatabase::saveZones(std::vector<QString> names)
+{
+    CloudBackend &server = m_container.backend();
+    if (m_scope != DatabaseScope::privateScope) {
+        throw CloudError(CloudError::Code::permissionFailure,
+                         QStringLiteral("zones are made in the private database"));
+    }
+    m_container.faults().check(CloudFaults::Call::saveZones, m_scope, names);
+    QStringList list;
+    for (const QString &name : names) {
+        checkName(name, "zone name");
+        list << name;
+    }
+    const QByteArray array = textArray(list);
+    const auto pending = server.submit<Done>(Access::write, [array](PgConnection &c) {
+        c.exec("SELECT * FROM cloud.save_zones($1::text[])", {array});
+        return Done {};
+    });
+    co_await pending;
+    std::vector<RecordZoneId> saved;
+    for (const QString &name : names) {
+        saved.push_back(RecordZoneId {name});
+    }
+    co_return saved;
+}
+
+QCoro::Task<> CloudDatabase::deleteZones(std::vector<RecordZoneId> zones)
+{
+    CloudBackend &server = m_container.backend();
+    QStringList owners;
+    QStringList names;
+    std::vector<QString> zoneList;
+    for (const RecordZoneId &zone : zones) {
+        checkName(zone.zoneName, "zone name");
+        owners << QString::fromUtf8(ownerParam(zone));
+        names << zone.zoneName;
+        zoneList.push_back(zone.zoneName);
+    }
+    m_container.faults().check(CloudFaults::Call::deleteZones, m_scope, zoneList);
+    const Params params {QByteArray::number(int(m_scope)), textArray(owners), textArray(names)};
+    const auto pending = server.submit<Done>(Access::write, [params](PgConnection &c) {
+        c.exec("SELECT cloud.delete_zones($1::smallint, $2::text[], $3::text[])", params);
+        return Done {};
+    });
+    co_await pending;
+}
+
+QCoro::Task<std::vector<RecordZone>> CloudDatabase::fetchAllZones()
+{
+    CloudBackend &server = m_container.backend();
+    m_container.faults().check(CloudFaults::Call::fetchZones, m_scope);
+    const QByteArray scope = QByteArray::number(int(m_scope));
+    const auto pending = server.submit<std::vector<std::tuple<QString, QString, bool>>>(
+        Access::read, [scope](PgConnection &c) {
+            const PgResult result = c.exec(
+                "SELECT zone_owner, zone_name, is_shared FROM cloud.fetch_zones($1::smallint)",
+                {scope});
+            std::vector<std::tuple<QString, QString, bool>> zones;
+            for (int row = 0; row < result.rows(); ++row) {
+                zones.emplace_back(result.text(row, 0), result.text(row, 1),
+                                   result.boolean(row, 2));
+            }
+            return zones;
+        });
+    const std::vector<std::tuple<QString, QString, bool>> rows = co_await pending;
+    std::vector<RecordZone> zones;
+    for (const auto &[owner, name, shared] : rows) {
+        zones.push_back(RecordZone {answerZone(owner, name), shared});
+    }
+    co_return zones;
+}
+
+QCoro::Task<CloudDatabase::Modification> CloudDatabase::modifyRecords(std::vector<Record> saves,
+                                                                      std::vector<RecordId> deletes,
+                                                                      SavePolicy policy)
+{
+    CloudBackend &server = m_container.backend();
+    std::vector<QString> zones = zoneNames(deletes);
+    for (const Record &record : saves) {
+        zones.push_back(record.recordId().zoneId.zoneName);
+    }
+    m_container.faults().check(CloudFaults::Call::modifyRecords, m_scope, zones);
+
+    Modification answer;
+    nlohmann::json saveList = nlohmann::json::array();
+    std::vector<std::size_t> sent; // which saves went to the server
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const Record &record = saves[i];
+        checkName(record.recordId().recordName, "record name");
+        checkName(record.recordId().zoneId.zoneName, "zone name");
+        checkName(record.recordType(), "record type");
+        const QByteArray fields = recordcoding::encodeFields(record.fields());
+        if (m_container.faults().takeKeptChangeTag(record.recordType())) {
+            continue;
+        }
+        nlohmann::json item = idJson(record.recordId());
+        item["type"] = record.recordType().toStdString();
+        item["fields"]
+            = nlohmann::json::parse(fields.constData(), fields.constData() + fields.size());
+        item["expect"] = record.changeTag() ? nlohmann::json(record.changeTag()->toStdString())
+                                            : nlohmann::json();
+        item["force"] = policy == SavePolicy::allKeys;
+        saveList.push_back(std::move(item));
+        sent.push_back(i);
+    }
+    nlohmann::json deleteList = nlohmann::json::array();
+    for (const RecordId &id : deletes) {
+        checkName(id.recordName, "record name");
+        checkName(id.zoneId.zoneName, "zone name");
+        deleteList.push_back(idJson(id));
+    }
+    const Params params {QByteArray::number(int(m_scope)), dump(saveList), dump(deleteList)};
+    std::vector<std::pair<QString, qint64>> tags;
+    try {
+        const auto pending = server.submit<std::vector<std::pair<QString, qint64>>>(
+            Access::write, [params](PgConnection &c) {
+                const PgResult result
+                    = c.exec("SELECT change_tag, modified_ms FROM "
+                             "cloud.modify_records($1::smallint, $2::jsonb, $3::jsonb)",
+                             params);
+                std::vector<std::pair<QString, qint64>> rows;
+                for (int row = 0; row < result.rows(); ++row) {
+                    rows.emplace_back(result.text(row, 0), result.integer(row, 1));
+                }
+                return rows;
+            });
+        tags = co_await pending;
+    } catch (CloudError &error) {
+        // The server counts the items it was sent; the caller counts its own.
+        if (error.itemIndex && *error.itemIndex >= 0) {
+            const auto index = std::size_t(*error.itemIndex);
+            error.itemIndex = index < sent.size() ? int(sent[index])
+                                                  : int(saves.size() + (index - sent.size()));
+        }
+        throw;
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        Record record = saves[i];
+        if (next < sent.size() && sent[next] == i && next < tags.size()) {
+            record.setChangeTag(tags[next].first);
+            record.setModificationDate(dateOf(tags[next].second));
+            ++next;
+        }
+        answer.saved.push_back(std::move(record));
+    }
+    answer.deleted = std::move(deletes);
+    co_return answer;
+}
+
+QCoro::Task<std::vector<RecordResult>>
+CloudDatabase::fetchRecords(std::vector<RecordId> ids, std::optional<QStringList> desiredKeys)
+{
+    CloudBackend &server = m_container.backend();
+    m_container.faults().check(CloudFaults::Call::fetchRecords, m_scope, zoneNames(ids));
+    nlohmann::json list = nlohmann::json::array();
+    for (const RecordId &id : ids) {
+        checkName(id.recordName, "record name");
+        checkName(id.zoneId.zoneName, "zone name");
+        list.push_back(idJson(id));
+    }
+    const Params params {QByteArray::number(int(m_scope)), dump(list), keysParam(desiredKeys)};
+    using Row = std::tuple<QString, QString, QString, QString, QByteArray, QString, qint64>;
+    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
+        const PgResult result
+            = c.exec("SELECT zone_owner, zone_name, name, type, fields, change_tag, modified_ms "
+                     "FROM cloud.fetch_records($1::smallint, $2::jsonb, $3::text[])",
+                     params);
+        std::vector<Row> found;
+        for (int row = 0; row < result.rows(); ++row) {
+            found.emplace_back(result.text(row, 0), result.text(row, 1), result.text(row, 2),
+                               result.text(row, 3), result.bytes(row, 4), result.text(row, 5),
+                               result.integer(row, 6));
+        }
+        return found;
+    });
+    const std::vector<Row> rows = co_await pending;
+    std::vector<RecordResult> results;
+    for (const RecordId &id : ids) {
+        RecordResult result {id, std::nullopt, std::nullopt};
+        for (const auto &[owner, zone, name, type, fields, tag, modified] : rows) {
+            if (name == id.recordName && zone == id.zoneId.zoneName
+                && (id.zoneId.hasDefaultOwner() || owner == id.zoneId.ownerName)) {
+                Record record(type, id);
+                record.setFields(recordcoding::decodeFields(fields));
+                record.setChangeTag(tag);
+                record.setModificationDate(dateOf(modified));
+                result.record = std::move(record);
+                break;
+            }
+        }
+        if (!result.record) {
+            result.error = CloudError(CloudError::Code::unknownItem,
+                                      QStringLiteral("no record ") + id.recordName.left(64));
+        }
+        results.push_back(std::move(result));
+    }
+    co_return results;
+}
+
+QCoro::Task<QueryResult> CloudDatabase::perform(Query query, std::optional<RecordZoneId> zone,
+                                                std::optional<QStringList> desiredKeys,
+                                                int resultsLimit)
+{
+    QueryCursor start;
+    start.query = std::move(query);
+    start.zone = std::move(zone);
+    start.desiredKeys = std::move(desiredKeys);
+    start.resultsLimit = resultsLimit;
+    co_return co_await perform(std::move(start));
+}
+
+QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
+{
+    CloudBackend &server = m_container.backend();
+    std::vector<QString> zones;
+    if (cursor.zone) {
+        checkName(cursor.zone->zoneName, "zone name");
+        zones.push_back(cursor.zone->zoneName);
+    }
+    m_container.faults().check(CloudFaults::Call::query, m_scope, zones);
+    checkName(cursor.query.recordType, "record type");
+    if (cursor.query.sortKey && !recordcoding::isValidKey(*cursor.query.sortKey)) {
+        throw CloudError(CloudError::Code::invalidArguments, QStringLiteral("invalid sort key"));
+    }
+    const int page = m_container.faults().pageMaximum(pageMaximum);
+    const int limit = cursor.resultsLimit <= 0 ? page : std::min(cursor.resultsLimit, page);
+    const bool resumed = cursor.afterZone != 0;
+    const Params params {
+        QByteArray::number(int(m_scope)),
+        cursor.zone ? std::optional(ownerParam(*cursor.zone)) : std::nullopt,
+        cursor.zone ? std::optional(cursor.zone->zoneName.toUtf8()) : std::nullopt,
+        cursor.query.recordType.toUtf8(),
+        keysParam(cursor.desiredKeys),
+        cursor.query.sortKey ? std::optional(cursor.query.sortKey->toUtf8()) : std::nullopt,
+        cursor.query.ascending ? QByteArray("false") : QByteArray("true"),
+        QByteArray::number(limit + 1),
+        resumed ? std::optional(cursor.afterSortValue) : std::nullopt,
+        resumed ? std::optional(QByteArray::number(cursor.afterZone)) : std::nullopt,
+        resumed ? std::optional(cursor.afterName.toUtf8()) : std::nullopt,
+    };
+    using Row
+        = std::tuple<qint64, QString, QString, QString, QByteArray, QString, qint64, QByteArray>;
+    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
+        const PgResult result = c.exec("SELECT zone_id, zone_owner, zone_name, name, fields, "
+                                       "change_tag, modified_ms, sort_value "
+                                       "FROM cloud.query_records($1::smallint, $2, $3, $4, "
+                                       "$5::text[], $6, $7::boolean, $8::integer, "
+                                       "$9::jsonb, $10::bigint, $11)",
+                                       params);
+        std::vector<Row> found;
+        found.reserve(std::size_t(result.rows()));
+        for (int row = 0; row < result.rows(); ++row) {
+            found.emplace_back(result.integer(row, 0), result.text(row, 1), result.text(row, 2),
+                               result.text(row, 3), result.bytes(row, 4), result.text(row, 5),
+                               result.integer(row, 6), result.bytes(row, 7));
+        }
+        return found;
+    });
+    const std::vector<Row> rows = co_await pending;
+    QueryResult answer;
+    const std::size_t kept = std::min(rows.size(), std::size_t(limit));
+    answer.results.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto &[zoneId, owner, zoneName, name, fields, tag, modified, sortValue] = rows[i];
+        RecordId id {name, cursor.zone ? *cursor.zone : answerZone(owner, zoneName)};
+        RecordResult result {id, std::nullopt, std::nullopt};
+        if (const auto fault = m_container.faults().recordFault(name)) {
+            result.error = CloudError(
+                *fault, QStringLiteral("injected failure of the record ") + name.left(64));
+        } else {
+            Record record(cursor.query.recordType, id);
+            record.setFields(recordcoding::decodeFields(fields));
+            record.setChangeTag(tag);
+            record.setModificationDate(dateOf(modified));
+            result.record = std::move(record);
+        }
+        answer.results.push_back(std::move(result));
+    }
+    if (rows.size() > kept) {
+        const auto &[zoneId, owner, zoneName, name, fields, tag, modified, sortValue]
+            = rows[kept - 1];
+        QueryCursor next = cursor;
+        next.afterZone = zoneId;
+        next.afterName = name;
+        next.afterSortValue = sortValue;
+        answer.cursor = std::move(next);
+    }
+    co_return answer;
+}
+
+QCoro::Task<ZoneChanges> CloudDatabase::fetchZoneChanges(RecordZoneId zone,
+                                                         std::optional<ZoneChangeToken> token,
+                                                         int resultsLimit)
+{
+    CloudBackend &server = m_container.backend();
+    checkName(zone.zoneName, "zone name");
+    m_container.faults().check(CloudFaults::Call::zoneChanges, m_scope, {zone.zoneName});
+    const int page = m_container.faults().pageMaximum(pageMaximum);
+    const int limit = resultsLimit <= 0 ? page : std::min(resultsLimit, page);
+    const Params params {
+        QByteArray::number(int(m_scope)),
+        ownerParam(zone),
+        zone.zoneName.toUtf8(),
+        token ? std::optional(QByteArray::number(token->zone)) : std::nullopt,
+        QByteArray::number(token ? token->change : 0),
+        QByteArray::number(limit),
+    };
+    struct Row
+    {
+        qint64 zone;
+        qint64 seq;
+        QString name;
+        QString type;
+        QByteArray fields;
+        QString tag;
+        qint64 modified;
+        bool deleted;
+    };
+    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
+        const PgResult result
+            = c.exec("SELECT zone_id, seq, name, type, fields, change_tag, modified_ms, deleted "
+                     "FROM cloud.zone_changes($1::smallint, $2, $3, $4::bigint, $5::bigint, "
+                     "$6::integer)",
+                     params);
+        std::vector<Row> found;
+        for (int row = 0; row < result.rows(); ++row) {
+            found.push_back(Row {result.integer(row, 0), result.integer(row, 1),
+                                 result.text(row, 2), result.text(row, 3), result.bytes(row, 4),
+                                 result.text(row, 5),
+                                 result.isNull(row, 6) ? 0 : result.integer(row, 6),
+                                 !result.isNull(row, 7) && result.boolean(row, 7)});
+        }
+        return found;
+    });
+    const std::vector<Row> rows = co_await pending;
+    ZoneChanges changes;
+    if (rows.empty()) {
+        throw CloudError(CloudError::Code::internalError,
+                         QStringLiteral("the server named no zone"));
+    }
+    changes.token = ZoneChangeToken {rows.front().zone,
+                                     token && token->zone == rows.front().zone ? token->change : 0};
+    const std::size_t end = std::min(rows.size(), std::size_t(limit) + 1);
+    for (std::size_t i = 1; i < end; ++i) {
+        const Row &row = rows[i];
+        if (row.deleted) {
+            changes.deleted.push_back(RecordId {row.name, zone});
+        } else {
+            Record record(row.type, RecordId {row.name, zone});
+            record.setFields(recordcoding::decodeFields(row.fields));
+            record.setChangeTag(row.tag);
+            record.setModificationDate(dateOf(row.modified));
+            changes.changed.push_back(std::move(record));
+        }
+        changes.token.change = row.seq;
+    }
+    changes.moreComing = rows.size() > end;
+    co_return changes;
+}
+
+QCoro::Task<DatabaseChanges> CloudDatabase::fetchDatabaseChanges(std::optional<qint64> token,
+                                                                 int resultsLimit)
+{
+    CloudBackend &server = m_container.backend();
+    m_container.faults().check(CloudFaults::Call::databaseChanges, m_scope);
+    const int page = m_container.faults().pageMaximum(pageMaximum);
+    const int limit = resultsLimit <= 0 ? page : std::min(resultsLimit, page);
+    const Params params {QByteArray::number(int(m_scope)), QByteArray::number(token.value_or(0)),
+                         QByteArray::number(limit)};
+    using Row = std::tuple<qint64, QString, QString, int>;
+    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
+        const PgResult result
+            = c.exec("SELECT seq, zone_owner, zone_name, kind "
+                     "FROM cloud.database_changes($1::smallint, $2::bigint, $3::integer)",
+                     params);
+        std::vector<Row> found;
+        for (int row = 0; row < result.rows(); ++row) {
+            found.emplace_back(result.integer(row, 0), result.text(row, 1), result.text(row, 2),
+                               int(result.integer(row, 3)));
+        }
+        return found;
+    });
+    const std::vector<Row> rows = co_await pending;
+    DatabaseChanges changes;
+    changes.token = token.value_or(0);
+    const std::size_t kept = std::min(rows.size(), std::size_t(limit));
+    for (std::size_t i = 0; i < kept; ++i) {
+        const auto &[seq, owner, name, kind] = rows[i];
+        changes.events.push_back(
+            ZoneEvent {answerZone(owner, name), static_cast<ZoneEvent::Kind>(kind)});
+        changes.token = seq;
+    }
+    changes.moreComing = rows.size() > kept;
+    co_return changes;
+}
+
+QCoro::Task<Share> CloudDatabase::fetchShare(RecordZoneId zone)
+{
+    CloudBackend &server = m_container.backend();
+    checkName(zone.zoneName, "zone name");
+    m_container.faults().check(CloudFaults::Call::shares, m_scope, {zone.zoneName});
+    const Params params {QByteArray::number(int(m_scope)), ownerParam(zone),
+                         zone.zoneName.toUtf8()};
+    const RecordId recordId {Share::recordName(), zone};
+    const Params recordParams {QByteArray::number(int(m_scope)),
+                               dump(nlohmann::json::array({idJson(recordId)}))};
+    const auto pending
+        = server.submit<Share>(Access::read, [params, recordParams, recordId](PgConnection &c) {
+              Share share;
+              const QString me = c.exec("SELECT name FROM cloud.account_status()").text(0, 0);
+              const PgResult people
+                  = c.exec("SELECT member, perm, accepted, is_owner, token "
+                           "FROM cloud.share_participants($1::smallint, $2, $3)",
+                           params);
+              for (int row = 0; row < people.rows(); ++row) {
+                  ShareParticipant participant {
+                      people.text(row, 0),
+                      static_cast<ShareParticipant::Permission>(people.integer(row, 1)),
+                      static_cast<ShareParticipant::Acceptance>(people.integer(row, 2)),
+                      people.boolean(row, 3)};
+                  if (participant.isOwner) {
+                      share.owner = participant;
+                      if (!people.isNull(row, 4)) {
+                          share.invitationToken = people.text(row, 4);
+                      }
+                  }
+                  if (participant.userName == me) {
+                      share.currentUserParticipant = participant;
+                  }
+                  share.participants.push_back(std::move(participant));
+              }
+              const PgResult record
+                  = c.exec("SELECT type, fields, change_tag, modified_ms "
+                           "FROM cloud.fetch_records($1::smallint, $2::jsonb, NULL)",
+                           recordParams);
+              share.record = Record(Share::recordType(), recordId);
+              if (record.rows() == 1) {
+                  share.record.setFields(recordcoding::decodeFields(record.bytes(0, 1)));
+                  share.record.setChangeTag(record.text(0, 2));
+                  share.record.setModificationDate(dateOf(record.integer(0, 3)));
+              }
+              return share;
+          });
+    co_return co_await pending;
+}
+
+QCoro::Task<> CloudDatabase::setParticipant(RecordZoneId zone, QString userName,
+                                            ShareParticipant::Permission permission)
+{
+    CloudBackend &server = m_container.backend();
+    checkName(zone.zoneName, "zone name");
+    checkName(userName, "account name");
+    m_container.faults().check(CloudFaults::Call::shares, m_scope, {zone.zoneName});
+    if (m_scope != DatabaseScope::privateScope) {
+        throw CloudError(CloudError::Code::permissionFailure,
+                         QStringLiteral("only the owner changes a share"));
+    }
+    const Params params {zone.zoneName.toUtf8(), userName.toUtf8(),
+                         QByteArray::number(int(permission))};
+    const auto pending = server.submit<Done>(Access::write, [params](PgConnection &c) {
+        c.exec("SELECT cloud.share_set_participant($1, $2, $3::smallint)", params);
+        return Done {};
+    });
+    co_await pending;
+}
+
+QCoro::Task<> CloudDatabase::removeParticipant(RecordZoneId zone, QString userName)
+{
+    CloudBackend &server = m_container.backend();
+    checkName(zone.zoneName, "zone name");
+    checkName(userName, "account name");
+    m_container.faults().check(CloudFaults::Call::shares, m_scope, {zone.zoneName});
+    if (m_scope != DatabaseScope::privateScope) {
+        throw CloudError(CloudError::Code::permissionFailure,
+                         QStringLiteral("only the owner changes a share"));
+    }
+    const Params params {zone.zoneName.toUtf8(), userName.toUtf8()};
+    const auto pending = server.submit<Done>(Access::write, [params](PgConnection &c) {
+        c.exec("SELECT cloud.share_remove_participant($1, $2)", params);
+        return Done {};
+    });
+    co_await pending;
+}
+
+QString ZoneChangeToken::toString() const
+{
+    return QStringLiteral("%1:%2").arg(zone).arg(change);
+}
+
+std::optional<ZoneChangeToken> ZoneChangeToken::fromString(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    bool zoneOk = false;
+    bool changeOk = false;
+    if (parts.size() != 2) {
+        return std::nullopt;
+    }
+    ZoneChangeToken token {parts[0].toLongLong(&zoneOk), parts[1].toLongLong(&changeOk)};
+    if (!zoneOk || !changeOk) {
+        return std::nullopt;
+    }
+    return token;
+}
+
+} // namespace platform

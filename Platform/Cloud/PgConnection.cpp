@@ -1,0 +1,228 @@
+#include "Platform/Cloud/PgConnection.h"
+
+#include <libpq-fe.h>
+
+#include <poll.h>
+
+namespace platform {
+
+namespace {
+
+CloudError errorOf(const PGresult *result, PGconn *conn)
+{
+    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const QString sqlState = state ? QString::fromLatin1(state) : QString();
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char *detail = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+    QString message
+        = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    if (sqlState.isEmpty() || sqlState.startsWith(QLatin1String("08"))) {
+        return CloudError(CloudError::Code::networkUnavailable, message, sqlState);
+    }
+    using Code = CloudError::Code;
+    Code code = Code::internalError;
+    std::optional<AccountStatus> status;
+    if (sqlState.startsWith(QLatin1String("QA"))) {
+        code = Code::accountUnavailable;
+        status = accountStatusFromRaw(sqlState.right(1).toInt()).value_or(AccountStatus::noAccount);
+    } else if (sqlState.startsWith(QLatin1String("QP")) || sqlState == QLatin1String("42501")) {
+        code = Code::permissionFailure;
+    } else if (sqlState.startsWith(QLatin1String("QC"))) {
+        code = Code::serverRecordChanged;
+    } else if (sqlState == QLatin1String("QN001")) {
+        code = Code::zoneNotFound;
+    } else if (sqlState.startsWith(QLatin1String("QN"))) {
+        code = Code::unknownItem;
+    } else if (sqlState.startsWith(QLatin1String("QT"))) {
+        code = Code::changeTokenExpired;
+    } else if (sqlState.startsWith(QLatin1String("QL")) || sqlState == QLatin1String("54000")) {
+        code = Code::limitExceeded;
+    } else if (sqlState.startsWith(QLatin1String("QI"))
+               || sqlState.startsWith(QLatin1String("22"))) {
+        code = Code::invalidArguments;
+    } else if (sqlState.startsWith(QLatin1String("57P"))) {
+        code = Code::serviceUnavailable;
+    }
+    CloudError error(code, message, sqlState);
+    error.accountStatus = status;
+    if (detail && *detail) {
+        const QString text = QString::fromUtf8(detail);
+        if (code == Code::serverRecordChanged || code == Code::invalidArguments
+            || code == Code::permissionFailure) {
+            bool ok = false;
+            const int index = text.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+            if (ok) {
+                error.itemIndex = index;
+            }
+            if (code == Code::serverRecordChanged) {
+                const QString tag = text.section(QLatin1Char(' '), 1);
+                error.serverChangeTag = tag.isEmpty() ? std::nullopt : std::optional(tag);
+            }
+        }
+    }
+    return error;
+}
+
+} // namespace
+
+PgResult::PgResult(pg_result *result)
+    : m_result(result)
+{ }
+
+PgResult::~PgResult()
+{
+    PQclear(m_result);
+}
+
+PgResult::PgResult(PgResult &&other) noexcept
+    : m_result(other.m_result)
+{
+    other.m_result = nullptr;
+}
+
+int PgResult::rows() const
+{
+    return PQntuples(m_result);
+}
+
+bool PgResult::isNull(int row, int column) const
+{
+    return PQgetisnull(m_result, row, column) != 0;
+}
+
+QByteArray PgResult::bytes(int row, int column) const
+{
+    return QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+}
+
+QString PgResult::text(int row, int column) const
+{
+    return QString::fromUtf8(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
+}
+
+qint64 PgResult::integer(int row, int column) const
+{
+    return bytes(row, column).toLongLong();
+}
+
+bool PgResult::boolean(int row, int column) const
+{
+    return PQgetvalue(m_result, row, column)[0] == 't';
+}
+
+std::optional<QString> checkConnectionString(const QByteArray &connectionString)
+{
+    char *error = nullptr;
+    PQconninfoOption *options = PQconninfoParse(connectionString.constData(), &error);
+    if (!options) {
+        // libpq's message quotes no value of the string, so it may be shown.
+        const QString reason
+            = error ? QString::fromUtf8(error).trimmed() : QStringLiteral("unreadable");
+        PQfreemem(error);
+        throw CloudError(CloudError::Code::badConfiguration,
+                         QStringLiteral("the cloud server connection string is invalid: ")
+                             + reason);
+    }
+    std::optional<QString> user;
+    bool password = false;
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (!option->val || !*option->val) {
+            continue;
+        }
+        if (qstrcmp(option->keyword, "password") == 0) {
+            password = true;
+        } else if (qstrcmp(option->keyword, "user") == 0) {
+            user = QString::fromUtf8(option->val);
+        }
+    }
+    PQconninfoFree(options);
+    if (password) {
+        throw CloudError(
+            CloudError::Code::badConfiguration,
+            QStringLiteral("the cloud server connection string holds a password; put it "
+                           "into libpq's password file (passfile) instead"));
+    }
+    return user;
+}
+
+PgConnection::PgConnection(const QByteArray &connectionString)
+{
+    checkConnectionString(connectionString);
+    // Earlier keywords are defaults that the expanded string may override.
+    const char *keywords[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char *values[] = {"10", "quillary", connectionString.constData(), nullptr};
+    m_conn = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(m_conn) == CONNECTION_OK) {
+        return;
+    }
+    const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    const bool noPassword = PQconnectionNeedsPassword(m_conn);
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    // Only accounts may connect to the cloud database at all.
+    if (noPassword || message.contains(QLatin1String("authentication failed"))
+        || message.contains(QLatin1String("role \""))
+        || message.contains(QLatin1String("permission denied"))) {
+        CloudError error(CloudError::Code::accountUnavailable,
+                         QStringLiteral("the cloud server does not know this login: ") + message);
+        error.accountStatus = AccountStatus::noAccount;
+        throw error;
+    }
+    if (message.contains(QLatin1String("database \""))) {
+        throw CloudError(CloudError::Code::badConfiguration, message);
+    }
+    if (message.contains(QLatin1String("starting up"))
+        || message.contains(QLatin1String("shutting down"))) {
+        throw CloudError(CloudError::Code::serviceUnavailable, message, QStringLiteral("57P03"));
+    }
+    throw CloudError(CloudError::Code::networkUnavailable, message);
+}
+
+PgConnection::~PgConnection()
+{
+    if (m_conn) {
+        PQfinish(m_conn);
+    }
+}
+
+bool PgConnection::isAlive()
+{
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        return false;
+    }
+    pollfd fd {PQsocket(m_conn), POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0) {
+        // An idle connection is sent something only when the server ends it.
+        if (!PQconsumeInput(m_conn)) {
+            return false;
+        }
+        while (PGnotify *notify = PQnotifies(m_conn)) {
+            PQfreemem(notify);
+        }
+    }
+    return PQstatus(m_conn) == CONNECTION_OK;
+}
+
+bool PgConnection::isBroken() const
+{
+    return PQstatus(m_conn) != CONNECTION_OK;
+}
+
+PgResult PgConnection::exec(const char *sql, const std::vector<std::optional<QByteArray>> &params)
+{
+    std::vector<const char *> values;
+    values.reserve(params.size());
+    for (const auto &param : params) {
+        values.push_back(param ? param->constData() : nullptr);
+    }
+    PgResult result(
+        PQexecParams(m_conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    PGresult *raw = result.raw();
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        return result;
+    }
+    throw errorOf(raw, m_conn);
+}
+
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Platform/Cloud/CloudError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace platform {
+
+// One answer of the server: rows of text values.
+class PgResult
+{
+public:
+    explicit PgResult(pg_result *result);
+    ~PgResult();
+    PgResult(PgResult &&other) noexcept;
+    PgResult(const PgResult &) = delete;
+    PgResult &operator=(const PgResult &) = delete;
+
+    int rows() const;
+    bool isNull(int row, int column) const;
+    QByteArray bytes(int row, int column) const;
+    QString text(int row, int column) const;
+    qint64 integer(int row, int column) const;
+    bool boolean(int row, int column) const;
+    pg_result *raw() const { return m_result; }
+
+private:
+    pg_result *m_result;
+};
+
+// One libpq connection, used by one thread at a time. Values always go as parameters.
+class PgConnection
+{
+public:
+    // Connects; throws CloudError (networkUnavailable, accountUnavailable, badConfiguration).
+    explicit PgConnection(const QByteArray &connectionString);
+    ~PgConnection();
+    PgConnection(const PgConnection &) = delete;
+    PgConnection &operator=(const PgConnection &) = delete;
+
+    // False when the server has closed the connection since its last use (a terminated backend,
+    // a restart): looked at without waiting.
+    bool isAlive();
+    // True after a call lost the connection before an answer came: its outcome is unknown.
+    bool isBroken() const;
+
+    PgResult exec(const char *sql, const std::vector<std::optional<QByteArray>> &params = {});
+
+    pg_conn *raw() const { return m_conn; }
+
+private:
+    pg_conn *m_conn = nullptr;
+};
+
+// Refuses a connection string that libpq cannot parse or that carries a password: passwords
+// belong into libpq's password file. Answers the user name it names, if any.
+std::optional<QString> checkConnectionString(const QByteArray &connectionString);
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Cloud/CloudRecord.h"
+
+#include <QByteArray>
+
+#include <map>
+
+namespace platform {
+
+// The server keeps a record's fields as a JSON object of [tag, value] pairs: "s" text, "z" text
+// holding U+0000 (as base64 of its UTF-8, since the server's JSON refuses that character), "i"
+// 64-bit integer, "d" double, "b" bool, "t" date in milliseconds, "y" bytes in base64.
+namespace recordcoding {
+
+inline constexpr int fieldsSizeLimit = 1048576;
+
+// Throws CloudError invalidArguments (a bad key, a double that is not finite) or limitExceeded.
+QByteArray encodeFields(const std::map<QString, FieldValue> &fields);
+std::map<QString, FieldValue> decodeFields(const QByteArray &json);
+// A field key: a letter or "_", then letters, digits or "_", at most 255 characters.
+bool isValidKey(const QString &key);
+
+} // namespace recordcoding
+} // namespace platform
