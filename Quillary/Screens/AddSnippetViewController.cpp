@@ -378,11 +378,6 @@ void AddSnippetViewController::viewDidAppear(bool animated)
     }
 }
 
-void AddSnippetViewController::viewWillDisappear(bool animated)
-{
-    platform::ViewController::viewWillDisappear(animated);
-}
-
 bool AddSnippetViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_watchedWindow && event->type() == QEvent::Close && !m_leaving

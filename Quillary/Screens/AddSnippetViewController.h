@@ -210,7 +210,6 @@ public:
 protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
-    void viewWillDisappear(bool animated) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
