@@ -1,5 +1,7 @@
 #include "Platform/UI/SplitViewController.h"
 
+#include "Platform/UI/Appearance.h"
+#include "Platform/UI/Colors.h"
 #include "Platform/UI/NavigationController.h"
 
 #include <QFrame>
@@ -31,8 +33,16 @@ SplitViewController::SplitViewController(QWidget *parent)
     new QVBoxLayout(m_primaryColumn);
     m_primaryColumn->layout()->setContentsMargins(0, 0, 0, 0);
     m_separator = new QFrame(this);
-    m_separator->setFrameShape(QFrame::VLine);
-    m_separator->setFrameShadow(QFrame::Plain);
+    m_separator->setObjectName(QStringLiteral("splitSeparator"));
+    m_separator->setFixedWidth(1);
+    // The line between the columns is the kit's separator colour in either appearance.
+    const auto paintSeparator = [this] {
+        m_separator->setStyleSheet(
+            QStringLiteral("#splitSeparator { background: %1; border: none; }")
+                .arg(Colors::css(Colors::named(Colors::Separator))));
+    };
+    paintSeparator();
+    connect(&Appearance::shared(), &Appearance::schemeChanged, this, paintSeparator);
     m_secondaryColumn = new QWidget(this);
     m_secondaryColumn->setObjectName(QStringLiteral("splitSecondaryColumn"));
     new QVBoxLayout(m_secondaryColumn);

@@ -62,6 +62,10 @@ TEST(AppLink, ReadsLinksAsWritten)
     EXPECT_EQ(bare->host, std::nullopt);
     EXPECT_EQ(bare->firstValue("id"), QStringLiteral("1"));
     EXPECT_EQ(appLink::parse(QStringLiteral("quillary://new-snippet"))->items.size(), 0);
+    // A browser may hand over letters it did not encode (though never a blank).
+    const auto raw = appLink::parse(QStringLiteral("quillary://collection?id=Café日本"));
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->firstValue("id"), QStringLiteral("Café日本"));
     EXPECT_FALSE(appLink::parse(QStringLiteral("quillary://a b")));
     EXPECT_FALSE(appLink::parse(QStringLiteral("no scheme")));
 }
