@@ -357,10 +357,7 @@ void MainViewController::showSnippetDetails(SnippetsViewController &list, const 
     if (!snippet) {
         return;
     }
-    if (mode() == ViewMode::splitted && list.navigationController() == snippetsStack()) {
-        showSnippetDetails(*snippet);
-        return;
-    }
+    // Either form: the details go onto the list's own stack (inside the column when it has one).
     auto *stack = list.navigationController();
     if (!stack || !m_services.makeDetails) {
         return;
