@@ -67,6 +67,12 @@ SnippetsViewController *MainViewController::snippetsViewController() const
     return m_snippets;
 }
 
+ViewMode MainViewController::currentViewMode()
+{
+    MainViewController *root = rootViewController();
+    return root ? root->mode() : ViewMode::single;
+}
+
 ViewMode MainViewController::mode() const
 {
     return m_split && !m_split->isCollapsed() ? ViewMode::splitted : ViewMode::single;

@@ -80,6 +80,9 @@ public:
     // The main controller that loaded last, for the link router and other services; none before
     // the first one loaded or after it went away.
     static MainViewController *rootViewController();
+    // The one rule every screen follows where a tablet and a phone differ: both columns showing
+    // reads as a tablet, the collapsed form (and no main controller) as a phone.
+    static ViewMode currentViewMode();
 
     CollectionsScreen *collectionsViewController() const;
     // The list of the secondary column (or of the collapsed stack); replaced when the columns

@@ -252,8 +252,10 @@ TEST_F(MainControllerTest, TabsColumnsAndTheLoadedRoot)
     EXPECT_EQ(main->collectionsViewController()->mode(), ViewMode::splitted);
     // The list's add button shows only where the collections column has none beside it.
     EXPECT_FALSE(main->snippetsViewController()->showsAddButton());
+    EXPECT_EQ(MainViewController::currentViewMode(), ViewMode::splitted);
     window->resize(500, 600);
     EXPECT_EQ(main->collectionsViewController()->mode(), ViewMode::single);
+    EXPECT_EQ(MainViewController::currentViewMode(), ViewMode::single);
     EXPECT_TRUE(main->snippetsViewController()->showsAddButton());
 }
 
