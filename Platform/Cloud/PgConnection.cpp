@@ -153,6 +153,9 @@ PgConnection::PgConnection(const QByteArray &connectionString)
     const char *values[] = {"10", "quillary", connectionString.constData(), nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_conn) == CONNECTION_OK) {
+        // The server's notices (such as its goodbye when a session is ended) are not for the
+        // user's terminal; the errors that matter come back with the calls.
+        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
         return;
     }
     const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
@@ -190,17 +193,10 @@ bool PgConnection::isAlive()
     if (PQstatus(m_conn) != CONNECTION_OK) {
         return false;
     }
-    pollfd fd {PQsocket(m_conn), POLLIN, 0};
-    if (::poll(&fd, 1, 0) > 0) {
-        // An idle connection is sent something only when the server ends it.
-        if (!PQconsumeInput(m_conn)) {
-            return false;
-        }
-        while (PGnotify *notify = PQnotifies(m_conn)) {
-            PQfreemem(notify);
-        }
-    }
-    return PQstatus(m_conn) == CONNECTION_OK;
+    // An idle connection that listens to nothing is sent something only when the server ends it
+    // (the message comes before the connection closes, so libpq may not have seen the end yet).
+    pollfd fd{PQsocket(m_conn), POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 0;
 }
 
 bool PgConnection::isBroken() const
