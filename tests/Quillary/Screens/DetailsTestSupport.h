@@ -145,6 +145,8 @@ protected:
     // Answers the alert and waits until it has gone.
     void answer(platform::AlertController *alert, int button)
     {
+        ASSERT_NE(alert, nullptr);
+        ASSERT_LT(button, alert->actionCount()) << alert->message().toStdString();
         QPointer<platform::AlertController> guard(alert);
         alert->trigger(button);
         testsupport::waitUntil([&]() {

@@ -20,6 +20,7 @@
 #include "Quillary/Store/SharedSnippet.h"
 #include "tests/Quillary/EditorViews/FillFormWidgetSupport.h"
 
+#include "Platform/Analytics/Analytics.h"
 #include "Platform/Pasteboard/MemoryPasteboard.h"
 #include "Platform/Pasteboard/PasteboardType.h"
 #include "Platform/RichText/AttributedString.h"
@@ -39,6 +40,21 @@ using namespace quillary;
 using detailstest::makeSnippet;
 
 namespace {
+
+// Keeps what the screen reports, in order.
+class RecordingAnalytics : public platform::Analytics
+{
+public:
+    void logEvent(const QString &name, const std::optional<QVariantMap> &) override
+    {
+        events.append(name);
+    }
+    void setUserProperty(const QString &, const std::optional<QString> &) override { }
+    void log(const QString &line) override { crashLog.append(line); }
+    void recordError(const platform::ErrorRecord &, const QVariantMap &) override { }
+    QStringList events;
+    QStringList crashLog;
+};
 
 QStringList toolbarNames(const platform::ViewController &screen)
 {
@@ -177,6 +193,36 @@ TEST_F(SnippetDetailsTest, TheToolbarHasThePreviewToggleOnlyForMarkdownAndHTML)
     // The screens below and above have no toolbar.
     stack->popViewController(false);
     EXPECT_TRUE(stack->isToolbarHidden());
+}
+
+TEST_F(SnippetDetailsTest, EachActionReportsItsEvent)
+{
+    auto analytics = std::make_shared<RecordingAnalytics>();
+    platform::Analytics::setShared(analytics);
+    openWith<detailstest::RefusingRepository>(
+        {makeSnippet("1", "Notes", QStringLiteral("*hi*"), HighlighterSyntax::markdown)});
+    SnippetDetailsViewController &details = showDetails(QStringLiteral("1"));
+    toolbarItem(details, "previewToggleButton")->trigger();
+    details.copyTemplate();
+    toolbarItem(details, "fillAndCopyButton")->trigger();
+    rightItem(details, QStringLiteral("shareSnippetButton"))->trigger();
+    // Cancel, the last of the menu's five entries.
+    answer(waitForAlert(), 4);
+    rightItem(details, QStringLiteral("deleteSnippetButton"))->trigger();
+    answer(waitForAlert(), 0);
+    platform::AlertController *refused = waitForAlert();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->alertTitle(), LocalizedStrings::error::couldNotDeleteSnippet());
+    platform::Analytics::setShared(nullptr);
+    EXPECT_EQ(analytics->events,
+              (QStringList {"TogglePreview", "CopyTapped", "FillAndCopyTapped", "ShowShareMenu",
+                            "ErrorPresented"}));
+    // The refused deletion is in the crash report's log too.
+    EXPECT_TRUE(std::any_of(analytics->crashLog.cbegin(), analytics->crashLog.cend(),
+                            [](const QString &line) {
+                                return line.contains(QStringLiteral("Could not delete snippet: "));
+                            }))
+        << analytics->crashLog.join('\n').toStdString();
 }
 
 TEST_F(SnippetDetailsTest, TheEditButtonOpensTheEditorOnlyAfterItsChecks)
