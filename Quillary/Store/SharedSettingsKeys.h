@@ -22,4 +22,14 @@ inline QString trackUsageOfSharedSnippets()
     return QStringLiteral("track-usage-of-shared-snippets");
 }
 
+// The editor's settings, kept here so the share entry's editor reads them too.
+inline QString editorFontSize()
+{
+    return QStringLiteral("editor-font-size");
+}
+inline QString editorAIFeatures()
+{
+    return QStringLiteral("editor-ai-features");
+}
+
 } // namespace quillary::SharedSettingsKeys

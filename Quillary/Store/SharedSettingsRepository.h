@@ -30,6 +30,7 @@ public:
     bool setString(const std::optional<QString> &value, const QString &key) override;
     bool updateString(const QString &key, const StringUpdate &change) override;
     QString lastError() const override;
+    bool isAvailable() const override { return m_sharedUserDefaults != nullptr; }
 
 private:
     std::shared_ptr<platform::UserDefaults> m_sharedUserDefaults;

@@ -68,6 +68,11 @@ std::optional<qint64> SharedSettingsRepositoryProtocol::integer(const QString &k
     return parseStrictInteger(*text);
 }
 
+std::optional<qint64> SharedSettingsRepositoryProtocol::parseInteger(const QString &text)
+{
+    return parseStrictInteger(text);
+}
+
 bool SharedSettingsRepositoryProtocol::setInteger(qint64 value, const QString &key)
 {
     return setString(QString::number(value), key);

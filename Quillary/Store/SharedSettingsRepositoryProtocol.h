@@ -37,6 +37,8 @@ public:
     virtual bool updateString(const QString &key, const StringUpdate &change) = 0;
     // Why the last write failed.
     virtual QString lastError() const = 0;
+    // False when the suite could not be opened: every read gives nothing and every write fails.
+    virtual bool isAvailable() const { return true; }
 
     // True only for exactly "YES".
     bool boolean(const QString &key) const;
@@ -44,6 +46,8 @@ public:
     // An optional "+" or "-" and one or more digits 0-9, nothing else, within 64 bits; nothing for
     // any other text or none.
     std::optional<qint64> integer(const QString &key) const;
+    // The same reading of a text, for numbers the user types where a setting keeps them.
+    static std::optional<qint64> parseInteger(const QString &text);
     bool setInteger(qint64 value, const QString &key);
     // Adds to the integer as stored (absent or unreadable counts as 0), staying inside 64 bits;
     // the new value, or nothing when it could not be stored.

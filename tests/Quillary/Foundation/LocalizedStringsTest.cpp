@@ -83,6 +83,7 @@ const QList<QPair<QString, FormatArgument::Kind>> &formattedKeys()
         {u"common.couldNotSynchronize"_s, K::text},
         {u"common.lastSync"_s, K::text},
         {u"error.somethingWentWrong"_s, K::text},
+        {u"generalConfig.sharedSettingNotStored"_s, K::text},
         {u"placeholder.clipboardHistory.params.slotNumber.invalidSlot"_s, K::integer},
         {u"placeholder.clipboardHistory.params.slotNumber.placeholder"_s, K::integer},
         {u"placeholder.conditionalElseIf.invalidCondition"_s, K::text},
