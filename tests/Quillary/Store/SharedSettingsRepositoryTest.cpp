@@ -62,6 +62,7 @@ TEST_F(SharedSettingsRepositoryTest, IntegersAreStrictlyDecimal)
         SCOPED_TRACE(text.toStdString());
         repository.setString(text, key);
         EXPECT_EQ(repository.integer(key), expected);
+        EXPECT_EQ(SharedSettingsRepository::parseInteger(text), expected);
     }
     repository.setString(std::nullopt, key);
     EXPECT_EQ(repository.integer(key), std::nullopt);
@@ -151,6 +152,7 @@ TEST(SharedSettingsRepositoryOnDisk, EveryFailedWriteIsReported)
     const QString path = container.groupDir() + QStringLiteral("/suite.json");
     ::mkfifo(QFile::encodeName(path).constData(), 0600);
     SharedSettingsRepository repository(platform::UserDefaults::atPath(path));
+    EXPECT_TRUE(repository.isAvailable()) << "a suite that refuses writes is still open";
     EXPECT_FALSE(repository.setBoolean(true, QStringLiteral("flag")));
     EXPECT_TRUE(repository.lastError().contains(QStringLiteral("not a regular file")))
         << repository.lastError().toStdString();
@@ -165,6 +167,7 @@ TEST(SharedSettingsRepositoryOnDisk, EveryFailedWriteIsReported)
 TEST(SharedSettingsRepositoryWithoutSuite, ReadsNothingAndFailsWrites)
 {
     SharedSettingsRepository repository(nullptr);
+    EXPECT_FALSE(repository.isAvailable());
     EXPECT_FALSE(repository.setBoolean(true, QStringLiteral("flag")));
     EXPECT_FALSE(repository.setJSON(QStringList {QStringLiteral("a")}, QStringLiteral("tags")));
     EXPECT_FALSE(repository.addToInteger(key, 1));
