@@ -1,7 +1,7 @@
 #include "Quillary/Settings/EditorConfigurationViewModel.h"
 
 #include "Quillary/Settings/FontSizePrompt.h"
-#include "Quillary/Settings/SettingsTabHost.h"
+#include "Quillary/Settings/SettingsTab.h"
 
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppNotificationNames.h"

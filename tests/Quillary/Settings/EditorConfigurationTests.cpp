@@ -4,17 +4,24 @@
 #include "Quillary/Settings/AboutsCellView.h"
 #include "Quillary/Settings/EditorConfigurationView.h"
 #include "Quillary/Settings/FontSizePrompt.h"
-#include "Quillary/Settings/SettingsTabHost.h"
+#include "Quillary/Settings/SettingsTab.h"
 
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/AppNotificationNames.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/ManualDispatchQueue.h"
+#include "Quillary/Screens/MainViewController.h"
+#include "Quillary/Screens/PlaceholderScreens.h"
+#include "Quillary/Screens/SnippetsViewController.h"
+#include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/SnippetsRepository.h"
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/UI/FormPicker.h"
 #include "Platform/UI/FormSwitch.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/UI/Flush.h"
+#include "tests/support/TempContainer.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -288,58 +295,90 @@ TEST_F(EditorConfigurationWithoutSuiteTest, TheSuiteRowsAreDisabledAndTheOthersK
 
 namespace {
 
-// The main controller as the settings pages see it: a root that knows its settings tab.
-class MainControllerStandIn : public platform::ViewController, public quillary::SettingsTabHost
+// The app's main controller over an empty library of its own, with plain screens in its columns.
+class MainControllerFixture
 {
 public:
-    platform::ViewController *aboutsController() const override { return tab; }
-    platform::ViewController *tab = nullptr;
+    MainControllerFixture()
+    {
+        quillary::CoreDatabase::Environment environment;
+        environment.queue = &queue;
+        environment.notificationCenter = &center;
+        environment.isApplicationActive = [] { return true; };
+        database = std::make_unique<quillary::CoreDatabase>(environment);
+        repository = std::make_unique<quillary::SnippetsRepository>(*database, sharedSettings);
+        settings.setOnboardingFinished(true);
+        settings.setWhatsNewDisplayed(true);
+    }
+    ~MainControllerFixture()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    quillary::MainViewController *make()
+    {
+        quillary::SnippetsViewController::Services list {*repository, settings,     queue,  nullptr,
+                                                         nullptr,     std::nullopt, &center};
+        return new quillary::MainViewController({
+            *repository,
+            settings,
+            queue,
+            [] { return new quillary::PlaceholderCollectionsScreen; },
+            [list] { return new quillary::SnippetsViewController(list); },
+            [] { return new quillary::PlaceholderDetailsScreen; },
+            [] { return new platform::ViewController; },
+            {},
+            {},
+            {},
+            {},
+            QString(),
+        });
+    }
+
+    testsupport::TempContainer container;
+    quillary::ManualDispatchQueue queue;
+    platform::NotificationCenter center;
+    std::unique_ptr<quillary::CoreDatabase> database;
+    std::shared_ptr<quillary::SharedSettingsRepository> sharedSettings
+        = std::make_shared<quillary::SharedSettingsRepository>(platform::UserDefaults::inMemory());
+    quillary::SettingsRepository settings {platform::UserDefaults::inMemory()};
+    std::unique_ptr<quillary::SnippetsRepository> repository;
 };
 
 } // namespace
 
 TEST_F(EditorConfigurationTest, TheRealPromptAppearsOnTheSettingsTabOfTheMainController)
 {
+    MainControllerFixture app;
     platform::Window window;
-    window.resize(600, 700);
-    auto *main = new MainControllerStandIn;
-    window.setRootViewController(main);
+    window.resize(900, 700);
+    auto *plain = new platform::ViewController;
+    window.setRootViewController(plain);
     window.makeKeyAndVisible();
     quillary::AlertService realAlerts;
     EditorConfigurationViewModel model(stores.settings, stores.sharedSettings, realAlerts);
 
-    // No settings tab yet: no prompt, the task ends at once.
+    // Another root than the main controller: no prompt, the task ends at once.
+    EXPECT_EQ(quillary::keyWindowSettingsTabController(), nullptr);
     auto none = model.changeEditorFontSize();
     EXPECT_TRUE(none.isReady());
-    EXPECT_EQ(main->presentedViewController(), nullptr);
+    EXPECT_EQ(plain->presentedViewController(), nullptr);
 
-    main->tab = main;
+    auto *main = app.make();
+    window.setRootViewController(main);
+    QCoreApplication::processEvents();
+    ASSERT_NE(main->aboutsController(), nullptr);
+    EXPECT_EQ(quillary::keyWindowSettingsTabController(), main->aboutsController());
+
     auto task = model.changeEditorFontSize();
     auto *field = window.findChild<QLineEdit *>("alertTextField0");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), "13");
     field->setText("45");
-    auto *set = main->presentedViewController()->findChild<QPushButton *>("alertButton0");
+    auto *set = window.findChild<QPushButton *>("alertButton0");
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->text(), strings::editorConfig::fontSizePrompt::button());
     QTest::mouseClick(set, Qt::LeftButton);
     finishTask(task);
     EXPECT_EQ(stores.suiteDefaults->value(editorFontSizeKey), QVariant("30"));
-    main->tab = nullptr;
-}
-
-TEST(SettingsTabHostTest, OnlyTheMainControllerAtTheKeyWindowsRootHasASettingsTab)
-{
-    platform::Window window;
-    auto *plain = new platform::ViewController;
-    window.setRootViewController(plain);
-    window.makeKeyAndVisible();
-    EXPECT_EQ(quillary::keyWindowSettingsTabController(), nullptr);
-    auto *main = new MainControllerStandIn;
-    window.setRootViewController(main);
-    EXPECT_EQ(quillary::keyWindowSettingsTabController(), nullptr) << "the tab is not made yet";
-    platform::ViewController tab;
-    main->tab = &tab;
-    EXPECT_EQ(quillary::keyWindowSettingsTabController(), &tab);
-    main->tab = nullptr;
 }
