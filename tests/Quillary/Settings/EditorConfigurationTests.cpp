@@ -325,7 +325,7 @@ public:
             queue,
             [] { return new quillary::PlaceholderCollectionsScreen; },
             [list] { return new quillary::SnippetsViewController(list); },
-            [] { return new quillary::PlaceholderDetailsScreen; },
+            {},
             [] { return new platform::ViewController; },
             {},
             {},
