@@ -434,8 +434,15 @@ platform::ViewController *MainViewController::separateSecondary(platform::SplitV
     auto *stack = new platform::NavigationController;
     stack->setObjectName(QStringLiteral("snippetsNavigationController"));
     stack->setViewControllers(moved);
-    m_snippets
+    auto *list
         = qobject_cast<SnippetsViewController *>(*std::find_if(moved.begin(), moved.end(), isList));
+    if (m_snippets && m_snippets != list && m_snippets->parentWidget() == m_shelf) {
+        // A collection's own list, pushed in the narrow form, takes the column's place.
+        m_snippets->deleteLater();
+    }
+    m_snippets = list;
+    m_snippets->setHost(this);
+    m_snippets->setShowsAddButton(false);
     if (m_collections) {
         m_collections->markSelectedCollection();
     }

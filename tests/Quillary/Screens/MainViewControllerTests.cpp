@@ -307,6 +307,30 @@ TEST_F(MainControllerTest, CollapsingMovesListAndDetailsOntoTheCollectionsAndBac
     EXPECT_TRUE(tabBar->isVisible());
 }
 
+TEST_F(MainControllerTest, ACollectionsOwnListTakesTheColumnOnWidening)
+{
+    // Narrow from the start: the column's list waits off screen while the collections screen
+    // pushes a list of its own, as it does for a tapped collection.
+    showMain(500);
+    QPointer<SnippetsViewController> columnList = main->snippetsViewController();
+    SnippetsViewController::Services services {*repository, settings,     queue,  nullptr,
+                                               nullptr,     std::nullopt, &center};
+    auto *own = new SnippetsViewController(std::move(services));
+    own->setObjectName(QStringLiteral("ownList"));
+    own->setCollection(QStringLiteral("Work"));
+    primary()->pushViewController(own);
+
+    window->resize(1000, 600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(names(secondary()->viewControllers()), QStringList({"ownList"}));
+    EXPECT_EQ(main->snippetsViewController(), own);
+    EXPECT_FALSE(own->showsAddButton());
+    EXPECT_TRUE(columnList.isNull());
+    // Its rows answer to the main controller now.
+    main->showSnippetDetails(*own, QStringLiteral("s1"));
+    EXPECT_EQ(names(secondary()->viewControllers()), QStringList({"ownList", "details:s1"}));
+}
+
 TEST_F(MainControllerTest, NewDetailsReplaceTheShownOnes)
 {
     showMain(1000);
