@@ -6,6 +6,7 @@
 #include "Quillary/Store/SharedSettingsKeys.h"
 #include "Quillary/Store/SharedSettingsRepositoryProtocol.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
+#include "Quillary/Store/TagsRepositoryFailure.h"
 
 #include "Platform/Notifications/NotificationCenter.h"
 
@@ -143,21 +144,26 @@ TagsRepositoryProtocol::AddResult TagsRepository::addTag(const QString &name)
     return added;
 }
 
+void TagsRepository::updatePermitted(const QStringList &ids,
+                                     const std::function<void(DbSnippet &)> &change, bool &refused)
+{
+    refused = false;
+    m_snippetsRepository.batchUpdate(ids, [&](DbSnippet &record) {
+        if (m_cloudKitShareService
+            && !m_cloudKitShareService->canUpdate(SnippetEntity::fromDbSnippet(record))) {
+            refused = true;
+            return;
+        }
+        change(record);
+    });
+}
+
 bool TagsRepository::updateSnippetsWithTag(const QString &tag,
                                            const std::function<void(DbSnippet &)> &change,
                                            bool &refused)
 {
-    refused = false;
-    const QStringList ids = idsOfSnippets(tag);
     try {
-        m_snippetsRepository.batchUpdate(ids, [&](DbSnippet &record) {
-            if (m_cloudKitShareService
-                && !m_cloudKitShareService->canUpdate(SnippetEntity::fromDbSnippet(record))) {
-                refused = true;
-                return;
-            }
-            change(record);
-        });
+        updatePermitted(idsOfSnippets(tag), change, refused);
     } catch (const std::exception &) {
         // The snippets repository has logged and recorded the failure.
         return false;
@@ -231,6 +237,24 @@ std::optional<TagsRepositoryError> TagsRepository::removeTag(const QString &tag)
         return TagsRepositoryError::failedToRemoveTag;
     }
     return std::nullopt;
+}
+
+void TagsRepository::setTag(const QString &tag, const QHash<QString, bool> &snippets)
+{
+    bool refused = false;
+    updatePermitted(
+        snippets.keys(),
+        [&](DbSnippet &record) {
+            if (snippets.value(record.id().value_or(QString()))) {
+                DbSnippetTags::addTag(record, tag);
+            } else {
+                DbSnippetTags::removeTag(record, tag);
+            }
+        },
+        refused);
+    if (refused) {
+        throw TagsRepositoryFailure(TagsRepositoryError::noCloudKitPermission);
+    }
 }
 
 void TagsRepository::reloadTags(bool onlyIfChanged)

@@ -37,6 +37,7 @@ public:
     AddResult addTag(const QString &name) override;
     RenameResult renameTag(const QString &tag, const QString &newName) override;
     std::optional<TagsRepositoryError> removeTag(const QString &tag) override;
+    void setTag(const QString &tag, const QHash<QString, bool> &snippets) override;
     void reloadTags(bool onlyIfChanged) override;
     std::vector<SnippetEntity> snippets(const QString &tag) const override;
     void subscribeToChanges() override;
@@ -48,6 +49,11 @@ private:
     // when the settings did not take it.
     bool updateStoredTags(const std::function<void(QStringList &)> &change);
     QStringList idsOfSnippets(const QString &tag) const;
+    // Runs the per-record change over the records with the ids that the user may edit, in one
+    // batch update, and tells in `refused` whether one was left alone for want of permission.
+    // Throws what the batch update throws.
+    void updatePermitted(const QStringList &ids, const std::function<void(DbSnippet &)> &change,
+                         bool &refused);
     // Runs the per-record change over the snippets carrying the tag, in one batch update, for the
     // records the user may edit. Returns false when the batch update failed; `refused` tells
     // whether a record was left alone for want of permission.

@@ -4,7 +4,7 @@
 
 namespace quillary {
 
-// Why a tag operation did not complete. Returned, never thrown.
+// Why a tag operation did not complete. Returned; thrown only inside a TagsRepositoryFailure.
 enum class TagsRepositoryError {
     // A shared snippet the user may not edit kept its tags; the others were changed.
     noCloudKitPermission,

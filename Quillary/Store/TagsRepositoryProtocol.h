@@ -5,6 +5,7 @@
 
 #include "Platform/Combine/Publisher.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -43,6 +44,12 @@ public:
     virtual RenameResult renameTag(const QString &tag, const QString &newName) = 0;
     // Nothing on success. The tag is matched ignoring case.
     virtual std::optional<TagsRepositoryError> removeTag(const QString &tag) = 0;
+    // Gives the tag to each snippet mapped to true and takes it (in any letter case) from each
+    // mapped to false, in one batch update; an empty map writes nothing and still publishes the
+    // batch. Snippets the user may not edit keep their tags: after the others are written it
+    // throws TagsRepositoryFailure (noCloudKitPermission). The store's errors are thrown as they
+    // come.
+    virtual void setTag(const QString &tag, const QHash<QString, bool> &snippets) = 0;
     // Why the settings did not take the last change of the stored list (the reason of a
     // failedToStoreTag, or of a rename or removal that failed there); empty otherwise.
     virtual QString settingsError() const { return QString(); }

@@ -4,7 +4,9 @@
 #include "Quillary/Store/DbSnippetTags.h"
 #include "Quillary/Store/SharePermissionsProtocol.h"
 #include "Quillary/Store/SharedSettingsKeys.h"
+#include "Quillary/Store/SnippetsRepositoryError.h"
 #include "Quillary/Store/TagsRepository.h"
+#include "Quillary/Store/TagsRepositoryFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -270,6 +272,45 @@ TEST_F(TagsRepositoryTest, SnippetsWithTagComeFromTheWholeLibrary)
               snippet("3", "c", std::nullopt, QStringList {"y"})});
     repository->setSelectedTags({"y"});
     EXPECT_EQ(ids(tags->snippets(QStringLiteral("x"))), (QStringList {"2", "1"}));
+}
+
+TEST_F(TagsRepositoryTest, SetTagAddsAndRemovesPerSnippetAndRefusesOnlyTheSharedOne)
+{
+    openTags({snippet("untagged", "a"),
+              snippet("work", "b", std::nullopt, QStringList {"Work", "z"}),
+              snippet("theirs", "c", std::nullopt, QStringList {"x"}),
+              snippet("left", "d", std::nullopt, QStringList {"work"})});
+    permissions->refused.insert(QStringLiteral("theirs"));
+    const QHash<QString, bool> changes {{"untagged", true}, {"work", false}, {"theirs", true}};
+    try {
+        tags->setTag(QStringLiteral("work"), changes);
+        FAIL() << "a refused snippet fails the call";
+    } catch (const TagsRepositoryFailure &failure) {
+        EXPECT_EQ(failure.error(), TagsRepositoryError::noCloudKitPermission);
+    }
+    EXPECT_EQ(record("untagged")->tags(), QStringLiteral("work"));
+    // Every spelling goes; the rest stays sorted.
+    EXPECT_EQ(record("work")->tags(), QStringLiteral("z"));
+    EXPECT_EQ(record("theirs")->tags(), QStringLiteral("x"));
+    EXPECT_EQ(record("left")->tags(), QStringLiteral("work"));
+    EXPECT_EQ(ids(changesets.back().updates), (QStringList {"untagged", "work"}));
+
+    // Nothing to change still publishes the batch, without ids.
+    const size_t before = changesets.size();
+    EXPECT_NO_THROW(tags->setTag(QStringLiteral("work"), {}));
+    ASSERT_EQ(changesets.size(), before + 1);
+    EXPECT_TRUE(changesets.back().updates.isEmpty());
+}
+
+TEST_F(TagsRepositoryTest, SetTagPassesTheStoresRefusalOn)
+{
+    openTags({snippet("new", "a"), snippet("old", "b")});
+    record("new")->setModelVersion(2);
+    database->viewContext().save();
+    EXPECT_THROW(tags->setTag(QStringLiteral("t"), {{"new", true}, {"old", true}}),
+                 SnippetsRepositoryError);
+    EXPECT_EQ(record("old")->tags(), QStringLiteral("t"));
+    EXPECT_FALSE(record("new")->tags().has_value());
 }
 
 TEST(DbSnippetTagsTest, RenameMergesWithTheNewNameAndLeavesOthersAlone)

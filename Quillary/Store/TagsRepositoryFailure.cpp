@@ -1,6 +1,6 @@
-#include "Quillary/Shortcuts/TagOperationError.h"
+#include "Quillary/Store/TagsRepositoryFailure.h"
 
-namespace quillary::IntentError {
+namespace quillary {
 
 namespace {
 
@@ -23,10 +23,10 @@ QString describe(TagsRepositoryError error)
 
 } // namespace
 
-TagOperationError::TagOperationError(TagsRepositoryError error, const QString &detail)
+TagsRepositoryFailure::TagsRepositoryFailure(TagsRepositoryError error, const QString &detail)
     : QuillaryError(detail.isEmpty() ? describe(error)
                                      : describe(error) + QLatin1Char(' ') + detail)
     , m_error(error)
 { }
 
-} // namespace quillary::IntentError
+} // namespace quillary
