@@ -314,6 +314,11 @@ const QHash<QString, Drawing> &symbols()
              lines(p,
                    {{15, 20, 15, 15}, {15, 15, 20, 15}, {7.5, 9, 16.5, 9}, {7.5, 12.5, 13, 12.5}});
          }},
+        {QStringLiteral("text.document"),
+         [](QPainterPath &p) {
+             p.addRoundedRect(QRectF(5, 3, 14, 18), 2.5, 2.5);
+             lines(p, {{8.5, 8, 15.5, 8}, {8.5, 11.5, 15.5, 11.5}, {8.5, 15, 13, 15}});
+         }},
     };
     return table;
 }

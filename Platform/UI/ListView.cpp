@@ -74,7 +74,7 @@ public:
         }
         QRect text = box;
         if (*m_selectionCircles) {
-            paintSelectionCircle(painter, box, index.data(CheckedRole).toBool());
+            ListView::paintSelectionMark(painter, box, index.data(CheckedRole).toBool());
             text.setLeft(text.left() + 34);
         }
         const QString image = index.data(ImageRole).toString();
@@ -143,31 +143,30 @@ private:
         return side > 0 ? side : 20;
     }
 
-    // The mark of a list in selection mode: a ring, filled with a checkmark when chosen.
-    static void paintSelectionCircle(QPainter *painter, const QRect &box, bool checked)
-    {
-        const QRectF circle(box.x() + 1, box.y() + (box.height() - 22) / 2.0, 22, 22);
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (checked) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(Colors::named(Colors::Tint));
-            painter->drawEllipse(circle);
-            Icons::named(QStringLiteral("checkmark"), Qt::white)
-                .paint(painter, circle.adjusted(5, 5, -5, -5).toRect());
-        } else {
-            painter->setPen(QPen(Colors::named(Colors::SystemGray), 1.5));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
-        }
-        painter->restore();
-    }
-
     const bool *m_checkmarks;
     const bool *m_selectionCircles;
 };
 
 } // namespace
+
+void ListView::paintSelectionMark(QPainter *painter, const QRect &box, bool checked)
+{
+    const QRectF circle(box.x() + 1, box.y() + (box.height() - 22) / 2.0, 22, 22);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (checked) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(Colors::named(Colors::Tint));
+        painter->drawEllipse(circle);
+        Icons::named(QStringLiteral("checkmark"), Qt::white)
+            .paint(painter, circle.adjusted(5, 5, -5, -5).toRect());
+    } else {
+        painter->setPen(QPen(Colors::named(Colors::SystemGray), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(circle.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+    painter->restore();
+}
 
 ListView::ListView(QWidget *parent)
     : QWidget(parent)
@@ -367,7 +366,9 @@ void ListView::showContextMenu(const QPoint &position)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (int i = 0; i < actions.size(); ++i) {
         const RowAction &action = actions.at(i);
-        QColor color = Colors::named(action.destructive ? Colors::SystemRed : Colors::Label);
+        const QColor color = action.tint.isValid()
+            ? action.tint
+            : Colors::named(action.destructive ? Colors::SystemRed : Colors::Label);
         QAction *item = menu->addAction(Icons::named(action.imageName, color), action.title);
         item->setObjectName(QStringLiteral("rowAction%1").arg(i));
         connect(item, &QAction::triggered, this, [this, value, i]() { triggerAction(value, i); });
@@ -395,7 +396,9 @@ void ListView::showHoverActions(int modelRow)
         button->setObjectName(QStringLiteral("hoverAction%1").arg(i));
         button->setAutoRaise(true);
         button->setToolTip(action.title);
-        const QColor color = Colors::named(action.destructive ? Colors::SystemRed : Colors::Tint);
+        const QColor color = action.tint.isValid()
+            ? action.tint
+            : Colors::named(action.destructive ? Colors::SystemRed : Colors::Tint);
         if (!action.imageName.isEmpty()) {
             button->setIcon(Icons::named(action.imageName, color));
         } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QList>
 #include <QString>
@@ -12,6 +13,7 @@ class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QLabel;
 class QListView;
+class QPainter;
 class QStandardItemModel;
 
 namespace platform {
@@ -52,6 +54,9 @@ public:
         QString imageName;
         bool destructive = false;
         std::function<void(const QVariant &value)> handler;
+        // The hover button's and the menu icon's colour; invalid: red when destructive, else the
+        // tint (the menu's label colour).
+        QColor tint = QColor();
     };
 
     using ActionsProvider = std::function<QList<RowAction>(const QVariant &value)>;
@@ -85,6 +90,11 @@ public:
     QList<RowAction> actionsFor(const QVariant &value) const;
     // Runs the row action as the menu or a hover button does.
     void triggerAction(const QVariant &value, int actionIndex);
+
+    // The leading mark of a row in selection mode, vertically centred in the box: a ring, filled
+    // with a checkmark when chosen. For delegates of a caller's model that look like the kit's
+    // rows.
+    static void paintSelectionMark(QPainter *painter, const QRect &box, bool checked);
 
 signals:
     void rowActivated(const QVariant &value);
