@@ -12,6 +12,7 @@
 #include "Quillary/Screens/SnippetRowsModel.h"
 #include "Quillary/Screens/SnippetTableViewCell.h"
 #include "Quillary/Screens/SnippetsListHost.h"
+#include "Quillary/Screens/TagsFilterView.h"
 #include "Quillary/Store/SettingsRepositoryProtocol.h"
 #include "Quillary/Store/SnippetListMode.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
@@ -179,6 +180,13 @@ void SnippetsViewController::viewDidLoad()
     auto *strip = new QVBoxLayout(m_tagsFilterContainer);
     strip->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tagsFilterContainer);
+    if (m_services.tagsRepository) {
+        m_tagsView
+            = new TagsFilterView(std::make_unique<TagsFilterViewModel>(
+                                     m_services.snippetsRepository, *m_services.tagsRepository),
+                                 m_tagsFilterContainer);
+        strip->addWidget(m_tagsView);
+    }
 
     m_listView = new platform::ListView(this);
     m_listView->setObjectName(QStringLiteral("snippetsList"));

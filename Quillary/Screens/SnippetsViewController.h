@@ -33,6 +33,8 @@ class SnippetRowsModel;
 class SnippetShareStateProtocol;
 class SnippetsListHost;
 class SnippetsRepositoryProtocol;
+class TagsFilterView;
+class TagsRepositoryProtocol;
 
 // The snippets of one collection, or of the whole library, under the tag filter strip, one row
 // each with the format's icon, the name and the second line the user chose in the settings. The
@@ -56,6 +58,8 @@ public:
         std::optional<platform::Publisher<platform::Unit>> collaborationChanges;
         // Where "reloadSnippets" is posted; none: the default centre.
         platform::NotificationCenter *notificationCenter = nullptr;
+        // The tags of the strip above the list; none: no strip.
+        TagsRepositoryProtocol *tagsRepository = nullptr;
     };
 
     // How long after a deletion store changes leave the rows alone, while the row goes away.
@@ -96,6 +100,8 @@ public:
 
     // The strip above the list that the tag filter fills.
     QWidget *tagsFilterContainer() const { return m_tagsFilterContainer; }
+    // The tag filter strip, once the view is loaded with a tags repository.
+    TagsFilterView *tagsView() const { return m_tagsView; }
     platform::ListView *listView() const { return m_listView; }
     SnippetRowDelegate &rowDelegate() const { return *m_delegate; }
     SnippetRowsModel &rowsModel() const { return *m_model; }
@@ -153,6 +159,7 @@ private:
     SnippetsListHost *m_host = nullptr;
     std::vector<platform::Cancellable> m_cancellables;
     QWidget *m_tagsFilterContainer = nullptr;
+    TagsFilterView *m_tagsView = nullptr;
     platform::ListView *m_listView = nullptr;
     SnippetRowsModel *m_model = nullptr;
     SnippetRowDelegate *m_delegate = nullptr;
