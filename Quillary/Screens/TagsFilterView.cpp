@@ -164,7 +164,9 @@ void TagsFilterView::applyColors()
 
 void TagsFilterView::rebuild(const QStringList &tags)
 {
-    if (tags == m_shownTags) {
+    // A library without tags shows no strip at all, not an empty band.
+    setVisible(!tags.isEmpty());
+    if (m_shownTags && tags == *m_shownTags) {
         markChosen();
         return;
     }
@@ -180,8 +182,6 @@ void TagsFilterView::rebuild(const QStringList &tags)
     }
     m_chips->addStretch(1);
     markChosen();
-    // A library without tags shows no strip at all, not an empty band.
-    setVisible(!tags.isEmpty());
     const QMargins margins = m_chips->contentsMargins();
     const int chipHeight = tags.isEmpty() ? 0 : chips().constFirst()->sizeHint().height();
     m_scroll->setFixedHeight(chipHeight + margins.top() + margins.bottom());

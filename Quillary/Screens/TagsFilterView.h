@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QHBoxLayout;
@@ -76,7 +77,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_strip = nullptr;
     QHBoxLayout *m_chips = nullptr;
-    QStringList m_shownTags;
+    std::optional<QStringList> m_shownTags;
     QList<TagChip *> m_chipList;
 };
 

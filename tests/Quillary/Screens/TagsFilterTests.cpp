@@ -5,6 +5,7 @@
 #include "Quillary/Screens/TagsFilterViewModel.h"
 #include "Quillary/Store/SettingsRepository.h"
 
+#include "Platform/UI/Colors.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 

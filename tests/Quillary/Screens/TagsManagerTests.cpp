@@ -225,7 +225,7 @@ TEST_F(TagsManagerTest, EditsOfTheListAsTheUserMeantThem)
         // The rows are the list, marked by the selection.
         ASSERT_EQ(manager->allTagsWrapped().value().size(), size_t(test.expectedTags.size()));
         for (const TagCheckboxEntry &row : manager->allTagsWrapped().value()) {
-            EXPECT_EQ(row.isSelected, manager->selectedTags().value().contains(row.tag)) << row.tag;
+            EXPECT_EQ(row.isSelected, manager->selectedTags().value().contains(row.tag)) << qPrintable(row.tag);
         }
         EXPECT_TRUE(alerts.errorAlerts.empty());
         posters.clear();
