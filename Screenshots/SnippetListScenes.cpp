@@ -5,6 +5,7 @@
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Screens/SnippetsViewController.h"
 #include "Quillary/Store/SettingsRepositoryProtocol.h"
+#include "Quillary/Store/SnippetsRepositoryProtocol.h"
 #include "Screenshots/ScreenRegistry.h"
 #include "Screenshots/SeedLibrary.h"
 
@@ -23,33 +24,44 @@ public:
 };
 
 std::unique_ptr<QWidget> makeSnippetList(quillary::SnippetListMode mode,
-                                         quillary::SnippetShareStateProtocol *shareState)
+                                         quillary::SnippetShareStateProtocol *shareState,
+                                         const QStringList &chosenTags = {})
 {
     auto &dependencies = quillary::AppDependencies::shared();
     dependencies.settingsRepository().setSnippetListMode(mode);
+    dependencies.snippetsRepository().setSelectedTags(chosenTags);
     quillary::SnippetsViewController::Services services {dependencies.snippetsRepository(),
                                                          dependencies.settingsRepository(),
                                                          quillary::SystemDispatchQueue::mainQueue(),
                                                          shareState,
                                                          nullptr,
                                                          std::nullopt,
-                                                         nullptr};
+                                                         nullptr,
+                                                         &dependencies.tagsRepository()};
     auto *list = new quillary::SnippetsViewController(std::move(services));
     list->setCollection(QStringLiteral("Work"));
     // A phone's list: the split view is collapsed, so the list has its own add button.
     list->setShowsAddButton(true);
     auto window = std::make_unique<platform::Window>();
     window->setRootViewController(new platform::NavigationController(list));
+    // The chosen tags are the library's filter: the next picture starts without it.
+    QObject::connect(window.get(), &QObject::destroyed, [] {
+        quillary::AppDependencies::shared().snippetsRepository().setSelectedTags({});
+    });
     return window;
 }
 
 void registerSnippetListScenes(screenshots::ScreenRegistry &registry)
 {
-    registry.add(
-        {QStringLiteral("snippets-list"),
-         QSize(420, 520),
-         [] { return makeSnippetList(quillary::SnippetListMode::descriptionOrExcerpt, nullptr); },
-         {}});
+    registry.add({QStringLiteral("snippets-list"),
+                  QSize(420, 520),
+                  [] {
+                      return makeSnippetList(quillary::SnippetListMode::descriptionOrExcerpt,
+                                             nullptr,
+                                             {QStringLiteral("python"), QStringLiteral("release"),
+                                              QStringLiteral("report")});
+                  },
+                  {}});
     registry.add({QStringLiteral("snippets-list-format-and-collection"),
                   QSize(420, 520),
                   [] {
