@@ -1,6 +1,6 @@
 #include "Quillary/Screens/TagsManagerViewModel.h"
 
-#include "Quillary/Foundation/AlertServiceProtocol.h"
+#include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
@@ -27,19 +27,6 @@ std::vector<TagCheckboxEntry> entries(const QStringList &tags, const QSet<QStrin
         rows.push_back({tag, selected.contains(tag)});
     }
     return rows;
-}
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const QuillaryError &caught) {
-        return caught.errorDescription();
-    } catch (const std::exception &caught) {
-        return QString::fromUtf8(caught.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
@@ -150,7 +137,8 @@ QCoro::Task<void> TagsManagerViewModel::addTag()
         }
         const std::exception_ptr failure = std::make_exception_ptr(
             TagsRepositoryFailure(*error, m_tagsRepository.settingsError()));
-        AppLogger::defaultLogger().error(QStringLiteral("Failed to add tag: ") + describe(failure),
+        AppLogger::defaultLogger().error(QStringLiteral("Failed to add tag: ")
+                                             + AlertService::localizedDescription(failure),
                                          true);
         co_await showError(failure, LocalizedStrings::tags::manager::error::addTag());
         co_return;
@@ -179,8 +167,9 @@ QCoro::Task<void> TagsManagerViewModel::renameTag(QString tag)
     if (const auto *error = std::get_if<TagsRepositoryError>(&renamed)) {
         const std::exception_ptr failure = std::make_exception_ptr(
             TagsRepositoryFailure(*error, m_tagsRepository.settingsError()));
-        AppLogger::defaultLogger().error(
-            QStringLiteral("Failed to rename tag: ") + describe(failure), true);
+        AppLogger::defaultLogger().error(QStringLiteral("Failed to rename tag: ")
+                                             + AlertService::localizedDescription(failure),
+                                         true);
         co_await showError(failure, LocalizedStrings::tags::manager::error::renameTag());
         // The snippets that were renamed carry the new name: the other screens re-read.
         if (!alive.expired()) {
@@ -207,8 +196,9 @@ QCoro::Task<void> TagsManagerViewModel::deleteTag(QString tag)
     if (const std::optional<TagsRepositoryError> error = m_tagsRepository.removeTag(tag)) {
         const std::exception_ptr failure = std::make_exception_ptr(
             TagsRepositoryFailure(*error, m_tagsRepository.settingsError()));
-        AppLogger::defaultLogger().error(
-            QStringLiteral("Failed to delete tag: ") + describe(failure), true);
+        AppLogger::defaultLogger().error(QStringLiteral("Failed to delete tag: ")
+                                             + AlertService::localizedDescription(failure),
+                                         true);
         co_await showError(failure, LocalizedStrings::tags::manager::error::deleteTag());
         co_return;
     }
@@ -218,14 +208,9 @@ QCoro::Task<void> TagsManagerViewModel::deleteTag(QString tag)
 
 QCoro::Task<void> TagsManagerViewModel::showError(std::exception_ptr error, QString operation)
 {
-    QString message = LocalizedStrings::tags::manager::error::couldNotAction(operation);
-    try {
-        std::rethrow_exception(error);
-    } catch (const TagsRepositoryFailure &failure) {
-        if (failure.error() == TagsRepositoryError::noCloudKitPermission) {
-            message = LocalizedStrings::tags::manager::error::noPermission();
-        }
-    } catch (...) { }
+    const QString message = TagsRepositoryFailure::isNoPermission(error)
+        ? LocalizedStrings::tags::manager::error::noPermission()
+        : LocalizedStrings::tags::manager::error::couldNotAction(operation);
     TagsAlertPresenter presenter(m_parentViewController);
     co_await m_alertService.showErrorAlert(presenter.controller(), message, QString(), error);
 }

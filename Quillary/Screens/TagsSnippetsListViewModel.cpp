@@ -1,9 +1,8 @@
 #include "Quillary/Screens/TagsSnippetsListViewModel.h"
 
-#include "Quillary/Foundation/AlertServiceProtocol.h"
+#include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
-#include "Quillary/Foundation/QuillaryError.h"
 #include "Quillary/Screens/TagsAlertPresenter.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 #include "Quillary/Store/TagsRepositoryFailure.h"
@@ -90,24 +89,12 @@ QCoro::Task<void> TagsSnippetsListViewModel::save()
         m_snippetsBeforeChanges = m_snippets.value();
         co_return;
     }
-    QString description;
-    QString message = LocalizedStrings::tags::manager::error::couldNotAction(
-        LocalizedStrings::tags::manager::error::applyAllChanges());
-    try {
-        std::rethrow_exception(failure);
-    } catch (const TagsRepositoryFailure &refused) {
-        description = refused.errorDescription();
-        if (refused.error() == TagsRepositoryError::noCloudKitPermission) {
-            message = LocalizedStrings::tags::manager::error::noPermission();
-        }
-    } catch (const QuillaryError &error) {
-        description = error.errorDescription();
-    } catch (const std::exception &error) {
-        description = QString::fromUtf8(error.what());
-    } catch (...) {
-        description = QStringLiteral("unknown error");
-    }
-    AppLogger::defaultLogger().error(QStringLiteral("Failed to save changes: ") + description,
+    const QString message = TagsRepositoryFailure::isNoPermission(failure)
+        ? LocalizedStrings::tags::manager::error::noPermission()
+        : LocalizedStrings::tags::manager::error::couldNotAction(
+            LocalizedStrings::tags::manager::error::applyAllChanges());
+    AppLogger::defaultLogger().error(QStringLiteral("Failed to save changes: ")
+                                         + AlertService::localizedDescription(failure),
                                      true);
     // What was written before the failure stays written; the list shows the store's state.
     load();

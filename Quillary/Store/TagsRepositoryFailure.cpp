@@ -29,4 +29,18 @@ TagsRepositoryFailure::TagsRepositoryFailure(TagsRepositoryError error, const QS
     , m_error(error)
 { }
 
+bool TagsRepositoryFailure::isNoPermission(std::exception_ptr error)
+{
+    if (!error) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const TagsRepositoryFailure &failure) {
+        return failure.error() == TagsRepositoryError::noCloudKitPermission;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace quillary

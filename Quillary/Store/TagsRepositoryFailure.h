@@ -3,6 +3,8 @@
 #include "Quillary/Foundation/QuillaryError.h"
 #include "Quillary/Store/TagsRepositoryError.h"
 
+#include <exception>
+
 namespace quillary {
 
 // A tag operation that the tags repository could not complete, as an error to throw or to show:
@@ -14,6 +16,9 @@ public:
     explicit TagsRepositoryFailure(TagsRepositoryError error, const QString &detail = QString());
 
     TagsRepositoryError error() const { return m_error; }
+
+    // Whether the error is this failure for a shared snippet the user may not change.
+    static bool isNoPermission(std::exception_ptr error);
 
 private:
     TagsRepositoryError m_error;
