@@ -42,6 +42,7 @@ MainViewController::Services mainServices()
         &SharedServices::shared().alertService(),
         std::nullopt,
         nullptr,
+        &dependencies.tagsRepository(),
     };
     return MainViewController::Services {
         dependencies.snippetsRepository(),

@@ -1,6 +1,6 @@
 #include "Quillary/Screens/TagsAlertPresenter.h"
 
-#include "Quillary/Foundation/KeyWindow.h"
+#include "Quillary/Screens/MainViewController.h"
 
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
@@ -11,7 +11,7 @@ TagsAlertPresenter::TagsAlertPresenter(platform::ViewController *preferred)
     : m_controller(preferred)
 {
     if (!m_controller) {
-        m_controller = keyWindowRootController();
+        m_controller = MainViewController::rootViewController();
         // The root may be presenting a screen already; the alert goes over the last one, as a
         // busy presenter would refuse it.
         while (m_controller && m_controller->presentedViewController()) {

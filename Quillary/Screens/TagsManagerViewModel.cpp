@@ -3,8 +3,10 @@
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/KeyWindow.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/NotificationNames.h"
+#include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/TagOrder.h"
 #include "Quillary/Screens/TagsAlertPresenter.h"
 #include "Quillary/Screens/TagsSnippetsListView.h"
@@ -29,6 +31,15 @@ std::vector<TagCheckboxEntry> entries(const QStringList &tags, const QSet<QStrin
     return rows;
 }
 
+// The settings tab's stack, found through the key window's root; none when the root is not the
+// main controller or its settings screen is not in a stack.
+platform::NavigationController *settingsTabStack()
+{
+    auto *main = qobject_cast<MainViewController *>(keyWindowRootController());
+    platform::ViewController *abouts = main ? main->aboutsController() : nullptr;
+    return abouts ? abouts->navigationController() : nullptr;
+}
+
 } // namespace
 
 TagsManagerViewModel::TagsManagerViewModel(TagsManagerMode mode,
@@ -44,6 +55,7 @@ TagsManagerViewModel::TagsManagerViewModel(TagsManagerMode mode,
     , m_alertService(alertService)
     , m_notificationCenter(notificationCenter ? *notificationCenter
                                               : platform::NotificationCenter::defaultCenter())
+    , m_stackProvider(settingsTabStack)
 {
     m_allTags.set(sortedTags(m_tagsRepository.allTags()));
     if (m_mode.isSelection()) {

@@ -38,7 +38,8 @@ class TagsRepositoryProtocol;
 class TagsManagerViewModel
 {
 public:
-    // The navigation stack that a tag's snippets are pushed onto; none: they are not shown.
+    // The navigation stack that a tag's snippets are pushed onto; none: they are not shown. The
+    // settings tab's stack unless another is given.
     using StackProvider = std::function<platform::NavigationController *()>;
 
     // Alerts go over the parent controller, which may be absent or go away first. The centre of

@@ -2,9 +2,13 @@
 
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/NotificationNames.h"
+#include "Quillary/Screens/MainViewController.h"
+#include "Quillary/Screens/PlaceholderScreens.h"
+#include "Quillary/Screens/SnippetsViewController.h"
 #include "Quillary/Screens/TagsManagerView.h"
 #include "Quillary/Screens/TagsManagerViewModel.h"
 #include "Quillary/Screens/TagsSnippetsListView.h"
+#include "Quillary/Store/SettingsRepository.h"
 
 #include "Platform/UI/ListView.h"
 #include "Platform/UI/NavigationController.h"
@@ -225,7 +229,8 @@ TEST_F(TagsManagerTest, EditsOfTheListAsTheUserMeantThem)
         // The rows are the list, marked by the selection.
         ASSERT_EQ(manager->allTagsWrapped().value().size(), size_t(test.expectedTags.size()));
         for (const TagCheckboxEntry &row : manager->allTagsWrapped().value()) {
-            EXPECT_EQ(row.isSelected, manager->selectedTags().value().contains(row.tag)) << qPrintable(row.tag);
+            EXPECT_EQ(row.isSelected, manager->selectedTags().value().contains(row.tag))
+                << qPrintable(row.tag);
         }
         EXPECT_TRUE(alerts.errorAlerts.empty());
         posters.clear();
@@ -371,6 +376,50 @@ TEST_F(TagsManagerTest, ATagOpensItsSnippetsOnTheSettingsStackInManageModeOnly)
     picker->setSettingsStackProvider([&stack]() { return &stack; });
     picker->showSnippets(QStringLiteral("work"));
     EXPECT_EQ(stack.viewControllers().size(), 2);
+}
+
+TEST_F(TagsManagerTest, InTheAppTheSnippetsGoOntoTheSettingsTabAndAlertsOverTheRoot)
+{
+    openLibrary({makeSnippet("1", "One", QStringList {"work"})});
+    SettingsRepository settings(platform::UserDefaults::inMemory());
+    settings.setOnboardingFinished(true);
+    settings.setWhatsNewDisplayed(true);
+    MainViewController::Services services {
+        *repository,
+        settings,
+        queue,
+        [] { return new PlaceholderCollectionsScreen; },
+        [this, &settings] {
+            return new SnippetsViewController({*repository, settings, queue, nullptr, nullptr,
+                                               std::nullopt, &center, tags.get()});
+        },
+        [] { return new PlaceholderDetailsScreen; },
+        [] { return new platform::ViewController; },
+        {},
+        {},
+        {},
+        {},
+        QString(),
+    };
+    platform::Window window;
+    auto *main = new MainViewController(std::move(services));
+    window.setRootViewController(main);
+    window.resize(900, 600);
+    window.makeKeyAndVisible();
+    QCoreApplication::processEvents();
+
+    auto manager = makeManager(TagsManagerMode::manage());
+    manager->showSnippets(QStringLiteral("work"));
+    platform::NavigationController *settingsStack
+        = main->aboutsController()->navigationController();
+    ASSERT_NE(settingsStack, nullptr);
+    auto *shown = qobject_cast<TagsSnippetsListView *>(settingsStack->topViewController());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->title(), QStringLiteral("work"));
+
+    QCoro::waitFor(manager->addTag());
+    ASSERT_EQ(alerts.prompts.size(), 1u);
+    EXPECT_EQ(alerts.prompts[0].presenter, main);
 }
 
 // The screen over a real window: the empty state, the first tag, row clicks and the hand-back.
