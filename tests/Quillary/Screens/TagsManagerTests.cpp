@@ -4,6 +4,7 @@
 #include "Quillary/Foundation/NotificationNames.h"
 #include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/PlaceholderScreens.h"
+#include "Quillary/Screens/SnippetDetailsScreen.h"
 #include "Quillary/Screens/SnippetsViewController.h"
 #include "Quillary/Screens/TagsManagerView.h"
 #include "Quillary/Screens/TagsManagerViewModel.h"
@@ -378,6 +379,13 @@ TEST_F(TagsManagerTest, ATagOpensItsSnippetsOnTheSettingsStackInManageModeOnly)
     EXPECT_EQ(stack.viewControllers().size(), 2);
 }
 
+// The details column, which these tests never open.
+class NoDetails : public SnippetDetailsScreen
+{
+public:
+    void configure(const SnippetEntity &) override { }
+};
+
 TEST_F(TagsManagerTest, InTheAppTheSnippetsGoOntoTheSettingsTabAndAlertsOverTheRoot)
 {
     openLibrary({makeSnippet("1", "One", QStringList {"work"})});
@@ -393,7 +401,7 @@ TEST_F(TagsManagerTest, InTheAppTheSnippetsGoOntoTheSettingsTabAndAlertsOverTheR
             return new SnippetsViewController({*repository, settings, queue, nullptr, nullptr,
                                                std::nullopt, &center, tags.get()});
         },
-        [] { return new PlaceholderDetailsScreen; },
+        [] { return new NoDetails; },
         [] { return new platform::ViewController; },
         {},
         {},
