@@ -14,6 +14,7 @@
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 
 #include "Platform/UI/AlertController.h"
+#include "Platform/UI/Appearance.h"
 #include "Platform/UI/NavigationController.h"
 
 #include <algorithm>
@@ -113,9 +114,14 @@ void MainViewController::setupTabs()
     });
 
     m_split->setAutoFillBackground(true);
-    QPalette palette = m_split->palette();
-    palette.setColor(QPalette::Window, tableViewBackground().color());
-    m_split->setPalette(palette);
+    const auto paintBackground = [split = m_split] {
+        QPalette palette = split->palette();
+        palette.setColor(QPalette::Window, tableViewBackground().color());
+        split->setPalette(palette);
+    };
+    paintBackground();
+    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, m_split,
+            paintBackground);
     m_split->setDelegate(this);
     auto *collectionsStack = new platform::NavigationController(m_collections);
     collectionsStack->setObjectName(QStringLiteral("collectionsNavigationController"));
