@@ -143,6 +143,13 @@ QByteArray CloudServer::connectionString(const QString &user, std::optional<int>
         .toUtf8();
 }
 
+QByteArray CloudServer::superuserConnectionString() const
+{
+    return QStringLiteral("host=%1 dbname=quillary user=postgres passfile=%1/pgpass")
+        .arg(m_folder)
+        .toUtf8();
+}
+
 void CloudServer::setStatus(const QString &user, int status)
 {
     connectionString(user, status);

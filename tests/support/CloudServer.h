@@ -26,6 +26,8 @@ public:
     // connection string.
     QByteArray connectionString(const QString &user, std::optional<int> status = std::nullopt);
     void setStatus(const QString &user, int status);
+    // The cluster's superuser, for baselines and checks from outside the accounts.
+    QByteArray superuserConnectionString() const;
     // Ends the server sessions of the account (all accounts when empty) and waits until they end.
     void dropConnections(const QString &user = QString());
     void restart();

@@ -391,6 +391,9 @@ DECLARE
     idx integer := 0;
     z bigint;
     touched bigint[] := '{}';
+    zone_list bigint[];
+    counter_list bigint[];
+    pos integer;
     stored record;
     n bigint;
     tag text;
@@ -407,7 +410,10 @@ BEGIN
         PERFORM cloud.check_zone_name(item ->> 'zone');
         touched := touched || cloud.zone_of(scope, item ->> 'owner', item ->> 'zone', who, 2::smallint);
     END LOOP;
-    PERFORM 1 FROM cloud.zones WHERE id = ANY (touched) ORDER BY id FOR UPDATE;
+    -- The counters are counted here and written once per zone at the end: the rows are locked
+    -- until the transaction ends, so nobody else numbers a change of these zones meanwhile.
+    SELECT array_agg(l.id ORDER BY l.id), array_agg(l.counter ORDER BY l.id) INTO zone_list, counter_list
+    FROM (SELECT zo.id, zo.counter FROM cloud.zones zo WHERE zo.id = ANY (touched) ORDER BY zo.id FOR UPDATE) l;
 
     FOR item IN SELECT * FROM jsonb_array_elements(coalesce(saves, '[]')) LOOP
         z := touched[idx + 1];
@@ -436,7 +442,9 @@ BEGIN
             PERFORM cloud.raise('QC000', 'server record changed',
                                 idx::text || ' ' || coalesce(CASE WHEN FOUND THEN stored.change_tag END, ''));
         END IF;
-        UPDATE cloud.zones SET counter = counter + 1 WHERE id = z RETURNING counter INTO n;
+        pos := array_position(zone_list, z);
+        counter_list[pos] := counter_list[pos] + 1;
+        n := counter_list[pos];
         tag := replace(gen_random_uuid()::text, '-', '');
         INSERT INTO cloud.records AS r (zone_id, name, type, fields, change_tag, seq, modified_at, modified_by)
         VALUES (z, item ->> 'name', item ->> 'type', item -> 'fields', tag, n, to_timestamp(now_ms / 1000.0), who)
@@ -463,7 +471,9 @@ BEGIN
                 END IF;
                 PERFORM cloud.end_share(z);
             END IF;
-            UPDATE cloud.zones SET counter = counter + 1 WHERE id = z RETURNING counter INTO n;
+            pos := array_position(zone_list, z);
+            counter_list[pos] := counter_list[pos] + 1;
+            n := counter_list[pos];
             DELETE FROM cloud.records r WHERE r.zone_id = z AND r.name = item ->> 'name';
             INSERT INTO cloud.tombstones AS t (zone_id, name, seq, deleted_at)
             VALUES (z, item ->> 'name', n, clock_timestamp())
@@ -482,7 +492,10 @@ BEGIN
         idx := idx + 1;
     END LOOP;
 
-    FOR z IN SELECT DISTINCT unnest(touched) LOOP
+    UPDATE cloud.zones zo SET counter = c.counter
+    FROM unnest(zone_list, counter_list) c(id, counter)
+    WHERE zo.id = c.id AND zo.counter <> c.counter;
+    FOR z IN SELECT unnest(zone_list) LOOP
         PERFORM cloud.notify_zone(z);
     END LOOP;
 END
@@ -531,6 +544,7 @@ DECLARE
     sv text := CASE WHEN sort_key IS NULL THEN '''null''::jsonb'
                     ELSE 'coalesce(r.fields -> $3, ''null''::jsonb)' END;
     sql text;
+    projection text;
 BEGIN
     IF zname IS NOT NULL THEN
         zones := ARRAY[cloud.zone_of(scope, zowner, zname, who, 1::smallint)];
@@ -540,21 +554,40 @@ BEGIN
     IF sort_key IS NOT NULL AND sort_key !~ '^[A-Za-z_][A-Za-z0-9_]{0,254}$' THEN
         PERFORM cloud.raise('QI000', 'invalid sort key');
     END IF;
+    -- The first page and the ones after a cursor get statements of their own, so the position
+    -- is an index condition and a page reads only its own rows.
+    -- One zone is an equality, so the primary key gives the order of names as they are read.
+    sql := format('SELECT r.zone_id, r.name, r.fields, r.change_tag, r.modified_at, %s AS sv '
+                  'FROM cloud.records r WHERE %s AND r.type = $2', sv,
+                  CASE WHEN cardinality(zones) = 1 THEN 'r.zone_id = ($1)[1]' ELSE 'r.zone_id = ANY ($1)' END);
+    IF after_zone IS NOT NULL THEN
+        IF sort_key IS NULL THEN
+            sql := sql || format(' AND (r.zone_id, r.name) %s ($6, $7)', cmp);
+        ELSE
+            sql := sql || format(' AND (%s, r.zone_id, r.name) %s ($5, $6, $7)', sv, cmp);
+        END IF;
+    END IF;
     IF sort_key IS NULL THEN
-        sql := format('SELECT r.zone_id, r.name, r.fields, r.change_tag, r.modified_at, %s AS sv '
-                      'FROM cloud.records r WHERE r.zone_id = ANY ($1) AND r.type = $2 '
-                      'AND ($6::bigint IS NULL OR (r.zone_id, r.name) %s ($6, $7)) '
-                      'ORDER BY r.zone_id %s, r.name %s LIMIT $4', sv, cmp, dir, dir);
+        sql := sql || format(' ORDER BY r.zone_id %s, r.name %s LIMIT $4', dir, dir);
     ELSE
-        sql := format('SELECT r.zone_id, r.name, r.fields, r.change_tag, r.modified_at, %s AS sv '
-                      'FROM cloud.records r WHERE r.zone_id = ANY ($1) AND r.type = $2 '
-                      'AND ($6::bigint IS NULL OR (%s, r.zone_id, r.name) %s ($5, $6, $7)) '
-                      'ORDER BY 6 %s, r.zone_id %s, r.name %s LIMIT $4', sv, sv, cmp, dir, dir, dir);
+        sql := sql || format(' ORDER BY 6 %s, r.zone_id %s, r.name %s LIMIT $4', dir, dir, dir);
+    END IF;
+    -- Only the desired keys: an object built from them (by position, never by their text), or
+    -- for many keys the fields filtered one by one.
+    IF keys IS NULL THEN
+        projection := 'p.fields';
+    ELSIF cardinality(keys) = 0 THEN
+        projection := '''{}''::jsonb';
+    ELSIF cardinality(keys) <= 50 THEN
+        SELECT 'jsonb_strip_nulls(jsonb_build_object('
+               || string_agg(format('$8[%s], p.fields -> $8[%s]', i, i), ', ') || '))'
+        INTO projection FROM generate_series(1, cardinality(keys)) i;
+    ELSE
+        projection := 'coalesce((SELECT jsonb_object_agg(e.k, e.v) FROM jsonb_each(p.fields) e(k, v) '
+                      'WHERE e.k = ANY ($8)), ''{}'')';
     END IF;
     RETURN QUERY EXECUTE
-        'SELECT p.zone_id, zo.owner, zo.name, p.name, '
-        'CASE WHEN $8::text[] IS NULL THEN p.fields ELSE coalesce((SELECT jsonb_object_agg(e.k, e.v) '
-        'FROM jsonb_each(p.fields) e(k, v) WHERE e.k = ANY ($8)), ''{}'') END, '
+        'SELECT p.zone_id, zo.owner, zo.name, p.name, ' || projection || ', '
         'p.change_tag, (extract(epoch FROM p.modified_at) * 1000)::bigint, p.sv '
         'FROM (' || sql || ') p JOIN cloud.zones zo ON zo.id = p.zone_id ORDER BY '
         || CASE WHEN sort_key IS NULL THEN '' ELSE 'p.sv ' || dir || ', ' END

@@ -154,6 +154,24 @@ TEST(CloudQueries, WithoutAZoneEveryReadableZoneOfTheDatabase)
         = await(mine->privateCloudDatabase().perform(Query {QStringLiteral("Note")}, std::nullopt));
     EXPECT_EQ(names(all), (std::vector<QString> {QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(all.results.at(1).id.zoneId, RecordZoneId {QStringLiteral("b")});
+    // Page by page across the zones, in both orders.
+    for (const bool ascending : {true, false}) {
+        std::vector<QString> paged;
+        QueryResult page = await(mine->privateCloudDatabase().perform(
+            Query(QStringLiteral("Note"), QStringLiteral("text"), ascending), std::nullopt, {}, 1));
+        for (;;) {
+            const std::vector<QString> some = names(page);
+            paged.insert(paged.end(), some.begin(), some.end());
+            if (!page.cursor) {
+                break;
+            }
+            page = await(mine->privateCloudDatabase().perform(*page.cursor));
+        }
+        EXPECT_EQ(paged,
+                  ascending
+                      ? names(all)
+                      : (std::vector<QString> {QStringLiteral("two"), QStringLiteral("one")}));
+    }
     // Nothing of another account's private zone, asked for by its owner's name.
     EXPECT_EQ(errorOf([&] {
                   await(mine->privateCloudDatabase().perform(
