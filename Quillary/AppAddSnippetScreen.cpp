@@ -21,8 +21,10 @@ AddSnippetViewController::Services appAddSnippetServices()
                                                  {},
                                                  shared.isAIConfigured(),
                                                  {},
-                                                 {},
                                                  {}};
+    // One model per screen: its backup and running request belong to that screen.
+    services.aiViewModel = std::make_shared<AddSnippetAIViewModel>(
+        shared.aiServicePointer(), shared.keychainServicePointer(), shared.alertService());
     services.logEvent = [](AnalyticsEvent event, const std::optional<QVariantMap> &parameters) {
         logEvent(event, parameters);
     };

@@ -11,6 +11,7 @@
 #include "Quillary/Foundation/CollectionExtensions.h"
 #include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/GenericError.h"
+#include "Quillary/Foundation/ModalProgress.h"
 #include "Quillary/Foundation/StringsBundle.h"
 #include "Quillary/Placeholders/ConditionalEngine.h"
 #include "Quillary/Placeholders/PlaceholderType.h"
@@ -33,8 +34,10 @@
 #include "Platform/UI/NavigationItem.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QShortcut>
@@ -104,6 +107,9 @@ AddSnippetViewController::AddSnippetViewController(Services services, QWidget *p
 
 AddSnippetViewController::~AddSnippetViewController()
 {
+    if (m_services.aiViewModel && m_services.aiViewModel->view() == this) {
+        m_services.aiViewModel->setView(nullptr);
+    }
     if (m_watchedWindow) {
         m_watchedWindow->removeEventFilter(this);
     }
@@ -114,7 +120,7 @@ bool AddSnippetViewController::isAIEnabled() const
     // Rows without their actions would be buttons that do nothing.
     return m_services.userDefaults.string(QStringLiteral("editor-ai-features"))
         == QStringLiteral("YES")
-        && m_services.isAITemplateModelConfigured && m_services.aiAction;
+        && m_services.isAITemplateModelConfigured && m_services.aiViewModel;
 }
 
 QString AddSnippetViewController::tagsSummary(const QStringList &tags)
@@ -315,6 +321,7 @@ void AddSnippetViewController::logEvent(AnalyticsEvent event,
 
 void AddSnippetViewController::viewDidLoad()
 {
+    bindAIViewModel();
     navigationItem()->setLeftItems({new platform::BarButtonItem(
         platform::BarButtonItem::SystemItem::Cancel, [this]() { cancelDidTapAction(); }, this)});
     navigationItem()->setRightItems({new platform::BarButtonItem(
@@ -536,8 +543,16 @@ void AddSnippetViewController::rowTapped(const QString &key)
         showTagPicker();
     } else if (key == aiInsertPlaceholdersKey || key == aiInsertContentKey
                || key == aiGenerateTemplateKey) {
-        if (m_services.aiAction) {
-            m_services.aiAction(key);
+        const auto &model = m_services.aiViewModel;
+        if (!model) {
+            return;
+        }
+        if (key == aiInsertPlaceholdersKey) {
+            model->insertPlaceholders();
+        } else if (key == aiInsertContentKey) {
+            model->generateContent(false);
+        } else {
+            model->generateTemplate();
         }
     }
 }
@@ -595,12 +610,9 @@ void AddSnippetViewController::leave()
     m_leaving = true;
     // The callbacks may end the process or delete the presenter; keep what is needed.
     const auto cancelled = cancelDidTap;
-    const auto cancelAI = m_services.cancelAIRequest;
     QPointer<QWidget> window = m_closeWindowAfterLeaving ? m_watchedWindow : nullptr;
+    cancelAIRequest();
     dismiss(true);
-    if (cancelAI) {
-        cancelAI();
-    }
     if (cancelled) {
         cancelled();
     }
@@ -773,13 +785,162 @@ void AddSnippetViewController::saveAndClose()
     }
     m_leaving = true;
     const auto saved = saveDidTap;
-    if (m_services.cancelAIRequest) {
-        m_services.cancelAIRequest();
-    }
+    cancelAIRequest();
     dismiss(true);
     if (saved) {
         saved();
     }
+}
+
+// --- the AI actions
+
+void AddSnippetViewController::cancelAIRequest()
+{
+    if (m_services.aiViewModel) {
+        m_services.aiViewModel->cancel();
+    }
+}
+
+void AddSnippetViewController::bindAIViewModel()
+{
+    const auto &model = m_services.aiViewModel;
+    if (!model || !m_cancellable.empty()) {
+        return;
+    }
+    model->setView(this);
+    QPointer<AddSnippetViewController> self(this);
+    m_cancellable.push_back(
+        model->isAIProgress.publisher().removeDuplicates().sink([self](const bool &running) {
+            if (self) {
+                self->aiProgressChanged(running);
+            }
+        }));
+    m_cancellable.push_back(
+        model->isRevertButtonHidden.publisher().removeDuplicates().sink([self](const bool &hidden) {
+            if (!self) {
+                return;
+            }
+            if (!hidden) {
+                self->showAIChangesBar();
+            } else if (self->m_aiChangesBar) {
+                self->m_aiChangesBar->hide();
+                self->m_aiChangesBar->deleteLater();
+                self->m_aiChangesBar = nullptr;
+            }
+        }));
+}
+
+void AddSnippetViewController::aiProgressChanged(bool running)
+{
+    if (!running) {
+        closeAIProgress();
+        return;
+    }
+    if (m_aiProgress) {
+        return;
+    }
+    QPointer<AddSnippetViewController> self(this);
+    m_aiProgress = makeModalProgressController(
+        this, localized(QStringLiteral("common.ai.preparingContent")),
+        ModalProgressViewSize::regular, [self](ModalProgressController *) {
+            if (self) {
+                self->cancelAIProgress();
+            }
+        });
+}
+
+void AddSnippetViewController::closeAIProgress()
+{
+    ModalProgressController *const overlay = m_aiProgress;
+    m_aiProgress = nullptr;
+    if (overlay && overlay->presentingViewController()) {
+        removeModalProgress(overlay);
+    }
+}
+
+void AddSnippetViewController::cancelAIProgress()
+{
+    cancelAIRequest();
+    closeAIProgress();
+}
+
+void AddSnippetViewController::keepAIChanges()
+{
+    if (m_services.aiViewModel) {
+        m_services.aiViewModel->keepChanges();
+    }
+}
+
+void AddSnippetViewController::showAIChangesBar()
+{
+    if (m_aiChangesBar) {
+        return;
+    }
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("aiChangesBar"));
+    bar->setAutoFillBackground(true);
+    const auto applyBackground = [bar]() {
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Window, formBackground().color());
+        bar->setPalette(palette);
+    };
+    applyBackground();
+    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, bar,
+            applyBackground);
+
+    QPointer<AddSnippetViewController> self(this);
+    auto *revert = new QPushButton(localized(aiRevertChangesKey), bar);
+    revert->setObjectName(QStringLiteral("aiRevertChanges"));
+    revert->setFlat(true);
+    connect(revert, &QPushButton::clicked, this, [self]() {
+        if (self && self->m_services.aiViewModel) {
+            self->m_services.aiViewModel->revertChanges();
+        }
+    });
+    auto *keep = new QPushButton(localized(aiKeepChangesKey), bar);
+    keep->setObjectName(QStringLiteral("aiKeepChanges"));
+    keep->setFlat(true);
+    connect(keep, &QPushButton::clicked, this, [self]() {
+        if (self) {
+            self->keepAIChanges();
+        }
+    });
+    for (QPushButton *button : {keep, revert}) {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Highlight));
+        button->setPalette(palette);
+        button->setCursor(Qt::PointingHandCursor);
+    }
+
+    // Keep sits on the leading side of revert; both 24 points below the top and 8 above the
+    // bottom, revert 16 points inside the trailing edge.
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(16, 24, 16, 8);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    layout->addWidget(keep);
+    layout->addWidget(revert);
+    m_aiChangesBar = bar;
+    placeAIChangesBar();
+    bar->show();
+    bar->raise();
+}
+
+void AddSnippetViewController::resizeEvent(QResizeEvent *event)
+{
+    platform::ViewController::resizeEvent(event);
+    placeAIChangesBar();
+}
+
+void AddSnippetViewController::placeAIChangesBar()
+{
+    if (!m_aiChangesBar) {
+        return;
+    }
+    // Across the top of the screen, over the form.
+    const QRect safe = rect();
+    m_aiChangesBar->setGeometry(safe.left(), safe.top(), safe.width(),
+                                m_aiChangesBar->sizeHint().height());
 }
 
 // --- the pickers

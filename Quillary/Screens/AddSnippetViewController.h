@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Quillary/AI/AddSnippetAIViewModel.h"
+#include "Quillary/AI/AddSnippetViewProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Foundation/ModalProgressController.h"
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
-#include "Quillary/Screens/AddSnippetViewProtocol.h"
 #include "Quillary/Store/SnippetEntity.h"
 
+#include "Platform/Combine/Cancellable.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/SelectionListViewController.h"
 #include "Platform/UI/ViewController.h"
@@ -101,6 +104,9 @@ public:
         = QStringLiteral("addSnippet.aiButtonInsertContent");
     static inline const QString aiGenerateTemplateKey
         = QStringLiteral("addSnippet.aiButtonGenerateTemplate");
+    static inline const QString aiRevertChangesKey
+        = QStringLiteral("addSnippet.aiButtonRevertChanges");
+    static inline const QString aiKeepChangesKey = QStringLiteral("addSnippet.aiButtonKeepChanges");
     static inline const QString templateKey = QStringLiteral("addSnippet.template");
     static inline const QString typeKey = QStringLiteral("addSnippet.type");
     static inline const QString collectionKey = QStringLiteral("addSnippet.collection");
@@ -126,10 +132,9 @@ public:
         // Whether a model for template generation is set up; with the editor's AI switch it
         // decides whether the AI rows exist.
         bool isAITemplateModelConfigured = false;
-        // Runs one of the AI rows (by its key); none: there are no AI rows.
-        std::function<void(const QString &rowKey)> aiAction;
-        // Stops a running AI request when the screen is left.
-        std::function<void()> cancelAIRequest;
+        // Runs the AI rows, the progress overlay and the keep/revert bar; none: there are no AI
+        // rows.
+        std::shared_ptr<AddSnippetAIViewModel> aiViewModel;
         // The tags manager in selection mode, made for the initial tags and the completion that
         // gets the chosen ones; none: the tags row opens nothing.
         std::function<platform::ViewController *(
@@ -167,6 +172,21 @@ public:
     std::optional<QString> templateText() const override;
     void insertTemplateText(const QString &text) override;
     void replaceTemplateText(const QString &text) override;
+    platform::ViewController *viewController() override { return this; }
+
+    // The AI side: the model, the overlay while a request runs, the bar that offers keep and
+    // revert.
+    const std::shared_ptr<AddSnippetAIViewModel> &aiViewModel() const
+    {
+        return m_services.aiViewModel;
+    }
+    void bindAIViewModel();
+    void showAIChangesBar();
+    QWidget *aiChangesBar() const { return m_aiChangesBar; }
+    ModalProgressController *aiProgressController() const { return m_aiProgress; }
+    void keepAIChanges();
+    // The overlay's cancel: ends the running request and closes the overlay.
+    void cancelAIProgress();
 
     // Leaving.
     void cancelDidTapAction();
@@ -211,6 +231,7 @@ protected:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     std::vector<RowType> candidateRows(const std::optional<SnippetEntity> &snippet,
@@ -230,6 +251,10 @@ private:
     void showConfigurationForm(const PlaceholderPrototype &prototype, const QString &title,
                                platform::NavigationController *navigationController);
     QCoro::Task<void> askToDiscard();
+    void aiProgressChanged(bool running);
+    void closeAIProgress();
+    void cancelAIRequest();
+    void placeAIChangesBar();
 
     Services m_services;
     Mode m_mode = Mode::newSnippet();
@@ -245,6 +270,9 @@ private:
     bool m_leaving = false;
     bool m_closeWindowAfterLeaving = false;
     bool m_askingToDiscard = false;
+    std::vector<platform::Cancellable> m_cancellable;
+    QPointer<QWidget> m_aiChangesBar;
+    QPointer<ModalProgressController> m_aiProgress;
 };
 
 } // namespace quillary

@@ -1,7 +1,9 @@
+#include "Quillary/AI/AddSnippetAIViewModel.h"
 #include "Quillary/Editor/HighlighterSyntax.h"
 #include "Quillary/EditorViews/ExpandableCodeTextView.h"
 #include "Quillary/EditorViews/PlaceholderConfigurationFormView.h"
 #include "Quillary/Foundation/AlertService.h"
+#include "Quillary/Foundation/ModalProgressController.h"
 #include "Quillary/Foundation/StringsBundle.h"
 #include "Quillary/Placeholders/PlaceholderType.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
@@ -24,6 +26,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
+#include "tests/Quillary/AI/FakeAIService.h"
 #include "tests/Quillary/EditorViews/RichTextImages.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
@@ -33,6 +36,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 
@@ -133,15 +137,16 @@ public:
                                {},
                                false,
                                {},
-                               {},
                                {}};
         made.logEvent = [this](AnalyticsEvent event, const std::optional<QVariantMap> &parameters) {
             events.append(toRaw(event)
                           + (parameters ? " " + parameters->value("type").toString() : QString()));
         };
         made.isAITemplateModelConfigured = aiConfigured;
-        made.cancelAIRequest = [this]() { ++aiCancels; };
-        made.aiAction = [this](const QString &key) { events.append("ai " + key); };
+        aiModel = std::make_shared<AddSnippetAIViewModel>(ai, nullptr, alerts);
+        aiModel->errorPause = std::chrono::milliseconds(0);
+        aiModel->logEvent = [this](AnalyticsEvent event) { events.append(toRaw(event)); };
+        made.aiViewModel = aiModel;
         return made;
     }
 
@@ -212,10 +217,12 @@ public:
     AlertService alerts;
     platform::MemoryPasteboard pasteboard;
     bool aiConfigured = false;
+    std::shared_ptr<quillary::testing::FakeAIService> ai
+        = std::make_shared<quillary::testing::FakeAIService>();
+    std::shared_ptr<AddSnippetAIViewModel> aiModel;
     QStringList events;
     int cancels = 0;
     int saves = 0;
-    int aiCancels = 0;
     std::unique_ptr<platform::Window> window;
     QPointer<platform::NavigationController> stack;
 };
@@ -263,7 +270,7 @@ TEST_F(AddSnippetTest, TheAIRowsRunTheirActionsAndAreLeftOutWithoutThem)
     sharedSettings->setString(QStringLiteral("YES"), QStringLiteral("editor-ai-features"));
     aiConfigured = true;
     Screen::Services withoutActions = services();
-    withoutActions.aiAction = nullptr;
+    withoutActions.aiViewModel = nullptr;
     Screen plain(std::move(withoutActions));
     EXPECT_EQ(plain.rows().size(), 12u);
 
@@ -273,7 +280,11 @@ TEST_F(AddSnippetTest, TheAIRowsRunTheirActionsAndAreLeftOutWithoutThem)
         = qobject_cast<ButtonTableViewCell *>(screen().rowWidget(Screen::aiGenerateTemplateKey));
     ASSERT_NE(generate, nullptr);
     QTest::mouseClick(generate, Qt::LeftButton);
-    EXPECT_EQ(events, QStringList({"ai " + Screen::aiGenerateTemplateKey}));
+    platform::AlertController *prompt = alert();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->message(), tr("addSnippet.ai.templateGeneration.message"));
+    answer(tr("common.cancel"));
+    EXPECT_TRUE(ai->calls.isEmpty());
 }
 
 TEST_F(AddSnippetTest, EachModeFillsTheRowsItOwns)
@@ -386,7 +397,6 @@ TEST_F(AddSnippetTest, LeavingUntouchedClosesAtOnceAndStillTellsTheHost)
     EXPECT_EQ(alert(), nullptr);
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(cancels, 1);
-    EXPECT_EQ(aiCancels, 1);
 }
 
 TEST_F(AddSnippetTest, EveryKindOfChangeMakesLeavingAsk)
@@ -859,4 +869,156 @@ TEST_F(AddSnippetTest, ATemplateTheEditorCannotWriteIsNeverSavedAsEmpty)
     EXPECT_TRUE(isOpen());
     EXPECT_EQ(saves, 0);
     EXPECT_EQ(repository->snippet("R1")->storedTemplate, existing.storedTemplate);
+}
+
+// --- the AI actions on the screen
+
+namespace {
+
+int visibleOverlays(QWidget &root)
+{
+    int count = 0;
+    for (auto *overlay : root.findChildren<ModalProgressController *>()) {
+        count += overlay->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+QPushButton *childButton(QWidget *parent, const QString &name)
+{
+    return parent ? parent->findChild<QPushButton *>(name) : nullptr;
+}
+
+} // namespace
+
+class AddSnippetAITest : public AddSnippetTest
+{
+protected:
+    void SetUp() override
+    {
+        AddSnippetTest::SetUp();
+        sharedSettings->setString(QStringLiteral("YES"), QStringLiteral("editor-ai-features"));
+        aiConfigured = true;
+    }
+
+    void click(const QString &key)
+    {
+        QTest::mouseClick(screen().rowWidget(key), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+
+    bool idle()
+    {
+        return testsupport::waitUntil([this] {
+            return !aiModel->isAIProgress.value() && !aiModel->currentTask()
+                && visibleOverlays(*window) == 0 && !screen().aiProgressController();
+        });
+    }
+
+    // The bars on the screen, after removed ones are gone.
+    int bars()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return int(screen().findChildren<QWidget *>("aiChangesBar").size());
+    }
+};
+
+TEST_F(AddSnippetAITest, TheOverlayShowsOncePerChangeAndItsCancelEndsTheRequest)
+{
+    open(Screen::Mode::newSnippet());
+    ASSERT_EQ(screen().aiViewModel()->view(), &screen());
+
+    // Equal values in a row show and hide it once.
+    aiModel->isAIProgress = true;
+    aiModel->isAIProgress = true;
+    ModalProgressController *overlay = screen().aiProgressController();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(testsupport::waitUntil([this] { return visibleOverlays(*window) == 1; }));
+    EXPECT_EQ(window->findChildren<ModalProgressController *>().size(), 1);
+    aiModel->isAIProgress = false;
+    aiModel->isAIProgress = false;
+    EXPECT_TRUE(idle());
+
+    // Cancelling with no request only closes the overlay.
+    aiModel->isAIProgress = true;
+    QPushButton *cancel = screen().aiProgressController()->findChild<QPushButton *>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_TRUE(testsupport::waitUntil([this] { return visibleOverlays(*window) == 0; }));
+    EXPECT_TRUE(events.isEmpty());
+    aiModel->isAIProgress = false;
+
+    // With a request: it ends silently and the template stays.
+    ai->delayMs = 400;
+    setTemplate(QStringLiteral("Dear Bob"));
+    click(Screen::aiInsertPlaceholdersKey);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return visibleOverlays(*window) == 1; }));
+    screen().aiProgressController()->findChild<QPushButton *>()->click();
+    EXPECT_TRUE(idle());
+    testsupport::spinFor(500);
+    EXPECT_EQ(events, QStringList({"aiCancel"}));
+    EXPECT_EQ(screen().templateCell()->value(), QStringLiteral("Dear Bob"));
+    EXPECT_EQ(alert(), nullptr);
+    EXPECT_EQ(bars(), 0);
+}
+
+TEST_F(AddSnippetAITest, OneBarOffersKeepAndRevertOfTheLastChange)
+{
+    open(Screen::Mode::newSnippet());
+    setTemplate(QStringLiteral("Dear Bob"));
+    ai->reply = [] { return QStringLiteral("Dear {@clipboard@}"); };
+    click(Screen::aiInsertPlaceholdersKey);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(screen().templateCell()->value(), QStringLiteral("Dear {@clipboard@}"));
+    ASSERT_EQ(bars(), 1);
+    QWidget *bar = screen().aiChangesBar();
+    EXPECT_EQ(bar->geometry().top(), 0);
+    EXPECT_EQ(bar->width(), screen().width());
+    QPushButton *keep = childButton(bar, "aiKeepChanges");
+    QPushButton *revert = childButton(bar, "aiRevertChanges");
+    ASSERT_TRUE(keep && revert);
+    EXPECT_EQ(keep->text(), tr("addSnippet.aiButtonKeepChanges"));
+    EXPECT_EQ(revert->text(), tr("addSnippet.aiButtonRevertChanges"));
+    EXPECT_LT(keep->geometry().right(), revert->geometry().left());
+    EXPECT_EQ(revert->geometry().top(), 24);
+    EXPECT_EQ(bar->width() - revert->geometry().right() - 1, 16);
+
+    // A second change keeps the one bar; revert goes back one change only.
+    ai->reply = [] { return QStringLiteral("Dear {@clipboard@}!"); };
+    click(Screen::aiInsertPlaceholdersKey);
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(bars(), 1);
+    QTest::mouseClick(childButton(screen().aiChangesBar(), "aiRevertChanges"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screen().templateCell()->value(), QStringLiteral("Dear {@clipboard@}"));
+    EXPECT_EQ(bars(), 0);
+    EXPECT_EQ(screen().aiChangesBar(), nullptr);
+
+    click(Screen::aiInsertPlaceholdersKey);
+    ASSERT_TRUE(idle());
+    QTest::mouseClick(childButton(screen().aiChangesBar(), "aiKeepChanges"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(bars(), 0);
+    EXPECT_EQ(aiModel->backupTemplate(), std::nullopt);
+    EXPECT_EQ(screen().templateCell()->value(), QStringLiteral("Dear {@clipboard@}!"));
+    EXPECT_EQ(events.mid(events.size() - 2),
+              QStringList({"aiTemplatePlaceholdersInserted", "aiKeepChanges"}));
+    // An AI change is a change: leaving asks first.
+    EXPECT_TRUE(screen().hasChanges());
+}
+
+TEST_F(AddSnippetAITest, LeavingCancelsTheRunningRequest)
+{
+    open(Screen::Mode::newSnippet());
+    ai->delayMs = 400;
+    type(Screen::nameKey, QStringLiteral("Letter"));
+    setTemplate(QStringLiteral("Dear Bob"));
+    click(Screen::aiInsertPlaceholdersKey);
+    ASSERT_TRUE(aiModel->isAIProgress.value());
+    screen().saveAndClose();
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(events.contains("aiCancel"));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return !aiModel->isAIProgress.value(); }));
+    testsupport::spinFor(500);
+    EXPECT_EQ(alert(), nullptr);
 }
