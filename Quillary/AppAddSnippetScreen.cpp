@@ -4,6 +4,7 @@
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
+#include "Quillary/Screens/TagsManagerView.h"
 
 #include "Platform/Pasteboard/Pasteboard.h"
 
@@ -28,6 +29,13 @@ AddSnippetViewController::Services appAddSnippetServices()
     services.logEvent = [](AnalyticsEvent event, const std::optional<QVariantMap> &parameters) {
         logEvent(event, parameters);
     };
+    services.makeTagPicker
+        = [](const QStringList &initialTags, std::function<void(const QStringList &)> completion) {
+              AppDependencies &app = AppDependencies::shared();
+              return TagsManagerView::makePicker(initialTags, std::move(completion),
+                                                 app.snippetsRepository(), app.tagsRepository(),
+                                                 SharedServices::shared().alertService());
+          };
     return services;
 }
 

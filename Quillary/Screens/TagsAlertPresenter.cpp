@@ -1,5 +1,6 @@
 #include "Quillary/Screens/TagsAlertPresenter.h"
 
+#include "Quillary/Foundation/KeyWindow.h"
 #include "Quillary/Screens/MainViewController.h"
 
 #include "Platform/UI/ViewController.h"
@@ -17,6 +18,10 @@ TagsAlertPresenter::TagsAlertPresenter(platform::ViewController *preferred)
         while (m_controller && m_controller->presentedViewController()) {
             m_controller = m_controller->presentedViewController();
         }
+    }
+    if (!m_controller) {
+        // A window without the main controller (the share entry's).
+        m_controller = keyWindowTopMostController();
     }
     if (!m_controller) {
         m_window = std::make_unique<platform::Window>();

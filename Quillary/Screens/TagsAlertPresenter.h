@@ -13,8 +13,9 @@ class Window;
 namespace quillary {
 
 // The controller an alert of the tag screens is shown over: the one given, else the app's root
-// controller (or the last one it presents), else an empty window of its own that lives as long as
-// this object, so that an error is never dropped for want of a screen.
+// controller (or the last one it presents), else the key window's last presented controller, else
+// an empty window of its own that lives as long as this object, so that an error is never dropped
+// for want of a screen.
 class TagsAlertPresenter
 {
 public:

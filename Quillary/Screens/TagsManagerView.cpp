@@ -35,6 +35,19 @@ TagsManagerView::TagsManagerView(std::unique_ptr<TagsManagerViewModel> viewModel
     setObjectName(QStringLiteral("tagsManagerView"));
 }
 
+TagsManagerView *TagsManagerView::makePicker(const QStringList &initialTags,
+                                             TagsManagerMode::Completion completion,
+                                             SnippetsRepositoryProtocol &snippetsRepository,
+                                             TagsRepositoryProtocol &tagsRepository,
+                                             AlertServiceProtocol &alertService)
+{
+    auto *picker = new TagsManagerView(std::make_unique<TagsManagerViewModel>(
+        TagsManagerMode::selectTags(initialTags, std::move(completion)), nullptr,
+        snippetsRepository, tagsRepository, alertService));
+    picker->setTitle(LocalizedStrings::tags::title());
+    return picker;
+}
+
 TagsManagerView::~TagsManagerView()
 {
     m_subscriptions.clear();

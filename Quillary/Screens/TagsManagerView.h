@@ -34,6 +34,15 @@ public:
                              QWidget *parent = nullptr);
     ~TagsManagerView() override;
 
+    // The tag picker of the add/edit screen: selection mode, starting with the screen's tags and
+    // handing the chosen ones to the completion as it disappears. Its alerts go over the screens
+    // the app shows (the editor's stack, which presents it).
+    static TagsManagerView *makePicker(const QStringList &initialTags,
+                                       TagsManagerMode::Completion completion,
+                                       SnippetsRepositoryProtocol &snippetsRepository,
+                                       TagsRepositoryProtocol &tagsRepository,
+                                       AlertServiceProtocol &alertService);
+
     TagsManagerViewModel &viewModel() const { return *m_viewModel; }
     platform::ListView *listView() const { return m_list; }
 

@@ -2,6 +2,7 @@
 
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/NotificationNames.h"
+#include "Quillary/Screens/AddSnippetViewController.h"
 #include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/PlaceholderScreens.h"
 #include "Quillary/Screens/SnippetDetailsScreen.h"
@@ -11,6 +12,7 @@
 #include "Quillary/Screens/TagsSnippetsListView.h"
 #include "Quillary/Store/SettingsRepository.h"
 
+#include "Platform/Pasteboard/MemoryPasteboard.h"
 #include "Platform/UI/ListView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
@@ -510,6 +512,42 @@ TEST_F(TagsManagerViewTest, RowsOfferDeleteThenRename)
     view.listView()->triggerAction(QStringLiteral("a"), 1);
     QTRY_COMPARE(view.viewModel().allTags().value(), QStringList {"b"});
     EXPECT_EQ(storedTagsOf("1"), QStringList {"b"});
+}
+
+// The add/edit screen's tags row opens the manager as its picker, and going back hands the choice
+// to the screen.
+TEST_F(TagsManagerViewTest, TheEditorsTagsRowPicksFromTheManager)
+{
+    openLibrary({makeSnippet("1", "One", QStringList {"a", "b"})}, {"c"});
+    platform::MemoryPasteboard pasteboard;
+    AddSnippetViewController::Services services {
+        *repository, *sharedSettings, *permissions, alerts, pasteboard, {}, false, {}, {}, {}};
+    services.makeTagPicker
+        = [this](const QStringList &initial, std::function<void(const QStringList &)> completion) {
+              return TagsManagerView::makePicker(initial, std::move(completion), *repository, *tags,
+                                                 alerts);
+          };
+    auto *editor = new AddSnippetViewController(std::move(services));
+    SnippetEntity tagged = makeSnippet("1", "One", QStringList {"a", "b"});
+    editor->configure(AddSnippetViewController::Mode::edit(tagged));
+    navigation = new platform::NavigationController(editor);
+    window = std::make_unique<platform::Window>();
+    window->setRootViewController(navigation);
+    window->resize(520, 800);
+    window->show();
+    QCoreApplication::processEvents();
+
+    editor->showTagPicker();
+    auto *picker = qobject_cast<TagsManagerView *>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->viewModel().mode().isSelection());
+    EXPECT_EQ(picker->title(), LocalizedStrings::tags::title());
+    EXPECT_EQ(picker->viewModel().selectedTags().value(), (QSet<QString> {"a", "b"}));
+    clickRow(*picker->listView(), 0);
+    clickRow(*picker->listView(), 2);
+    navigation->popViewController();
+    EXPECT_EQ(editor->selectedTags(), (QStringList {"b", "c"}));
+    EXPECT_TRUE(editor->hasChanges());
 }
 
 } // namespace
