@@ -521,7 +521,7 @@ TEST_F(TagsManagerViewTest, TheEditorsTagsRowPicksFromTheManager)
     openLibrary({makeSnippet("1", "One", QStringList {"a", "b"})}, {"c"});
     platform::MemoryPasteboard pasteboard;
     AddSnippetViewController::Services services {
-        *repository, *sharedSettings, *permissions, alerts, pasteboard, {}, false, {}, {}, {}};
+        *repository, *sharedSettings, *permissions, alerts, pasteboard, {}, false, {}, {}};
     services.makeTagPicker
         = [this](const QStringList &initial, std::function<void(const QStringList &)> completion) {
               return TagsManagerView::makePicker(initial, std::move(completion), *repository, *tags,
