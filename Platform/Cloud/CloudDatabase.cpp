@@ -71,6 +71,17 @@ QDateTime dateOf(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
 }
 
+// A record as the server answered it.
+Record storedRecord(const QString &type, const RecordId &id, const QByteArray &fields,
+                    const QString &tag, qint64 modified)
+{
+    Record record(type, id);
+    record.setFields(recordcoding::decodeFields(fields));
+    record.setChangeTag(tag);
+    record.setModificationDate(dateOf(modified));
+    return record;
+}
+
 void checkName(const QString &name, const char *what)
 {
     if (name.isEmpty() || name.size() > 255 || std::any_of(name.begin(), name.end(), [](QChar c) {
@@ -286,11 +297,7 @@ CloudDatabase::fetchRecords(std::vector<RecordId> ids, std::optional<QStringList
         for (const auto &[owner, zone, name, type, fields, tag, modified] : rows) {
             if (name == id.recordName && zone == id.zoneId.zoneName
                 && (id.zoneId.hasDefaultOwner() || owner == id.zoneId.ownerName)) {
-                Record record(type, id);
-                record.setFields(recordcoding::decodeFields(fields));
-                record.setChangeTag(tag);
-                record.setModificationDate(dateOf(modified));
-                result.record = std::move(record);
+                result.record = storedRecord(type, id, fields, tag, modified);
                 break;
             }
         }
@@ -344,51 +351,62 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
         resumed ? std::optional(QByteArray::number(cursor.afterZone)) : std::nullopt,
         resumed ? std::optional(cursor.afterName.toUtf8()) : std::nullopt,
     };
-    using Row
-        = std::tuple<qint64, QString, QString, QString, QByteArray, QString, qint64, QByteArray>;
-    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
-        const PgResult result = c.exec("SELECT zone_id, zone_owner, zone_name, name, fields, "
-                                       "change_tag, modified_ms, sort_value "
-                                       "FROM cloud.query_records($1::smallint, $2, $3, $4, "
-                                       "$5::text[], $6, $7::boolean, $8::integer, "
-                                       "$9::jsonb, $10::bigint, $11)",
-                                       params);
-        std::vector<Row> found;
-        found.reserve(std::size_t(result.rows()));
-        for (int row = 0; row < result.rows(); ++row) {
-            found.emplace_back(result.integer(row, 0), result.text(row, 1), result.text(row, 2),
-                               result.text(row, 3), result.bytes(row, 4), result.text(row, 5),
-                               result.integer(row, 6), result.bytes(row, 7));
+    // The records are decoded on the worker too: a page is up to 400 of them.
+    struct Page
+    {
+        QueryResult answer;
+        std::size_t rows = 0;
+        qint64 lastZone = 0;
+        QString lastName;
+        QByteArray lastSortValue;
+    };
+    const bool privateScope = m_scope == DatabaseScope::privateScope;
+    const auto pending
+        = server.submit<Page>(Access::read, [params, cursor, limit, privateScope](PgConnection &c) {
+              const PgResult result = c.exec("SELECT zone_id, zone_owner, zone_name, name, fields, "
+                                             "change_tag, modified_ms, sort_value "
+                                             "FROM cloud.query_records($1::smallint, $2, $3, $4, "
+                                             "$5::text[], $6, $7::boolean, $8::integer, "
+                                             "$9::jsonb, $10::bigint, $11)",
+                                             params);
+              Page page;
+              page.rows = std::size_t(result.rows());
+              const int kept = std::min(result.rows(), limit);
+              page.answer.results.reserve(std::size_t(kept));
+              for (int row = 0; row < kept; ++row) {
+                  RecordId id {result.text(row, 3),
+                               cursor.zone
+                                   ? *cursor.zone
+                                   : RecordZoneId {result.text(row, 2),
+                                                   privateScope ? RecordZoneId::defaultOwnerName()
+                                                                : result.text(row, 1)}};
+                  Record record = storedRecord(cursor.query.recordType, id, result.bytes(row, 4),
+                                               result.text(row, 5), result.integer(row, 6));
+                  page.answer.results.push_back(
+                      RecordResult {std::move(id), std::move(record), std::nullopt});
+              }
+              if (kept > 0 && result.rows() > kept) {
+                  page.lastZone = result.integer(kept - 1, 0);
+                  page.lastName = result.text(kept - 1, 3);
+                  page.lastSortValue = result.bytes(kept - 1, 7);
+              }
+              return page;
+          });
+    Page answered = co_await pending;
+    QueryResult answer = std::move(answered.answer);
+    for (RecordResult &result : answer.results) {
+        if (const auto fault = m_container.faults().recordFault(result.id.recordName)) {
+            result.record.reset();
+            result.error = CloudError(*fault,
+                                      QStringLiteral("injected failure of the record ")
+                                          + result.id.recordName.left(64));
         }
-        return found;
-    });
-    const std::vector<Row> rows = co_await pending;
-    QueryResult answer;
-    const std::size_t kept = std::min(rows.size(), std::size_t(limit));
-    answer.results.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i) {
-        const auto &[zoneId, owner, zoneName, name, fields, tag, modified, sortValue] = rows[i];
-        RecordId id {name, cursor.zone ? *cursor.zone : answerZone(owner, zoneName)};
-        RecordResult result {id, std::nullopt, std::nullopt};
-        if (const auto fault = m_container.faults().recordFault(name)) {
-            result.error = CloudError(
-                *fault, QStringLiteral("injected failure of the record ") + name.left(64));
-        } else {
-            Record record(cursor.query.recordType, id);
-            record.setFields(recordcoding::decodeFields(fields));
-            record.setChangeTag(tag);
-            record.setModificationDate(dateOf(modified));
-            result.record = std::move(record);
-        }
-        answer.results.push_back(std::move(result));
     }
-    if (rows.size() > kept) {
-        const auto &[zoneId, owner, zoneName, name, fields, tag, modified, sortValue]
-            = rows[kept - 1];
+    if (answered.lastZone != 0) {
         QueryCursor next = cursor;
-        next.afterZone = zoneId;
-        next.afterName = name;
-        next.afterSortValue = sortValue;
+        next.afterZone = answered.lastZone;
+        next.afterName = answered.lastName;
+        next.afterSortValue = answered.lastSortValue;
         answer.cursor = std::move(next);
     }
     co_return answer;
@@ -452,11 +470,8 @@ QCoro::Task<ZoneChanges> CloudDatabase::fetchZoneChanges(RecordZoneId zone,
         if (row.deleted) {
             changes.deleted.push_back(RecordId {row.name, zone});
         } else {
-            Record record(row.type, RecordId {row.name, zone});
-            record.setFields(recordcoding::decodeFields(row.fields));
-            record.setChangeTag(row.tag);
-            record.setModificationDate(dateOf(row.modified));
-            changes.changed.push_back(std::move(record));
+            changes.changed.push_back(storedRecord(row.type, RecordId {row.name, zone}, row.fields,
+                                                   row.tag, row.modified));
         }
         changes.token.change = row.seq;
     }
@@ -514,10 +529,9 @@ QCoro::Task<Share> CloudDatabase::fetchShare(RecordZoneId zone)
         = server.submit<Share>(Access::read, [params, recordParams, recordId](PgConnection &c) {
               Share share;
               const QString me = c.exec("SELECT name FROM cloud.account_status()").text(0, 0);
-              const PgResult people
-                  = c.exec("SELECT member, perm, accepted, is_owner, token "
-                           "FROM cloud.share_participants($1::smallint, $2, $3)",
-                           params);
+              const PgResult people = c.exec("SELECT member, perm, accepted, is_owner, token "
+                                             "FROM cloud.share_participants($1::smallint, $2, $3)",
+                                             params);
               for (int row = 0; row < people.rows(); ++row) {
                   ShareParticipant participant {
                       people.text(row, 0),
@@ -539,12 +553,10 @@ QCoro::Task<Share> CloudDatabase::fetchShare(RecordZoneId zone)
                   = c.exec("SELECT type, fields, change_tag, modified_ms "
                            "FROM cloud.fetch_records($1::smallint, $2::jsonb, NULL)",
                            recordParams);
-              share.record = Record(Share::recordType(), recordId);
-              if (record.rows() == 1) {
-                  share.record.setFields(recordcoding::decodeFields(record.bytes(0, 1)));
-                  share.record.setChangeTag(record.text(0, 2));
-                  share.record.setModificationDate(dateOf(record.integer(0, 3)));
-              }
+              share.record = record.rows() == 1
+                  ? storedRecord(Share::recordType(), recordId, record.bytes(0, 1),
+                                 record.text(0, 2), record.integer(0, 3))
+                  : Record(Share::recordType(), recordId);
               return share;
           });
     co_return co_await pending;
