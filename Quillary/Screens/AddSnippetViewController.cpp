@@ -1133,12 +1133,18 @@ void AddSnippetViewController::showTagPicker()
 
 void AddSnippetViewController::tagsSelected(const QStringList &tags)
 {
-    m_selectedTags = tags;
-    std::sort(m_selectedTags.begin(), m_selectedTags.end(), codePointLess);
+    QStringList chosen = tags;
+    std::sort(chosen.begin(), chosen.end(), codePointLess);
+    QStringList before = m_selectedTags;
+    std::sort(before.begin(), before.end(), codePointLess);
+    m_selectedTags = chosen;
     if (ValueTableViewCell *row = cell(tagsKey)) {
         row->setValue(tagsSummary());
     }
-    setHasChanges();
+    // The picker hands its choice back whenever it closes; only another choice is a change.
+    if (chosen != before) {
+        setHasChanges();
+    }
 }
 
 QList<platform::SelectionListViewController::Item> AddSnippetViewController::placeholderItems()

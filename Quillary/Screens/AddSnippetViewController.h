@@ -135,8 +135,8 @@ public:
         // Runs the AI rows, the progress overlay and the keep/revert bar; none: there are no AI
         // rows.
         std::shared_ptr<AddSnippetAIViewModel> aiViewModel;
-        // The tags manager in selection mode, made for the initial tags and the completion that
-        // gets the chosen ones; none: the tags row opens nothing.
+        // The tags manager in selection mode (TagsManagerView::makePicker), made for the initial
+        // tags and the completion that gets the chosen ones; none: the tags row opens nothing.
         std::function<platform::ViewController *(
             const QStringList &initialTags, std::function<void(const QStringList &)> completion)>
             makeTagPicker;

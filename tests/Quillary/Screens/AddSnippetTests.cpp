@@ -10,12 +10,15 @@
 #include "Quillary/Screens/AddSnippetViewController.h"
 #include "Quillary/Screens/ButtonTableViewCell.h"
 #include "Quillary/Screens/SnippetActions.h"
+#include "Quillary/Screens/TagsManagerView.h"
+#include "Quillary/Screens/TagsManagerViewModel.h"
 #include "Quillary/Screens/TextFieldTableViewCell.h"
 #include "Quillary/Screens/TextViewTableViewCell.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
 #include "Quillary/Store/SnippetsRepository.h"
 #include "Quillary/Store/SnippetsRepositoryError.h"
+#include "Quillary/Store/TagsRepository.h"
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -1021,4 +1024,53 @@ TEST_F(AddSnippetAITest, LeavingCancelsTheRunningRequest)
     EXPECT_TRUE(testsupport::waitUntil([this] { return !aiModel->isAIProgress.value(); }));
     testsupport::spinFor(500);
     EXPECT_EQ(alert(), nullptr);
+}
+
+TEST_F(AddSnippetTest, TheTagPickerIsTheTagsManagerAndOnlyAnotherChoiceIsAChange)
+{
+    SnippetEntity tagged = storedSnippet("T1", "Tagged");
+    tagged.tags = QStringList {"work"};
+    repository->insert({tagged}, true);
+    TagsRepository tags(sharedSettings, *repository, std::make_shared<Permissions>(), &center);
+    tags.reloadTags(false);
+    tags.addTag(QStringLiteral("home"));
+    const auto withPicker = [&]() {
+        Screen::Services made = services();
+        made.makeTagPicker
+            = [&](const QStringList &initial, std::function<void(const QStringList &)> completion) {
+                  return TagsManagerView::makePicker(initial, std::move(completion), *repository,
+                                                     tags, alerts);
+              };
+        return made;
+    };
+    window = std::make_unique<platform::Window>();
+    window->setRootViewController(new platform::ViewController);
+    window->resize(520, 900);
+    window->show();
+    auto *screenPointer = new Screen(withPicker());
+    screenPointer->configure(Screen::Mode::edit(tagged));
+    stack = new platform::NavigationController(screenPointer);
+    window->rootViewController()->present(stack, false);
+    QCoreApplication::processEvents();
+
+    const auto openPicker = [&]() -> TagsManagerView * {
+        QTest::mouseClick(screen().rowWidget(Screen::tagsKey), Qt::LeftButton);
+        return qobject_cast<TagsManagerView *>(stack->topViewController());
+    };
+    TagsManagerView *picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->title(), tr("tags.title"));
+    EXPECT_EQ(picker->viewModel().selectedTags().value(), QSet<QString>({"work"}));
+    stack->popViewController(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(screen().hasChanges());
+
+    picker = openPicker();
+    ASSERT_NE(picker, nullptr);
+    picker->viewModel().toggleTag(QStringLiteral("home"));
+    stack->popViewController(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen().hasChanges());
+    EXPECT_EQ(screen().selectedTags(), QStringList({"home", "work"}));
+    EXPECT_EQ(screen().cell(Screen::tagsKey)->value(), QStringLiteral("home, work"));
 }
