@@ -1,3 +1,4 @@
+#include "Quillary/App/AppActivation.h"
 #include "Quillary/App/AppDelegate.h"
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppLinks.h"
@@ -118,6 +119,8 @@ int main(int argc, char **argv)
 
     platform::Window window;
     quillary::setUpMainWindow(window);
+    // Before the window shows, so its first activation runs the activation duties too.
+    quillary::AppActivation::install();
     window.makeKeyAndVisible();
 
     const auto raiseWindow = [&window] {

@@ -15,6 +15,7 @@
 #include "Quillary/Placeholders/PlaceholdersResolver.h"
 #include "Quillary/Placeholders/ScreenKitFillFeedback.h"
 #include "Quillary/Placeholders/SnippetReferencePlaceholder.h"
+#include "Quillary/Settings/KeyboardSettingsRepository.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/JsonToCoreDataMigration.h"
 #include "Quillary/Store/SettingsRepository.h"
@@ -131,6 +132,16 @@ SettingsRepositoryProtocol &AppDependencies::settingsRepository()
         m_creationOrder.push_back(QStringLiteral("settingsRepository"));
     }
     return *m_settingsRepository;
+}
+
+KeyboardSettingsRepositoryProtocol &AppDependencies::keyboardSettingsRepository()
+{
+    if (!m_keyboardSettingsRepository) {
+        m_keyboardSettingsRepository
+            = std::make_shared<KeyboardSettingsRepository>([] { return true; });
+        m_creationOrder.push_back(QStringLiteral("keyboardSettingsRepository"));
+    }
+    return *m_keyboardSettingsRepository;
 }
 
 SnippetShareStateProtocol &AppDependencies::cloudKitShareService()

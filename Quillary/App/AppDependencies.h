@@ -16,6 +16,7 @@ class StoreReviewServiceProtocol;
 class FillFeedbackProtocol;
 class FillFormPresenterProtocol;
 class FilledSnippetProvider;
+class KeyboardSettingsRepositoryProtocol;
 class PlaceholdersResolverProtocol;
 class SettingsRepositoryProtocol;
 class SharedSettingsRepositoryProtocol;
@@ -54,6 +55,9 @@ public:
     CollaborationMenuViewModel &collaborationMenuViewModel();
     // The app-group settings of SharedServices, for callers that hold the container.
     SharedSettingsRepositoryProtocol &sharedSettingsRepository();
+    // The keyboard's settings over the standard defaults and the app group's suite, which is
+    // always offered to it here.
+    KeyboardSettingsRepositoryProtocol &keyboardSettingsRepository();
 
     // The services in the order they were made, by getter name; for diagnostics and tests.
     const std::vector<QString> &creationOrder() const { return m_creationOrder; }
@@ -76,6 +80,7 @@ private:
     std::shared_ptr<ShareServiceProtocol> m_shareService;
     std::shared_ptr<LocalCloudConnectivityService> m_cloudConnectivityService;
     std::shared_ptr<CollaborationMenuViewModel> m_collaborationMenuViewModel;
+    std::shared_ptr<KeyboardSettingsRepositoryProtocol> m_keyboardSettingsRepository;
     std::vector<QString> m_creationOrder;
 };
 
