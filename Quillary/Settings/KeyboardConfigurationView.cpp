@@ -138,6 +138,10 @@ void KeyboardConfigurationView::build()
     const auto addPicker = [&](platform::FormSection *section, const QString &name,
                                platform::FormPicker *row, auto apply) {
         row->setObjectName(name);
+        // Long titles beside long options would widen the page past the window: the choice
+        // gives way and shows what fits.
+        row->comboBox()->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        row->comboBox()->setMinimumContentsLength(name == QStringLiteral("keywordPrefix") ? 4 : 7);
         section->addRow(SettingsForm::withRowFont(row));
         m_rows[name] = row;
         connect(row, &platform::FormPicker::valueChanged, this, [this, apply](const QVariant &v) {
