@@ -26,6 +26,11 @@ public:
     // error. Returns nothing when the program goes on.
     std::optional<int> parse(int argc, char **argv);
 
+    // An option of the program's own; read it with value() or isSet() after parse().
+    void addOption(const QCommandLineOption &option) { m_parser.addOption(option); }
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
+    QString value(const QString &name) const { return m_parser.value(name); }
+
     QStringList positionalArguments() const { return m_parser.positionalArguments(); }
     QString helpText() const;
     // Prints "PROGRAM: MESSAGE Run “PROGRAM --help” for the options." on standard error.

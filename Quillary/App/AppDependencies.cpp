@@ -79,12 +79,9 @@ AppDependencies &AppDependencies::shared()
     return *instance;
 }
 
-AppDependencies::AppDependencies()
-    : m_coreDatabase(std::make_unique<CoreDatabase>())
+void AppDependencies::runLegacyMigration(CoreDatabase &coreDatabase)
 {
-    // The app goes on with the store whatever the migration throws; what it has not logged
-    // itself is logged here, so every failure leaves exactly one line.
-    JsonToCoreDataMigration migration(*m_coreDatabase);
+    JsonToCoreDataMigration migration(coreDatabase);
     try {
         migration.migrate();
     } catch (const std::exception &error) {
@@ -97,6 +94,12 @@ AppDependencies::AppDependencies()
             AppLogger::migration().error(QStringLiteral("Migration failed with an unknown error"));
         }
     }
+}
+
+AppDependencies::AppDependencies()
+    : m_coreDatabase(std::make_unique<CoreDatabase>())
+{
+    runLegacyMigration(*m_coreDatabase);
     containerCreated.store(true);
     placeholdersResolver().registerPlaceholders(placeholderPrototypes());
     // Snippet references read the library through the repository, made when first needed.

@@ -36,6 +36,10 @@ public:
     static AppDependencies &shared();
     // Whether shared() has been created, without creating it.
     static bool exists();
+    // Brings the legacy library file into the store. The program goes on with the store whatever
+    // the migration throws; a failure it has not logged itself is logged in "migration", so every
+    // failure leaves exactly one line. The share entry's container runs it too.
+    static void runLegacyMigration(CoreDatabase &coreDatabase);
 
     AppDependencies(const AppDependencies &) = delete;
     AppDependencies &operator=(const AppDependencies &) = delete;
