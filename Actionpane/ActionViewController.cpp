@@ -2,10 +2,12 @@
 
 #include "Actionpane/AppDependencies.h"
 
+#include "Quillary/AI/AddSnippetAIViewModel.h"
 #include "Quillary/App/LocalShareState.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/StringsBundle.h"
+#include "Quillary/Screens/TagsManagerView.h"
 
 #include "Platform/Pasteboard/Pasteboard.h"
 #include "Platform/UI/NavigationController.h"
@@ -48,16 +50,27 @@ AddSnippetViewController::Services shareEntryAddSnippetServices()
 {
     AppDependencies &dependencies = AppDependencies::shared();
     quillary::SharedServices &shared = quillary::SharedServices::shared();
-    return AddSnippetViewController::Services {dependencies.snippetsRepository(),
-                                               shared.sharedSettingsRepository(),
-                                               dependencies.cloudKitShareService(),
-                                               shared.alertService(),
-                                               platform::Pasteboard::general(),
-                                               {},
-                                               shared.isAIConfigured(),
-                                               {},
-                                               {},
-                                               {}};
+    AddSnippetViewController::Services services {dependencies.snippetsRepository(),
+                                                 shared.sharedSettingsRepository(),
+                                                 dependencies.cloudKitShareService(),
+                                                 shared.alertService(),
+                                                 platform::Pasteboard::general(),
+                                                 {},
+                                                 shared.isAIConfigured(),
+                                                 {},
+                                                 {}};
+    // The AI actions work here as in the app, without their analytics events.
+    services.aiViewModel = std::make_shared<quillary::AddSnippetAIViewModel>(
+        shared.aiServicePointer(), shared.keychainServicePointer(), shared.alertService());
+    services.aiViewModel->logEvent = {};
+    services.makeTagPicker
+        = [](const QStringList &initialTags, std::function<void(const QStringList &)> completion) {
+              AppDependencies &share = AppDependencies::shared();
+              return quillary::TagsManagerView::makePicker(
+                  initialTags, std::move(completion), share.snippetsRepository(),
+                  share.tagsRepository(), quillary::SharedServices::shared().alertService());
+          };
+    return services;
 }
 
 ActionViewController::ActionViewController(QWidget *parent)
