@@ -103,6 +103,9 @@ TEST_F(AppShellContainer, EveryNewGetterGivesTheSameObjectAndTheCollaborationMod
                 && connectivity == &dependencies.cloudConnectivityService()
                 && &dependencies.sharedSettingsRepository()
                     == &SharedServices::shared().sharedSettingsRepository()
+                && &dependencies.keyboardSettingsRepository()
+                    == &dependencies.keyboardSettingsRepository()
+                && dependencies.creationOrder().back() == "keyboardSettingsRepository"
                 && model->refreshCount() == 1
                 && connectivity->cloudStatus().accountStatus == CloudAccountStatus::noAccount
                 && !SharedServices::shared().isAIConfigured();
