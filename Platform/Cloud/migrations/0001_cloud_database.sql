@@ -554,11 +554,26 @@ BEGIN
     IF sort_key IS NOT NULL AND sort_key !~ '^[A-Za-z_][A-Za-z0-9_]{0,254}$' THEN
         PERFORM cloud.raise('QI000', 'invalid sort key');
     END IF;
-    -- The first page and the ones after a cursor get statements of their own, so the position
-    -- is an index condition and a page reads only its own rows.
-    -- One zone is an equality, so the primary key gives the order of names as they are read.
-    sql := format('SELECT r.zone_id, r.name, r.fields, r.change_tag, r.modified_at, %s AS sv '
-                  'FROM cloud.records r WHERE %s AND r.type = $2', sv,
+    -- One statement of fixed parts: the first page and the ones after a cursor get their own, so
+    -- the position is an index condition and a page reads only its own rows; one zone is an
+    -- equality, so the primary key gives the order of names as they are read. Only the desired
+    -- keys come back: an object built from them by position (never from their text; a missing
+    -- key is null there and the client skips it), or for many keys the fields filtered.
+    IF keys IS NULL THEN
+        projection := 'r.fields';
+    ELSIF cardinality(keys) = 0 THEN
+        projection := '''{}''::jsonb';
+    ELSIF cardinality(keys) <= 50 THEN
+        SELECT 'jsonb_build_object(' || string_agg(format('$8[%s], r.fields -> $8[%s]', i, i), ', ') || ')'
+        INTO projection FROM generate_series(1, cardinality(keys)) i;
+    ELSE
+        projection := 'coalesce((SELECT jsonb_object_agg(e.k, e.v) FROM jsonb_each(r.fields) e(k, v) '
+                      'WHERE e.k = ANY ($8)), ''{}'')';
+    END IF;
+    sql := format('SELECT r.zone_id, zo.owner, zo.name, r.name, %s, r.change_tag, '
+                  '(extract(epoch FROM r.modified_at) * 1000)::bigint, %s '
+                  'FROM cloud.records r JOIN cloud.zones zo ON zo.id = r.zone_id '
+                  'WHERE %s AND r.type = $2', projection, sv,
                   CASE WHEN cardinality(zones) = 1 THEN 'r.zone_id = ($1)[1]' ELSE 'r.zone_id = ANY ($1)' END);
     IF after_zone IS NOT NULL THEN
         IF sort_key IS NULL THEN
@@ -570,28 +585,9 @@ BEGIN
     IF sort_key IS NULL THEN
         sql := sql || format(' ORDER BY r.zone_id %s, r.name %s LIMIT $4', dir, dir);
     ELSE
-        sql := sql || format(' ORDER BY 6 %s, r.zone_id %s, r.name %s LIMIT $4', dir, dir, dir);
+        sql := sql || format(' ORDER BY %s %s, r.zone_id %s, r.name %s LIMIT $4', sv, dir, dir, dir);
     END IF;
-    -- Only the desired keys: an object built from them (by position, never by their text), or
-    -- for many keys the fields filtered one by one.
-    IF keys IS NULL THEN
-        projection := 'p.fields';
-    ELSIF cardinality(keys) = 0 THEN
-        projection := '''{}''::jsonb';
-    ELSIF cardinality(keys) <= 50 THEN
-        SELECT 'jsonb_strip_nulls(jsonb_build_object('
-               || string_agg(format('$8[%s], p.fields -> $8[%s]', i, i), ', ') || '))'
-        INTO projection FROM generate_series(1, cardinality(keys)) i;
-    ELSE
-        projection := 'coalesce((SELECT jsonb_object_agg(e.k, e.v) FROM jsonb_each(p.fields) e(k, v) '
-                      'WHERE e.k = ANY ($8)), ''{}'')';
-    END IF;
-    RETURN QUERY EXECUTE
-        'SELECT p.zone_id, zo.owner, zo.name, p.name, ' || projection || ', '
-        'p.change_tag, (extract(epoch FROM p.modified_at) * 1000)::bigint, p.sv '
-        'FROM (' || sql || ') p JOIN cloud.zones zo ON zo.id = p.zone_id ORDER BY '
-        || CASE WHEN sort_key IS NULL THEN '' ELSE 'p.sv ' || dir || ', ' END
-        || 'p.zone_id ' || dir || ', p.name ' || dir
+    RETURN QUERY EXECUTE sql
         USING zones, rtype, sort_key, lim, after_value, after_zone, after_name, keys;
 END
 $$;
