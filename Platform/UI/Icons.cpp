@@ -2,6 +2,7 @@
 
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/ContentSymbols.h"
+#include "Platform/UI/SettingSymbols.h"
 
 #include <QIconEngine>
 #include <QPainter>
@@ -22,6 +23,9 @@ Drawing drawingFor(const QString &name)
 {
     if (Drawing content = contentSymbol(name)) {
         return content;
+    }
+    if (Drawing setting = settingSymbol(name)) {
+        return setting;
     }
     if (name == QLatin1String("xmark")) {
         return [](QPainterPath &p) {
