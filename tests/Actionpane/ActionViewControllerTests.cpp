@@ -15,7 +15,9 @@
 #include "tests/support/EventLoop.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -257,4 +259,99 @@ TEST(ShareEntryContainerTest, MakesTheStoreInTheShareEntrysRoleAndNothingOfTheAp
     EXPECT_EQ(&dependencies.tagsRepository(), &dependencies.tagsRepository());
     EXPECT_EQ(&dependencies.storeReviewService(), &dependencies.storeReviewService());
     EXPECT_EQ(dependencies.collaborationMenuViewModel(), nullptr);
+}
+
+namespace {
+
+// Every text a person can read in the widget tree: labels, buttons, fields' hints, list rows and
+// the controllers' titles.
+QStringList visibleTexts(QWidget &root)
+{
+    QStringList texts;
+    for (QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            texts << label->text();
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            texts << button->text();
+        } else if (auto *field = qobject_cast<QLineEdit *>(widget)) {
+            texts << field->placeholderText();
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(widget); view && view->model()) {
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                texts << view->model()->index(row, 0).data().toString();
+            }
+        }
+        if (auto *controller = qobject_cast<platform::ViewController *>(widget)) {
+            texts << controller->title();
+        }
+    }
+    return texts;
+}
+
+// The texts that are keys of the app's table: a text the share entry's table lacks shows as its
+// key.
+QStringList rawKeys(const QStringList &texts)
+{
+    static const auto appTable = quillary::StringsBundle::load(
+        quillary::StringsBundle::Program::app, {QStringLiteral("en")});
+    QStringList found;
+    for (const QString &text : texts) {
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty() && appTable.text(trimmed) != trimmed) {
+            found << text;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_F(ActionViewControllerTest, TheShareEntrysOwnTableHasEveryTextItsScreensShow)
+{
+    // The share entry's table is the one in use: it has no texts of the app's own screens.
+    ASSERT_EQ(quillary::StringsBundle::main().text(QStringLiteral("about.author")),
+              QStringLiteral("about.author"));
+    ActionViewController &shown
+        = start(contextWith({provider(QStringLiteral("text/plain"), QStringLiteral("shared"))}));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return textArrivals == 1; }));
+    AddSnippetViewController &screen = *shown.viewController();
+    EXPECT_EQ(rawKeys(visibleTexts(*window)), QStringList());
+
+    const std::pair<const char *, std::function<void()>> pickers[] = {
+        {"format", [&screen] { screen.showFormatPicker(); }},
+        {"collection", [&screen] { screen.showCollectionPicker(); }},
+        {"tags", [&screen] { screen.showTagPicker(); }},
+        {"placeholder", [&screen] { screen.showPlaceholderPicker(); }},
+    };
+    for (const auto &[what, open] : pickers) {
+        SCOPED_TRACE(what);
+        open();
+        testsupport::spinFor(400);
+        EXPECT_EQ(rawKeys(visibleTexts(*window)), QStringList());
+        while (screen.presentedViewController()
+               || screen.navigationController()->viewControllers().size() > 1) {
+            if (screen.presentedViewController()) {
+                screen.dismiss(false);
+            } else {
+                screen.navigationController()->popViewController(false);
+            }
+            testsupport::spinFor(300);
+        }
+    }
+    // Each placeholder's configuration form.
+    for (const auto &item : AddSnippetViewController::placeholderItems()) {
+        SCOPED_TRACE(item.title.toStdString());
+        screen.showPlaceholderPicker();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&screen] { return screen.placeholderNavigationController() != nullptr; }));
+        screen.placeholderKindSelected(item.title, screen.placeholderNavigationController());
+        testsupport::spinFor(150);
+        EXPECT_EQ(rawKeys(visibleTexts(*window)), QStringList());
+        screen.dismissPlaceholderController();
+        ASSERT_TRUE(testsupport::waitUntil([&screen] {
+            return !screen.placeholderNavigationController() && !screen.presentedViewController();
+        }));
+    }
 }

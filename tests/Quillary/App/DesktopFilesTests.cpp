@@ -104,7 +104,7 @@ TEST(DesktopFiles, installScriptRegistersTheSchemeAndUninstallRemovesTheEntries)
     EXPECT_TRUE(readAll(applications + QStringLiteral("/quillary.desktop"))
                     .contains(QStringLiteral("Exec=\"%1/Quillary/quillary\" %u").arg(binary)));
     EXPECT_TRUE(readAll(applications + QStringLiteral("/actionpane.desktop"))
-                    .contains(QStringLiteral("Exec=\"%1/Actionpane/actionpane\" %f").arg(binary)));
+                    .contains(QStringLiteral("Exec=\"%1/Actionpane/actionpane\" %F").arg(binary)));
     EXPECT_TRUE(readAll(applications + QStringLiteral("/mimeinfo.cache"))
                     .contains(QStringLiteral("x-scheme-handler/quillary=quillary.desktop")));
     EXPECT_TRUE(QFile::exists(
