@@ -21,6 +21,9 @@ AppDependencies::AppDependencies()
 {
     coreDatabase();
     quillary::AppDependencies::runLegacyMigration(*m_coreDatabase);
+    // The snippet-reference form lists the library's snippets.
+    quillary::AppDependencies::readSnippetReferencesFrom(
+        [this]() -> quillary::SnippetsRepositoryProtocol & { return snippetsRepository(); });
 }
 
 AppDependencies::~AppDependencies() = default;

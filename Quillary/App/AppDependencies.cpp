@@ -102,10 +102,16 @@ AppDependencies::AppDependencies()
     runLegacyMigration(*m_coreDatabase);
     containerCreated.store(true);
     placeholdersResolver().registerPlaceholders(placeholderPrototypes());
-    // Snippet references read the library through the repository, made when first needed.
+    readSnippetReferencesFrom(
+        [this]() -> SnippetsRepositoryProtocol & { return snippetsRepository(); });
+}
+
+void AppDependencies::readSnippetReferencesFrom(
+    std::function<SnippetsRepositoryProtocol &()> repository)
+{
     for (const auto &prototype : placeholderPrototypes()) {
         if (auto *reference = dynamic_cast<SnippetReferencePlaceholder *>(prototype.get())) {
-            reference->setLibrarySource([this] { return librarySnapshot(snippetsRepository()); });
+            reference->setLibrarySource([repository] { return librarySnapshot(repository()); });
         }
     }
 }

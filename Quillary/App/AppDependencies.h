@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // the migration throws; a failure it has not logged itself is logged in "migration", so every
     // failure leaves exactly one line. The share entry's container runs it too.
     static void runLegacyMigration(CoreDatabase &coreDatabase);
+    // Lets the snippet references of the registered placeholder kinds read the library of the
+    // repository, which is made when first needed. The share entry's container uses its own.
+    static void readSnippetReferencesFrom(std::function<SnippetsRepositoryProtocol &()> repository);
 
     AppDependencies(const AppDependencies &) = delete;
     AppDependencies &operator=(const AppDependencies &) = delete;

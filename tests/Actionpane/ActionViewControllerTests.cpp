@@ -5,6 +5,8 @@
 #include "Actionpane/StoreReviewServiceMock.h"
 
 #include "Quillary/Foundation/StringsBundle.h"
+#include "Quillary/Placeholders/PlaceholderRegistry.h"
+#include "Quillary/Placeholders/SnippetReferencePlaceholder.h"
 #include "Quillary/Screens/TextFieldTableViewCell.h"
 #include "Quillary/Screens/TextViewTableViewCell.h"
 #include "Quillary/Store/CoreDatabase.h"
@@ -224,6 +226,19 @@ TEST_F(ActionViewControllerTest, SaveStoresTheSnippetAndCompletesOnce)
                 && snippet.templateText() == QStringLiteral("saved text"));
     }
     EXPECT_TRUE(found);
+
+    // The snippet-reference form of the share entry lists the library, the new snippet too.
+    QStringList listed;
+    for (const auto &prototype : quillary::placeholderPrototypes()) {
+        if (auto *reference
+            = dynamic_cast<quillary::SnippetReferencePlaceholder *>(prototype.get())) {
+            for (const auto &listing : reference->library()->listings()) {
+                listed << listing.name;
+            }
+        }
+    }
+    EXPECT_TRUE(listed.contains(QStringLiteral("From the share entry")))
+        << listed.join(',').toStdString();
 }
 
 TEST_F(ActionViewControllerTest, AControllerGoneBeforeTheLoadEndsCausesNothing)
