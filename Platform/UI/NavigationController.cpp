@@ -8,6 +8,7 @@
 #include "Platform/UI/Layouts.h"
 #include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/SearchController.h"
+#include "Platform/UI/SearchFieldStyle.h"
 
 #include <QButtonGroup>
 #include <QCoreApplication>
@@ -115,6 +116,7 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
     m_searchField = new QLineEdit(m_searchBar);
     m_searchField->setObjectName(QStringLiteral("searchField"));
     m_searchField->setClearButtonEnabled(true);
+    styleAsSearchField(m_searchField);
     searchLayout->addWidget(m_searchField);
     m_scopeBar = new QWidget(m_searchBar);
     m_scopeBar->setObjectName(QStringLiteral("searchScopeBar"));

@@ -4,6 +4,7 @@
 #include "Platform/UI/ListView.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/SearchFieldStyle.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -34,6 +35,7 @@ SelectionListViewController::SelectionListViewController(QWidget *parent)
     m_search = new QLineEdit(m_searchRow);
     m_search->setObjectName(QStringLiteral("selectionSearchField"));
     m_search->setClearButtonEnabled(true);
+    styleAsSearchField(m_search);
     auto *searchRow = new QVBoxLayout(m_searchRow);
     searchRow->setContentsMargins(12, 0, 12, 4);
     searchRow->addWidget(m_search);
