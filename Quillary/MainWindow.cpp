@@ -6,6 +6,7 @@
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
 #include "Quillary/AppAddSnippetScreen.h"
+#include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Screens/DeepLinkRouter.h"
 #include "Quillary/Screens/MainViewController.h"
@@ -14,6 +15,7 @@
 #include "Quillary/Screens/SnippetDetailsViewController.h"
 #include "Quillary/Screens/SnippetsViewController.h"
 
+#include "Platform/UI/Colors.h"
 #include "Platform/UI/Window.h"
 
 #include <QCoreApplication>
@@ -83,6 +85,12 @@ MainViewController::Services mainServices()
 }
 
 } // namespace
+
+void applyAppTint()
+{
+    const ColorAsset accent(QStringLiteral("Accent"));
+    platform::Colors::setTint(accent.light(), accent.dark());
+}
 
 void setUpMainWindow(platform::Window &window)
 {

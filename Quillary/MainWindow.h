@@ -10,4 +10,8 @@ namespace quillary {
 // builds the same window, so the picture shows what the app shows.
 void setUpMainWindow(platform::Window &window);
 
+// The window's tint ("Accent"), which every screen's buttons, links and selections take. Set before
+// the appearance applies its palette; the screenshots program sets it too.
+void applyAppTint();
+
 } // namespace quillary

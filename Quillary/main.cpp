@@ -4,14 +4,12 @@
 #include "Quillary/App/AppLinks.h"
 #include "Quillary/App/ProcessSetup.h"
 #include "Quillary/App/ShortcutsCommand.h"
-#include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/MainWindow.h"
 #include "Quillary/Store/CoreDatabase.h"
 
 #include "Platform/Defaults/Container.h"
 #include "Platform/Instance/SingleInstance.h"
 #include "Platform/UI/Appearance.h"
-#include "Platform/UI/Colors.h"
 #include "Platform/UI/ProgramOptions.h"
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
@@ -112,9 +110,7 @@ int main(int argc, char **argv)
     // library before anything shows.
     quillary::AppDependencies::shared();
 
-    // The window's tint, which every screen's buttons, links and selections take.
-    const quillary::ColorAsset accent(QStringLiteral("Accent"));
-    platform::Colors::setTint(accent.light(), accent.dark());
+    quillary::applyAppTint();
     platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 
     platform::Window window;

@@ -6,6 +6,7 @@
 #include "Platform/UI/ViewController.h"
 #include "Platform/UI/Window.h"
 #include "Quillary/App/ProcessSetup.h"
+#include "Quillary/MainWindow.h"
 #include "Screenshots/ScreenRegistry.h"
 #include "Screenshots/SeedLibrary.h"
 
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quillary"));
     quillary::setUpAppProcess();
+    quillary::applyAppTint();
 
     const auto &registry = screenshots::ScreenRegistry::shared();
     std::vector<const screenshots::Scene *> chosen;
