@@ -370,3 +370,22 @@ TEST_F(ActionViewControllerTest, TheShareEntrysOwnTableHasEveryTextItsScreensSho
         }));
     }
 }
+
+TEST_F(ActionViewControllerTest, ClosingTheWindowIsACancelUnlessTheUserKeepsTheirChanges)
+{
+    start(contextWith({provider(QStringLiteral("text/plain"), QStringLiteral("shared"))}));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return textArrivals == 1; }));
+    window->close();
+    expectCompletedOnce();
+
+    // With a name typed the close asks first; keeping the changes completes nothing.
+    completions = 0;
+    start(contextWith({provider(QStringLiteral("text/plain"), QStringLiteral("shared"))}));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return textArrivals == 1; }));
+    auto *name = qobject_cast<quillary::TextFieldTableViewCell *>(
+        controller().viewController()->rowWidget(AddSnippetViewController::nameKey));
+    QTest::keyClicks(name->textField(), QStringLiteral("typed"));
+    window->close();
+    testsupport::spinFor(300);
+    EXPECT_EQ(completions, 0);
+}
