@@ -4,12 +4,16 @@
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/StringsBundle.h"
+#include "Quillary/MainWindow.h"
+#include "Quillary/Store/CoreDatabase.h"
 
+#include "Platform/UI/Appearance.h"
 #include "Platform/UI/ProgramOptions.h"
 #include "Platform/UI/Window.h"
 
 #include <QApplication>
 #include <QCommandLineOption>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
@@ -70,6 +74,16 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("actionpane"));
+    // Started from a file manager, a library that cannot be opened is told in a box as well.
+    quillary::CoreDatabase::setFatalErrorPresenter([](const QString &message) {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Save to Quillary"),
+                        QStringLiteral("The library cannot be opened."), QMessageBox::Ok);
+        box.setInformativeText(message);
+        box.exec();
+    });
+    // The screens look as they do in the app.
+    quillary::applyAppTint();
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
 
     platform::Window window;
     window.setWindowTitle(QStringLiteral("Save to Quillary"));
