@@ -133,16 +133,19 @@ QString TextUtils::nfd(const QString &text)
 
 QString TextUtils::folded(const QString &text, FoldOptions options)
 {
-    QString result = text;
-    if (options & DiacriticInsensitive) {
-        result = withoutCombiningMarks(nfd(result));
-    }
+    QString result = (options & DiacriticInsensitive) ? nfd(text) : text;
     if (options & CaseInsensitive) {
         const QString source = result;
         result = mapped(source, [&](UChar *dest, int32_t capacity, UErrorCode &status) {
             return u_strFoldCase(dest, capacity, units(source), static_cast<int32_t>(source.size()),
                                  U_FOLD_CASE_DEFAULT, &status);
         });
+    }
+    if (options & DiacriticInsensitive) {
+        // Marks go after the case folding, which turns some of them into letters (the Greek
+        // iota subscript becomes an iota); recomposing would hide the decomposed letters
+        // (Hangul jamo) that a search text may hold on their own.
+        return withoutCombiningMarks(result);
     }
     return nfc(result);
 }

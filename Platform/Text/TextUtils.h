@@ -30,8 +30,10 @@ public:
     static QString nfc(const QString &text);
     static QString nfd(const QString &text);
 
-    // A form for comparing texts loosely. Case folding uses Unicode's default folding; the
-    // result is in NFC.
+    // A form for comparing texts loosely. Case folding uses Unicode's default (full) folding.
+    // Without DiacriticInsensitive the result is in NFC. With it the text is decomposed (NFD),
+    // folded, and stripped of its nonspacing marks, and stays decomposed: two folded texts
+    // compare and contain each other as their canonical forms do.
     static QString folded(const QString &text, FoldOptions options);
 
     // User-perceived characters (extended grapheme clusters): "e" + combining acute, a flag or a

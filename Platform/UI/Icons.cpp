@@ -1,5 +1,6 @@
 #include "Platform/UI/Icons.h"
 
+#include "Platform/UI/CloudSymbols.h"
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/ContentSymbols.h"
 #include "Platform/UI/SettingSymbols.h"
@@ -26,6 +27,9 @@ Drawing drawingFor(const QString &name)
     }
     if (Drawing setting = settingSymbol(name)) {
         return setting;
+    }
+    if (Drawing cloud = cloudSymbol(name)) {
+        return cloud;
     }
     if (name == QLatin1String("xmark")) {
         return [](QPainterPath &p) {

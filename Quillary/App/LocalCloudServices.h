@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillary/Foundation/CloudConnectivityServiceProtocol.h"
 #include "Quillary/Store/DatabaseChanges.h"
 
 #include "Platform/Combine/Cancellable.h"
@@ -34,23 +35,6 @@ struct SnippetEntity;
 
 // The text of the failure every server operation reports here.
 QString localCloudFailureText(); // "Could not connect to database"
-
-enum class CloudAccountStatus {
-    couldNotDetermine,
-    available,
-    restricted,
-    noAccount,
-    temporarilyUnavailable
-};
-
-struct CloudStatus
-{
-    enum class Kind { synced, cloudError, cloudAvailable, syncInProgress, unknown };
-    Kind kind = Kind::unknown;
-    QDateTime syncedAt; // synced only
-    CloudAccountStatus accountStatus = CloudAccountStatus::couldNotDetermine; // cloudError only
-    bool operator==(const CloudStatus &) const = default;
-};
 
 class ShareServiceProtocol
 {
@@ -89,14 +73,18 @@ private:
 };
 
 // No cloud account: the status is an error with "no account" and there is no status text.
-class LocalCloudConnectivityService
+class LocalCloudConnectivityService : public CloudConnectivityServiceProtocol
 {
 public:
     LocalCloudConnectivityService();
 
-    CloudStatus cloudStatus() const { return m_status; }
-    QCoro::Task<CloudAccountStatus> fetchAccountStatus();
-    void updateCloudStatus(const CloudStatus &status);
+    CloudStatus cloudStatus() const override { return m_status; }
+    QCoro::Task<CloudAccountStatus> fetchAccountStatus() override;
+    void updateCloudStatus(const CloudStatus &status) override;
+    platform::Publisher<std::optional<QString>> statusDescriptionPublisher() const override
+    {
+        return m_statusDescription.publisher();
+    }
     platform::CurrentValueSubject<std::optional<QString>> &statusDescriptionSubject()
     {
         return m_statusDescription;

@@ -9,12 +9,26 @@
 
 namespace quillary {
 
+namespace {
+
+QString caseInsensitiveKey(const QString &text)
+{
+    return platform::TextUtils::nfc(platform::TextUtils::lowercased(text));
+}
+
+} // namespace
+
+bool sameNameIgnoringCase(const QString &first, const QString &second)
+{
+    return first == second || caseInsensitiveKey(first) == caseInsensitiveKey(second);
+}
+
 QStringList uniquedCaseInsensitive(const QStringList &texts)
 {
     QStringList out;
     QSet<QString> seen;
     for (const QString &text : texts) {
-        const QString key = platform::TextUtils::nfc(platform::TextUtils::lowercased(text));
+        const QString key = caseInsensitiveKey(text);
         if (!seen.contains(key)) {
             seen.insert(key);
             out << text;

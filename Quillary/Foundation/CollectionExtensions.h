@@ -12,6 +12,10 @@ namespace quillary {
 // The order of the result is not part of the contract; this one keeps first appearances in order.
 QStringList uniquedCaseInsensitive(const QStringList &texts);
 
+// Whether two collection (or tag) names are one name: equal ignoring letter case, with the same
+// rule as uniquedCaseInsensitive.
+bool sameNameIgnoringCase(const QString &first, const QString &second);
+
 // The goes-before relation of collection names: the all-collections entry first, the others in the
 // current locale's case-insensitive order. Two names that order equally go before neither.
 bool collectionsSortPredicate(const QString &first, const QString &second);

@@ -1,6 +1,7 @@
 #include "Quillary/Foundation/StringExtensions.h"
 
 #include "Platform/RichText/Base64.h"
+#include "Platform/Text/TextUtils.h"
 
 #include <QChar>
 #include <QRandomGenerator>
@@ -60,6 +61,18 @@ std::optional<QString> trimmedNonEmpty(const QString &text)
         return std::nullopt;
     }
     return text.mid(begin, end - begin);
+}
+
+QString foldedForSearch(const QString &text)
+{
+    return platform::TextUtils::folded(
+        text, platform::TextUtils::CaseInsensitive | platform::TextUtils::DiacriticInsensitive);
+}
+
+QString foldedSearchQuery(const QString &text)
+{
+    const std::optional<QString> trimmed = trimmedNonEmpty(text);
+    return trimmed ? foldedForSearch(platform::TextUtils::lowercased(*trimmed)) : QString();
 }
 
 QString randomString(qsizetype length)

@@ -17,6 +17,14 @@ bool isWhitespaceOrNewline(char32_t c);
 // it empty.
 std::optional<QString> trimmedNonEmpty(const QString &text);
 
+// The loose form every search of the library compares: letter case and diacritics ignored, the
+// same way in every locale (platform::TextUtils::folded with both options). A text contains
+// another loosely when its folded form contains the other's folded form.
+QString foldedForSearch(const QString &text);
+// What a search text is looked for as: trimmed of white space and line breaks, lower-cased and
+// folded; empty for a blank text, which matches nothing.
+QString foldedSearchQuery(const QString &text);
+
 // `length` characters drawn independently and uniformly from a-z, A-Z and 0-9 with the system's
 // cryptographically secure generator, for identifiers and codes that must not be guessed. A length
 // of zero or less gives the empty text.

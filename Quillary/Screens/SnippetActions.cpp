@@ -6,6 +6,7 @@
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Store/SnippetEntity.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
@@ -16,6 +17,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace quillary {
@@ -57,6 +59,42 @@ QCoro::Task<void> alertWithOK(platform::ViewController &presenter, QString title
     alert->addAction(LocalizedStrings::common::ok(),
                      platform::AlertController::ActionStyle::Default);
     co_await presentAlert(presenter, alert);
+}
+
+QCoro::Task<void> promptForName(platform::ViewController &presenter,
+                                std::function<void(const QString &)> completion)
+{
+    auto *alert = new platform::AlertController(
+        QString(), LocalizedStrings::selectionList::addAlert::message(),
+        platform::AlertController::Style::Alert);
+    platform::AlertController::TextField field;
+    field.placeholder = LocalizedStrings::selectionList::addAlert::placeholder();
+    alert->addTextField(field);
+    alert->addAction(LocalizedStrings::common::rename(),
+                     platform::AlertController::ActionStyle::Default);
+    alert->addAction(LocalizedStrings::common::cancel(),
+                     platform::AlertController::ActionStyle::Cancel);
+    const platform::AlertController::Result result = co_await presentAlert(presenter, alert);
+    if (result.index == 0 && !result.texts.isEmpty() && completion) {
+        completion(trimmedNonEmpty(result.texts.first()).value_or(QString()));
+    }
+}
+
+// The snippet with the id as the list holds it now, and its row; none when it has left.
+const SnippetEntity *listedSnippet(const TableViewWithSnippetsProtocol &snippets,
+                                   const QString &id, int *row = nullptr)
+{
+    const int count = snippets.snippetCount();
+    for (int i = 0; i < count; ++i) {
+        const SnippetEntity *snippet = snippets.snippetAt(i);
+        if (snippet && snippet->id == id) {
+            if (row) {
+                *row = i;
+            }
+            return snippet;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -148,6 +186,103 @@ QCoro::Task<void> showCollaborationMenu(platform::ViewController *presenter, Sni
     co_await alertService.showErrorAlert(
         guard, LocalizedStrings::collaboration::error::couldNotCreateShare(), QString(),
         std::make_exception_ptr(std::runtime_error(localCloudFailureText().toStdString())));
+}
+
+void confirmDeleteCollection(platform::ViewController &presenter, const QString &collection,
+                             std::function<void()> completion)
+{
+    askToDelete(presenter, LocalizedStrings::collections::deleteCollection::message(collection),
+                std::move(completion));
+}
+
+void askForName(platform::ViewController &presenter,
+                std::function<void(const QString &)> completion)
+{
+    promptForName(presenter, std::move(completion));
+}
+
+SnippetRowActionHandlers snippetRowActionHandlers(
+    const SnippetActionsServices &services,
+    std::function<void(const SnippetEntity &, platform::ViewController &)> fillAndCopy)
+{
+    SnippetRowActionHandlers handlers;
+    handlers.fillAndCopy = [fillAndCopy](platform::ViewController &list,
+                                         const SnippetEntity &snippet) {
+        if (fillAndCopy) {
+            fillAndCopy(snippet, list);
+        }
+    };
+    handlers.edit = [services](platform::ViewController &list, const SnippetEntity &snippet) {
+        editSnippet(list, snippet, services);
+    };
+    AlertServiceProtocol *alerts = &services.alertService;
+    handlers.collaborate = [alerts](platform::ViewController &list, const SnippetEntity &snippet) {
+        showCollaborationMenu(&list, snippet, *alerts);
+    };
+    handlers.confirmDelete = [services](platform::ViewController &list,
+                                        const SnippetEntity &snippet,
+                                        std::function<void()> confirmed) {
+        confirmDeleteSnippet(list, snippet, services, std::move(confirmed));
+    };
+    return handlers;
+}
+
+platform::ListView::ActionsProvider snippetSwipeActions(platform::ViewController &list,
+                                                        TableViewWithSnippetsProtocol &snippets,
+                                                        SnippetRowActionHandlers handlers)
+{
+    const QPointer<platform::ViewController> guard(&list);
+    TableViewWithSnippetsProtocol *rows = &snippets;
+    const auto shared = std::make_shared<const SnippetRowActionHandlers>(std::move(handlers));
+    return [guard, rows, shared](const QVariant &value) -> QList<platform::ListView::RowAction> {
+        const QString id = value.toString();
+        const auto current = [guard, rows, id]() -> std::optional<SnippetEntity> {
+            if (!guard) {
+                return std::nullopt;
+            }
+            const SnippetEntity *snippet = listedSnippet(*rows, id);
+            return snippet ? std::optional<SnippetEntity>(*snippet) : std::nullopt;
+        };
+        using Action = platform::ListView::RowAction;
+        Action fill {LocalizedStrings::fillForm::fillAndCopy(), QStringLiteral("doc.on.doc"), false,
+                     [guard, shared, current](const QVariant &) {
+                         logEvent(AnalyticsEvent::fillAndCopyTapped);
+                         if (const auto snippet = current(); snippet && shared->fillAndCopy) {
+                             shared->fillAndCopy(*guard, *snippet);
+                         }
+                     }};
+        Action edit {LocalizedStrings::snippetActions::edit(), QStringLiteral("square.and.pencil"),
+                     false, [guard, shared, current](const QVariant &) {
+                         if (const auto snippet = current(); snippet && shared->edit) {
+                             shared->edit(*guard, *snippet);
+                         }
+                     }};
+        Action share {LocalizedStrings::collaboration::actionSheet::collaborate(),
+                      QStringLiteral("person.2"), false,
+                      [guard, shared, current](const QVariant &) {
+                          if (const auto snippet = current(); snippet && shared->collaborate) {
+                              shared->collaborate(*guard, *snippet);
+                          }
+                      }};
+        Action remove {
+            LocalizedStrings::common::delete_(), QStringLiteral("trash"), true,
+            [guard, rows, shared, current](const QVariant &) {
+                const auto snippet = current();
+                if (!snippet || !shared->confirmDelete) {
+                    return;
+                }
+                shared->confirmDelete(*guard, *snippet, [guard, rows, deleted = *snippet]() {
+                    if (!guard) {
+                        return;
+                    }
+                    // The rows may have moved while the question was open.
+                    int row = -1;
+                    listedSnippet(*rows, deleted.id, &row);
+                    rows->deleteSnippet(deleted, row);
+                });
+            }};
+        return {fill, edit, share, remove};
+    };
 }
 
 } // namespace quillary

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Quillary/Screens/AddSnippetViewController.h"
+#include "Quillary/Screens/TableViewWithSnippetsProtocol.h"
 #include "Quillary/Store/SnippetEntity.h"
+
+#include "Platform/UI/ListView.h"
 
 #include <QString>
 
@@ -71,5 +74,55 @@ void reportSnippetDeleteFailure(platform::ViewController *presenter, std::except
 // without it the menu ends at once in the error its first server step would give.
 QCoro::Task<void> showCollaborationMenu(platform::ViewController *presenter, SnippetEntity snippet,
                                         AlertServiceProtocol &alertService);
+
+// Asks whether to delete the collection ("collections.deleteCollection.message" with its name);
+// `completion` runs only when the user confirms, after the question has gone.
+void confirmDeleteCollection(platform::ViewController &presenter, const QString &collection,
+                             std::function<void()> completion);
+
+// Asks for a name ("selectionList.addAlert.message"): "Rename" hands the text trimmed of white
+// space and line breaks, possibly empty, to `completion`; cancel calls nothing.
+void askForName(platform::ViewController &presenter,
+                std::function<void(const QString &)> completion);
+
+// What the four row actions do with the snippet they were opened for, each given the list as
+// the presenting screen.
+struct SnippetRowActionHandlers
+{
+    using Action = std::function<void(platform::ViewController &list, const SnippetEntity &)>;
+    Action fillAndCopy;
+    Action edit;
+    Action collaborate;
+    // Runs `confirmed` once the user has confirmed; never when the user cancels or may not
+    // delete the snippet.
+    std::function<void(platform::ViewController &list, const SnippetEntity &,
+                       std::function<void()> confirmed)>
+        confirmDelete;
+};
+
+// The handlers the app's lists use: the given fill and copy, editSnippet, showCollaborationMenu
+// and confirmDeleteSnippet.
+SnippetRowActionHandlers snippetRowActionHandlers(
+    const SnippetActionsServices &services,
+    std::function<void(const SnippetEntity &, platform::ViewController &)> fillAndCopy);
+
+// The row actions of a snippet list, in this order: fill and copy, edit, collaborate, delete,
+// offered by the list's context menu and hover buttons. Each action is bound to the snippet the
+// menu was opened for (a row's value is its snippet's id) and looks it up in the list when it
+// runs: one that has left the list meanwhile is left alone (fill and copy still logs that it was
+// tapped). A confirmed deletion goes to the list's deleteSnippet with the row the snippet has
+// then. The list is held weakly; once it is gone the actions do nothing.
+platform::ListView::ActionsProvider snippetSwipeActions(platform::ViewController &list,
+                                                        TableViewWithSnippetsProtocol &snippets,
+                                                        SnippetRowActionHandlers handlers);
+
+template<typename List>
+platform::ListView::ActionsProvider snippetSwipeActions(List &list,
+                                                        SnippetRowActionHandlers handlers)
+{
+    return snippetSwipeActions(static_cast<platform::ViewController &>(list),
+                               static_cast<TableViewWithSnippetsProtocol &>(list),
+                               std::move(handlers));
+}
 
 } // namespace quillary

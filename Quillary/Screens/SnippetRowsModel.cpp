@@ -3,9 +3,13 @@
 #include "Quillary/Screens/SnippetTableViewCell.h"
 
 #include "Platform/UI/Colors.h"
+#include "Platform/UI/Fade.h"
 #include "Platform/UI/ListView.h"
 
+#include <QLabel>
+#include <QListView>
 #include <QPainter>
+#include <QPointer>
 
 #include <numeric>
 
@@ -147,6 +151,29 @@ QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem &option,
 {
     Q_UNUSED(index)
     return {option.rect.width(), m_cell->rowHeight()};
+}
+
+void fadeOutRow(QListView *view, const QModelIndex &index, std::chrono::milliseconds duration)
+{
+    if (!index.isValid() || !view || !view->isVisible()) {
+        return;
+    }
+    const QRect rect = view->visualRect(index);
+    if (!rect.isValid() || !view->viewport()->rect().intersects(rect)) {
+        return;
+    }
+    auto *ghost = new QLabel(view->viewport());
+    ghost->setObjectName(QStringLiteral("deletedRowFade"));
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(view->viewport()->grab(rect));
+    ghost->setGeometry(rect);
+    ghost->show();
+    QPointer<QLabel> guard(ghost);
+    platform::Fade::run(ghost, 1.0, 0.0, static_cast<int>(duration.count()), [guard]() {
+        if (guard) {
+            guard->deleteLater();
+        }
+    });
 }
 
 } // namespace quillary

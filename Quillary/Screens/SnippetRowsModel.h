@@ -5,10 +5,14 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+#include <chrono>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QListView;
 
 namespace quillary {
 
@@ -31,6 +35,8 @@ public:
     // so narrowing it again copies no snippet.
     void setRows(Library library, std::vector<int> positions);
     std::vector<SnippetEntity> snippets() const;
+    const Library &library() const { return m_library; }
+    const std::vector<int> &positions() const { return m_positions; }
     const SnippetEntity *snippetAt(int row) const;
     // The row of the snippet with the id; -1 when it is not listed.
     int rowOf(const QString &snippetId) const;
@@ -70,5 +76,9 @@ private:
     SharedTest m_shared;
     std::unique_ptr<SnippetTableViewCell> m_cell;
 };
+
+// A picture of the row, put where the row is and faded out over the duration, so that a row
+// removed from the model at once still goes away gently. Nothing for a row out of sight.
+void fadeOutRow(QListView *view, const QModelIndex &index, std::chrono::milliseconds duration);
 
 } // namespace quillary

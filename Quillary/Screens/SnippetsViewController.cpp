@@ -19,10 +19,8 @@
 
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/UI/BarButtonItem.h"
-#include "Platform/UI/Fade.h"
 #include "Platform/UI/NavigationItem.h"
 
-#include <QLabel>
 #include <QListView>
 #include <QSet>
 #include <QVBoxLayout>
@@ -320,27 +318,10 @@ void SnippetsViewController::deleteSnippet(const SnippetEntity &snippet, int row
 
 void SnippetsViewController::fadeOutRow(int row)
 {
-    QListView *view = m_listView ? m_listView->view() : nullptr;
-    if (row < 0 || !view || !view->isVisible()) {
-        return;
-    }
-    const QRect rect = view->visualRect(m_model->index(row, 0));
-    if (!rect.isValid() || !view->viewport()->rect().intersects(rect)) {
-        return;
-    }
     // The row is gone from the model at once; a picture of it fades where it was.
-    auto *ghost = new QLabel(view->viewport());
-    ghost->setObjectName(QStringLiteral("deletedRowFade"));
-    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ghost->setPixmap(view->viewport()->grab(rect));
-    ghost->setGeometry(rect);
-    ghost->show();
-    QPointer<QLabel> guard(ghost);
-    platform::Fade::run(ghost, 1.0, 0.0, static_cast<int>(deleteGate.count()), [guard]() {
-        if (guard) {
-            guard->deleteLater();
-        }
-    });
+    if (row >= 0 && m_listView) {
+        quillary::fadeOutRow(m_listView->view(), m_model->index(row, 0), deleteGate);
+    }
 }
 
 void SnippetsViewController::rowActivated(const QVariant &value)

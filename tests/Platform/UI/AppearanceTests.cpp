@@ -54,6 +54,11 @@ TEST(Icons, DrawnSymbolsPaintInTheirColour)
                              "text.bubble", "person.2"}) {
         EXPECT_TRUE(Icons::isDrawn(QString::fromLatin1(name))) << name;
     }
+    // The cloud status button's states.
+    for (const char *name : {"icloud", "checkmark.icloud", "exclamationmark.icloud",
+                             "arrow.trianglehead.2.clockwise.rotate.90.icloud"}) {
+        EXPECT_TRUE(Icons::isDrawn(QString::fromLatin1(name))) << name;
+    }
     const QImage image = Icons::named("plus", QColor(255, 0, 0)).pixmap(24, 24).toImage();
     EXPECT_EQ(image.pixelColor(12, 12).red(), 255);
     EXPECT_EQ(image.pixelColor(1, 1).alpha(), 0);

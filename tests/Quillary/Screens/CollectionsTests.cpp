@@ -1,0 +1,892 @@
+// The collections screen, the library search, the search results and the shared snippet row
+// actions, over a real library in a temporary folder.
+#include "Quillary/Foundation/AlertService.h"
+#include "Quillary/Foundation/AppNotificationNames.h"
+#include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/ManualDispatchQueue.h"
+#include "Quillary/Screens/CollectionViewController.h"
+#include "Quillary/Screens/NoSnippetsView.h"
+#include "Quillary/Screens/SnippetActions.h"
+#include "Quillary/Screens/SnippetRowsModel.h"
+#include "Quillary/Screens/SnippetSearch.h"
+#include "Quillary/Screens/SnippetsSearchResultsViewController.h"
+#include "Quillary/Screens/SnippetsViewController.h"
+#include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/SettingsRepository.h"
+#include "Quillary/Store/SharedSettingsRepository.h"
+#include "Quillary/Store/SnippetsRepository.h"
+#include "Quillary/Store/SnippetsRepositoryError.h"
+
+#include "Platform/Combine/CurrentValueSubject.h"
+#include "Platform/Combine/PassthroughSubject.h"
+#include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Dispatch/ManualQueue.h"
+#include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/Persistence/PersistenceError.h"
+#include "Platform/UI/AlertController.h"
+#include "Platform/UI/BarButtonItem.h"
+#include "Platform/UI/NavigationController.h"
+#include "Platform/UI/SearchController.h"
+#include "Platform/UI/TabBarController.h"
+#include "Platform/UI/Window.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/TempContainer.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+
+#include <gtest/gtest.h>
+
+using namespace quillary;
+
+namespace {
+
+SnippetEntity makeSnippet(const QString &id, const QString &name,
+                          std::optional<QString> collection = std::nullopt)
+{
+    SnippetEntity snippet;
+    snippet.id = id;
+    snippet.name = name;
+    snippet.lowercasedName = name.toLower();
+    snippet.storedTemplate = QStringLiteral("Hello there");
+    snippet.storedTemplatePlainText = snippet.storedTemplate;
+    snippet.collection = std::move(collection);
+    snippet.createdAt = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+    snippet.lastUpdateAt = snippet.createdAt;
+    return snippet;
+}
+
+QStringList names(const std::vector<SnippetEntity> &snippets)
+{
+    QStringList result;
+    for (const SnippetEntity &snippet : snippets) {
+        result.append(snippet.name);
+    }
+    return result;
+}
+
+QStringList sortedNames(std::vector<SnippetEntity> snippets)
+{
+    QStringList result = names(snippets);
+    result.sort();
+    return result;
+}
+
+// A store that refuses what the test tells it to, as a shared library or a locked file would.
+class RefusingRepository : public SnippetsRepository
+{
+public:
+    using SnippetsRepository::SnippetsRepository;
+    std::function<void()> onDeleteCollection;
+    std::function<void()> onRename;
+    bool refuseDeletions = false;
+
+    void deleteCollection(const CollectionScope &collection) override
+    {
+        if (onDeleteCollection) {
+            onDeleteCollection();
+        }
+        SnippetsRepository::deleteCollection(collection);
+    }
+    void renameCollection(const QString &name, const std::optional<QString> &newName) override
+    {
+        if (onRename) {
+            onRename();
+        }
+        SnippetsRepository::renameCollection(name, newName);
+    }
+    void deleteSnippets(const QStringList &ids) override
+    {
+        if (refuseDeletions) {
+            throw platform::PersistenceError(platform::PersistenceError::Code::SaveFailed,
+                                             QStringLiteral("disk full"));
+        }
+        SnippetsRepository::deleteSnippets(ids);
+    }
+};
+
+// The account check and status text of a cloud layer, driven by the test.
+class FakeConnectivity : public CloudConnectivityServiceProtocol
+{
+public:
+    CloudStatus cloudStatus() const override { return status; }
+    QCoro::Task<CloudAccountStatus> fetchAccountStatus() override { co_return account; }
+    void updateCloudStatus(const CloudStatus &updated) override
+    {
+        status = updated;
+        updates.push_back(updated);
+    }
+    platform::Publisher<std::optional<QString>> statusDescriptionPublisher() const override
+    {
+        return text.publisher();
+    }
+
+    CloudAccountStatus account = CloudAccountStatus::available;
+    CloudStatus status;
+    std::vector<CloudStatus> updates;
+    platform::CurrentValueSubject<std::optional<QString>> text {std::nullopt};
+};
+
+class Delegate : public CollectionViewControllerDelegate
+{
+public:
+    void showCollection(const std::optional<QString> &collection) override
+    {
+        shown.push_back(collection);
+    }
+    void showSnippetDetails(const SnippetEntity &snippet) override { details.append(snippet.id); }
+    std::vector<std::optional<QString>> shown;
+    QStringList details;
+};
+
+class CollectionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CoreDatabase::Environment environment;
+        environment.queue = &queue;
+        environment.notificationCenter = &center;
+        environment.isApplicationActive = [] { return true; };
+        database = std::make_unique<CoreDatabase>(environment);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        repository.reset();
+        database.reset();
+    }
+
+    template<typename Repository = SnippetsRepository>
+    Repository &openLibrary(const std::vector<SnippetEntity> &seed)
+    {
+        auto made = std::make_unique<Repository>(*database, sharedSettings);
+        Repository &typed = *made;
+        repository = std::move(made);
+        if (!seed.empty()) {
+            repository->insert(seed, true);
+        }
+        return typed;
+    }
+
+    CollectionViewController &show(ViewMode viewMode = ViewMode::single)
+    {
+        mode = viewMode;
+        CollectionViewController::Services services {*repository,   settings, mainQueue,
+                                                     &connectivity, nullptr,  &alerts,
+                                                     std::nullopt,  &center};
+        CollectionViewController::Screens screens;
+        screens.makeSnippetsList = [this](const std::optional<QString> &collection) {
+            auto *list = new SnippetsViewController(
+                {*repository, settings, queue, nullptr, nullptr, std::nullopt, &center});
+            list->setCollection(collection);
+            return list;
+        };
+        screens.makeSnippetDetails = [this](const SnippetEntity &snippet) {
+            auto *details = new platform::ViewController;
+            details->setObjectName(QStringLiteral("details-") + snippet.id);
+            pushedDetails.append(snippet.id);
+            return details;
+        };
+        screens.presentAddSnippet
+            = [this](platform::ViewController *, const std::optional<QString> &collection) {
+                  addedWith.push_back(collection);
+              };
+        screens.showCollaborationMenu = [this](platform::ViewController *, const QString &title,
+                                               std::vector<SnippetEntity> snippets) {
+            collaborated.append(title + u':' + sortedNames(std::move(snippets)).join(u','));
+        };
+        auto *screen = new CollectionViewController(std::move(services), std::move(screens));
+        screen->setDelegate(&delegate);
+        screen->setModeProvider([this]() { return mode; });
+        tabs = new platform::TabBarController;
+        tabs->setViewControllers({new platform::NavigationController(screen)});
+        window = std::make_unique<platform::Window>();
+        window->setRootViewController(tabs);
+        window->resize(420, 640);
+        window->show();
+        QCoreApplication::processEvents();
+        return *screen;
+    }
+
+    bool tabBarHidden() const
+    {
+        return tabs->findChild<QWidget *>(QStringLiteral("tabBar"))->isHidden();
+    }
+
+    platform::AlertController *waitForAlert()
+    {
+        platform::AlertController *alert = nullptr;
+        testsupport::waitUntil([&]() {
+            alert = window->findChild<platform::AlertController *>();
+            return alert != nullptr && alert->isViewLoaded();
+        });
+        return alert;
+    }
+
+    // Answers the alert on screen with the button of the title, after typing the text.
+    void answer(const QString &button, const std::optional<QString> &typed = std::nullopt)
+    {
+        platform::AlertController *alert = waitForAlert();
+        ASSERT_NE(alert, nullptr);
+        if (typed) {
+            ASSERT_NE(alert->textField(0), nullptr);
+            alert->textField(0)->setText(*typed);
+        }
+        for (int i = 0; i < alert->actionCount(); ++i) {
+            if (alert->actionTitle(i) == button) {
+                alert->trigger(i);
+                testsupport::waitUntil(
+                    [&]() { return window->findChild<platform::AlertController *>() == nullptr; });
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        FAIL() << "no button " << button.toStdString();
+    }
+
+    int rowOf(CollectionViewController &screen, const QString &title)
+    {
+        return static_cast<int>(screen.collections().indexOf(title));
+    }
+
+    void triggerRowAction(CollectionViewController &screen, int row, const QString &image)
+    {
+        const QVariant value = screen.listView()->valueAt(row);
+        const auto actions = screen.listView()->actionsFor(value);
+        for (int i = 0; i < actions.size(); ++i) {
+            if (actions.at(i).imageName == image) {
+                screen.listView()->triggerAction(value, i);
+                return;
+            }
+        }
+        FAIL() << "no action " << image.toStdString() << " on row " << row;
+    }
+
+    testsupport::TempContainer container;
+    ManualDispatchQueue queue;
+    platform::ManualQueue mainQueue;
+    platform::NotificationCenter center;
+    std::unique_ptr<CoreDatabase> database;
+    std::shared_ptr<SharedSettingsRepository> sharedSettings
+        = std::make_shared<SharedSettingsRepository>(platform::UserDefaults::inMemory());
+    SettingsRepository settings {platform::UserDefaults::inMemory()};
+    std::unique_ptr<SnippetsRepository> repository;
+    FakeConnectivity connectivity;
+    AlertService alerts;
+    Delegate delegate;
+    ViewMode mode = ViewMode::single;
+    platform::TabBarController *tabs = nullptr;
+    std::unique_ptr<platform::Window> window;
+    QStringList pushedDetails;
+    std::vector<std::optional<QString>> addedWith;
+    QStringList collaborated;
+};
+
+TEST(CollectionsRows, AllSnippetsFirstThenOneSpellingPerNameInOrder)
+{
+    const QString all = LocalizedStrings::collections::all();
+    struct Case
+    {
+        const char *what;
+        std::vector<SnippetEntity> library;
+        QStringList expected;
+    };
+    const std::vector<Case> cases {
+        {"an empty library has no rows at all", {}, {}},
+        {"snippets without a collection", {makeSnippet("1", "a")}, {all}},
+        // The library is in name order: the spelling of the snippet whose name sorts first wins.
+        {"Work and work are one row",
+         {makeSnippet("1", "a", "Work"), makeSnippet("2", "b", "work")},
+         {all, "Work"}},
+        {"b, A, c",
+         {makeSnippet("1", "x", "b"), makeSnippet("2", "y", "A"), makeSnippet("3", "z", "c")},
+         {all, "A", "b", "c"}},
+        // Row 0 is every snippet by its place; a collection that reads the same keeps its row.
+        {"a collection spelled like the all-snippets row",
+         {makeSnippet("1", "a", all.toUpper()), makeSnippet("2", "b", "Home")},
+         {all, all.toUpper(), "Home"}},
+    };
+    for (const Case &test : cases) {
+        EXPECT_EQ(CollectionViewController::collections(test.library), test.expected) << test.what;
+    }
+}
+
+TEST_F(CollectionsTest, AnEmptyLibraryShowsNoSnippetsUntilTheFirstOneIsSaved)
+{
+    openLibrary({});
+    CollectionViewController &screen = show();
+    EXPECT_TRUE(screen.collections().isEmpty());
+    EXPECT_EQ(screen.listView()->rowCount(), 0);
+    EXPECT_TRUE(screen.showsNoSnippetsView());
+
+    repository->insert({makeSnippet("1", "First", QStringLiteral("Work"))}, true);
+    EXPECT_FALSE(screen.showsNoSnippetsView());
+    EXPECT_EQ(screen.collections(),
+              QStringList({LocalizedStrings::collections::all(), QStringLiteral("Work")}));
+    EXPECT_EQ(screen.listView()->rowCount(), 2);
+    // The repository's rows and the rule over the list agree.
+    EXPECT_EQ(screen.collections(),
+              CollectionViewController::collections(repository->allSnippets()));
+}
+
+TEST_F(CollectionsTest, ATapPushesTheListAndHidesTheTabBarWhileCollapsed)
+{
+    openLibrary({makeSnippet("1", "a", "Work"), makeSnippet("2", "b")});
+    CollectionViewController &screen = show(ViewMode::single);
+    screen.tapRow(rowOf(screen, "Work"));
+    auto *pushed = qobject_cast<SnippetsViewController *>(
+        screen.navigationController()->topViewController());
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(pushed->collection(), std::optional<QString>("Work"));
+    EXPECT_TRUE(tabBarHidden());
+    EXPECT_TRUE(delegate.shown.empty());
+    EXPECT_EQ(screen.markedRow(), -1);
+
+    screen.navigationController()->popViewController(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(tabBarHidden());
+
+    screen.showSnippetDetails(repository->allSnippets().front());
+    EXPECT_EQ(pushedDetails, QStringList({"1"}));
+    EXPECT_TRUE(tabBarHidden());
+}
+
+TEST_F(CollectionsTest, WithTwoColumnsTheDelegateShowsTheCollectionComparedIgnoringCase)
+{
+    openLibrary({makeSnippet("1", "a", "Work"), makeSnippet("2", "b", "Home")});
+    CollectionViewController &screen = show(ViewMode::splitted);
+    screen.selectCollection(QStringLiteral("work"));
+    ASSERT_EQ(delegate.shown.size(), 1u);
+    EXPECT_EQ(delegate.shown.back(), std::optional<QString>("Work"));
+    EXPECT_EQ(screen.markedRow(), rowOf(screen, "Work"));
+
+    screen.selectCollection(QStringLiteral("Nowhere"));
+    EXPECT_EQ(delegate.shown.back(), std::nullopt);
+    EXPECT_EQ(screen.markedRow(), 0);
+
+    screen.selectCollection(QStringLiteral("HOME"));
+    screen.markSelectedCollection();
+    EXPECT_EQ(screen.markedRow(), rowOf(screen, "Home"));
+
+    screen.showSnippetDetails(repository->allSnippets().front());
+    EXPECT_EQ(delegate.details, QStringList({"1"}));
+    EXPECT_TRUE(pushedDetails.isEmpty());
+
+    // The add button presets the marked row's collection; the all-snippets row presets none.
+    screen.addButton()->trigger();
+    screen.selectCollection(std::nullopt);
+    screen.addButton()->trigger();
+    ASSERT_EQ(addedWith.size(), 2u);
+    EXPECT_EQ(addedWith[0], std::optional<QString>("Home"));
+    EXPECT_EQ(addedWith[1], std::nullopt);
+}
+
+TEST_F(CollectionsTest, TheSelectedCollectionsLastSnippetGoneFallsBackToAllSnippets)
+{
+    openLibrary({makeSnippet("1", "a", "Work"), makeSnippet("2", "b", "Home")});
+    CollectionViewController &screen = show(ViewMode::splitted);
+    screen.selectCollection(QStringLiteral("work"));
+    // Another spelling of the same collection keeps it.
+    repository->insert({makeSnippet("3", "c", "WORK")}, true);
+    mainQueue.runPending();
+    EXPECT_EQ(delegate.shown.size(), 1u);
+
+    repository->deleteSnippets({"1", "3"});
+    mainQueue.runPending();
+    ASSERT_EQ(delegate.shown.size(), 2u);
+    EXPECT_EQ(delegate.shown.back(), std::nullopt);
+    EXPECT_EQ(screen.markedRow(), 0);
+}
+
+TEST_F(CollectionsTest, DeletingRowZeroEmptiesTheLibraryWhateverItsTitleReads)
+{
+    const QString all = LocalizedStrings::collections::all();
+    openLibrary({makeSnippet("1", "a", all), makeSnippet("2", "b", "Work"), makeSnippet("3", "c")});
+    CollectionViewController &screen = show();
+    // Row 0 offers delete only; the others rename, collaborate and delete.
+    EXPECT_EQ(screen.listView()->actionsFor(screen.listView()->valueAt(0)).size(), 1);
+    EXPECT_EQ(screen.listView()->actionsFor(screen.listView()->valueAt(1)).size(), 3);
+
+    triggerRowAction(screen, 0, QStringLiteral("trash"));
+    answer(LocalizedStrings::common::cancel());
+    EXPECT_EQ(repository->allSnippets().size(), 3u);
+
+    triggerRowAction(screen, 0, QStringLiteral("trash"));
+    platform::AlertController *alert = waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), LocalizedStrings::collections::deleteCollection::message(all));
+    answer(LocalizedStrings::common::delete_());
+    EXPECT_TRUE(repository->allSnippets().empty());
+    EXPECT_TRUE(screen.showsNoSnippetsView());
+}
+
+TEST_F(CollectionsTest, DeletingACollectionRemovesItsSnippetsInEverySpellingOnly)
+{
+    const QString all = LocalizedStrings::collections::all();
+    openLibrary({makeSnippet("1", "a", all), makeSnippet("2", "b", "Work"),
+                 makeSnippet("3", "c", "work"), makeSnippet("4", "d")});
+    CollectionViewController &screen = show();
+    // The collection that reads like the all-snippets row is only that collection.
+    ASSERT_EQ(screen.collections().lastIndexOf(all), 1);
+    screen.deleteCollection(1);
+    EXPECT_EQ(sortedNames(repository->allSnippets()), QStringList({"b", "c", "d"}));
+    screen.deleteCollection(rowOf(screen, "Work"));
+    EXPECT_EQ(sortedNames(repository->allSnippets()), QStringList({"d"}));
+}
+
+TEST_F(CollectionsTest, RenamingTrimsTheNameAndABlankOneChangesNothing)
+{
+    openLibrary({makeSnippet("1", "a", "Work"), makeSnippet("2", "b", "work"),
+                 makeSnippet("3", "c", "Home")});
+    CollectionViewController &screen = show();
+    const auto collectionsNow = [this]() {
+        QStringList result;
+        for (const SnippetEntity &snippet : repository->fetchAllSnippets()) {
+            result.append(snippet.name + u'=' + snippet.collection.value_or(QStringLiteral("-")));
+        }
+        result.sort();
+        return result;
+    };
+
+    for (const QString &blank : {QString(), QStringLiteral("  \n ")}) {
+        triggerRowAction(screen, rowOf(screen, "Work"), QStringLiteral("square.and.pencil"));
+        answer(LocalizedStrings::common::rename(), blank);
+        repository->handleDatabaseChanges({});
+        EXPECT_EQ(collectionsNow(), QStringList({"a=Work", "b=work", "c=Home"}));
+    }
+
+    triggerRowAction(screen, rowOf(screen, "Work"), QStringLiteral("square.and.pencil"));
+    answer(LocalizedStrings::common::cancel(), QStringLiteral("Ignored"));
+    triggerRowAction(screen, rowOf(screen, "Work"), QStringLiteral("square.and.pencil"));
+    answer(LocalizedStrings::common::rename(), QStringLiteral("  Office \n"));
+    repository->handleDatabaseChanges({});
+    EXPECT_EQ(collectionsNow(), QStringList({"a=Office", "b=Office", "c=Home"}));
+
+    // The library screens' name for every collection takes the snippets out of any.
+    screen.renameCollection(rowOf(screen, "Home"),
+                            LocalizedStrings::snippets::collections::all().toLower());
+    repository->handleDatabaseChanges({});
+    EXPECT_EQ(collectionsNow(), QStringList({"a=Office", "b=Office", "c=-"}));
+}
+
+TEST_F(CollectionsTest, RefusedChangesShowTheirAlertsAndChangeNothingElse)
+{
+    auto &refusing = openLibrary<RefusingRepository>(
+        {makeSnippet("1", "a", "Work"), makeSnippet("2", "b", "Home")});
+    CollectionViewController &screen = show();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> failure;
+        bool rename;
+        QString title;
+        QString message;
+    };
+    using Kind = SnippetsRepositoryError::Kind;
+    const std::vector<Case> cases {
+        {"delete without the right to delete all",
+         [] { throw SnippetsRepositoryError(Kind::noPermissionToDeleteAll); }, false,
+         LocalizedStrings::common::error(),
+         LocalizedStrings::collaboration::error::noPermissionToDeleteAllSnippets()},
+        {"delete failing in the store",
+         [] {
+             throw platform::PersistenceError(platform::PersistenceError::Code::SaveFailed,
+                                              QStringLiteral("disk full"));
+         },
+         false, LocalizedStrings::error::couldNotDeleteCollection(), QString()},
+        {"rename without the right to change all",
+         [] { throw SnippetsRepositoryError(Kind::noPermissionToEditAll); }, true,
+         LocalizedStrings::common::error(),
+         LocalizedStrings::collaboration::error::noPermissionToUpdateAllSnippets()},
+        {"rename meeting a newer record",
+         [] { throw SnippetsRepositoryError(Kind::unsupportedModelVersion); }, true,
+         LocalizedStrings::common::error(),
+         LocalizedStrings::collaboration::error::notUpdatedAllSnippetsNewerVersionDetected()},
+        {"rename failing in the store",
+         [] {
+             throw platform::PersistenceError(platform::PersistenceError::Code::SaveFailed,
+                                              QStringLiteral("disk full"));
+         },
+         true, LocalizedStrings::error::couldNotRenameCollection(), QString()},
+    };
+    for (const Case &test : cases) {
+        refusing.onDeleteCollection = test.rename ? std::function<void()>() : test.failure;
+        refusing.onRename = test.rename ? test.failure : std::function<void()>();
+        if (test.rename) {
+            screen.renameCollection(rowOf(screen, "Work"), QStringLiteral("Office"));
+        } else {
+            screen.deleteCollection(rowOf(screen, "Work"));
+        }
+        platform::AlertController *alert = waitForAlert();
+        ASSERT_NE(alert, nullptr) << test.what;
+        EXPECT_EQ(alert->alertTitle(), test.title) << test.what;
+        if (!test.message.isEmpty()) {
+            EXPECT_EQ(alert->message(), test.message) << test.what;
+        }
+        alert->trigger(alert->actionCount() - 1);
+        testsupport::waitUntil(
+            [&]() { return window->findChild<platform::AlertController *>() == nullptr; });
+        EXPECT_EQ(sortedNames(repository->fetchAllSnippets()), QStringList({"a", "b"}))
+            << test.what;
+    }
+}
+
+TEST_F(CollectionsTest, CollaboratingHandsOverTheCollectionsSnippets)
+{
+    openLibrary({makeSnippet("1", "a", "Work"), makeSnippet("2", "b", "WORK"),
+                 makeSnippet("3", "c", "Home")});
+    CollectionViewController &screen = show();
+    triggerRowAction(screen, rowOf(screen, "Work"), QStringLiteral("person.2"));
+    EXPECT_EQ(collaborated, QStringList({"Work:a,b"}));
+}
+
+const std::vector<SnippetEntity> &searchLibrary()
+{
+    static const std::vector<SnippetEntity> library = [] {
+        SnippetEntity json = makeSnippet("1", "Config");
+        json.syntax = HighlighterSyntax::json;
+        json.storedTemplate = QStringLiteral("{\"débug\": true}");
+        json.storedTemplatePlainText = json.storedTemplate;
+        SnippetEntity letter = makeSnippet("2", "Lettre à Zoé");
+        letter.keyword = QStringLiteral(";cv");
+        letter.snippetDescription = QStringLiteral("Cover letter for a café");
+        SnippetEntity reply = makeSnippet("3", "Reply");
+        reply.storedTemplate = QStringLiteral("Merci pour le CAFE");
+        reply.storedTemplatePlainText = reply.storedTemplate;
+        return std::vector {json, letter, reply};
+    }();
+    return library;
+}
+
+TEST_F(CollectionsTest, TheSearchLooksInTheScopesFieldsIgnoringCaseAndAccents)
+{
+    openLibrary(searchLibrary());
+    CollectionViewController &screen = show();
+    platform::SearchController *search = screen.searchController();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->scopeTitles(), snippetSearchScopeTitles());
+    struct Case
+    {
+        SnippetSearchScope scope;
+        QString query;
+        QStringList expected;
+    };
+    const std::vector<Case> cases {
+        // Name, keyword, format, description and content, in library (name) order.
+        {SnippetSearchScope::any, "café", {"Lettre à Zoé", "Reply"}},
+        {SnippetSearchScope::any, "  ;CV ", {"Lettre à Zoé"}},
+        {SnippetSearchScope::any, "", {}},
+        {SnippetSearchScope::any, "   ", {}},
+        {SnippetSearchScope::name, "zoe", {"Lettre à Zoé"}},
+        {SnippetSearchScope::name, "cafe", {}},
+        {SnippetSearchScope::type, "json", {"Config"}},
+        {SnippetSearchScope::type, "JSON", {"Config"}},
+        {SnippetSearchScope::description, "COVER", {"Lettre à Zoé"}},
+        {SnippetSearchScope::content, "debug", {"Config"}},
+        {SnippetSearchScope::content, "Café", {"Reply"}},
+        // A match never spans two fields.
+        {SnippetSearchScope::any, "config json", {}},
+    };
+    for (const Case &test : cases) {
+        search->setSelectedScope(static_cast<int>(test.scope));
+        search->setText(test.query);
+        EXPECT_EQ(names(screen.searchResultsController()->snippets()), test.expected)
+            << static_cast<int>(test.scope) << " " << test.query.toStdString();
+    }
+
+    // Every changeset searches again, and so does a change of scope.
+    search->setSelectedScope(static_cast<int>(SnippetSearchScope::any));
+    search->setText(QStringLiteral("zoe"));
+    SnippetEntity another = makeSnippet("4", "Zoë's notes");
+    repository->insert({another}, true);
+    EXPECT_EQ(names(screen.searchResultsController()->snippets()),
+              QStringList({"Lettre à Zoé", "Zoë's notes"}));
+    search->setSelectedScope(static_cast<int>(SnippetSearchScope::content));
+    EXPECT_TRUE(screen.searchResultsController()->snippets().empty());
+}
+
+// Loads a template on demand and counts the loads.
+class CountingLoader : public SnippetTemplateLoading
+{
+public:
+    std::optional<QString> loadTemplate(const QString &) override { return text; }
+    std::optional<QString> loadPlainTextTemplate(const QString &) override
+    {
+        ++plainLoads;
+        return text;
+    }
+    QString text = QStringLiteral("Grüße aus Köln");
+    int plainLoads = 0;
+};
+
+TEST(LibrarySearchIndex, FoldsEachSnippetOncePerVersion)
+{
+    auto loader = std::make_shared<CountingLoader>();
+    SnippetEntity lazy = makeSnippet("1", "Lazy");
+    lazy.storedTemplate.reset();
+    lazy.storedTemplatePlainText.reset();
+    lazy.templateLoader = loader;
+    SnippetEntity plain = makeSnippet("2", "Plain");
+    SnippetSearchIndex index;
+    index.update(std::make_shared<const std::vector<SnippetEntity>>(std::vector {lazy, plain}));
+    for (const QString query : {"k", "ko", "kol", "koln", "köln"}) {
+        EXPECT_EQ(index.search(query, SnippetSearchScope::content), std::vector<int>({0}));
+    }
+    // The same library again, and a copy of it: nothing is folded or loaded again.
+    index.update(std::make_shared<const std::vector<SnippetEntity>>(std::vector {plain, lazy}));
+    EXPECT_EQ(index.search(QStringLiteral("GRUSSE"), SnippetSearchScope::any),
+              std::vector<int>({1}));
+    EXPECT_EQ(loader->plainLoads, 1);
+    EXPECT_EQ(index.foldCount(), 2);
+
+    // A new version is folded again; so is a snippet whose name changed under the same version.
+    lazy.version = 2;
+    loader->text = QStringLiteral("Bonjour");
+    plain.name = QStringLiteral("Plainer");
+    index.update(std::make_shared<const std::vector<SnippetEntity>>(std::vector {lazy, plain}));
+    EXPECT_EQ(loader->plainLoads, 2);
+    EXPECT_EQ(index.foldCount(), 4);
+    EXPECT_TRUE(index.search(QStringLiteral("koln"), SnippetSearchScope::content).empty());
+    EXPECT_EQ(index.search(QStringLiteral("plainer"), SnippetSearchScope::name),
+              std::vector<int>({1}));
+}
+
+TEST(CloudStatusButton, EachStatusHasItsSymbolAndTint)
+{
+    using Kind = CloudStatus::Kind;
+    using Look = CollectionViewController::CloudButtonLook;
+    EXPECT_EQ(CollectionViewController::cloudButtonLook(Kind::synced),
+              (Look {"checkmark.icloud", "systemGreen"}));
+    EXPECT_EQ(CollectionViewController::cloudButtonLook(Kind::cloudError),
+              (Look {"exclamationmark.icloud", "systemRed"}));
+    EXPECT_EQ(CollectionViewController::cloudButtonLook(Kind::cloudAvailable),
+              (Look {"icloud", ""}));
+    EXPECT_EQ(CollectionViewController::cloudButtonLook(Kind::syncInProgress),
+              (Look {"arrow.trianglehead.2.clockwise.rotate.90.icloud", ""}));
+    EXPECT_EQ(CollectionViewController::cloudButtonLook(Kind::unknown),
+              (Look {"icloud", "systemGray"}));
+
+    EXPECT_EQ(CollectionViewController::cloudStatusFor(CloudAccountStatus::available).kind,
+              Kind::cloudAvailable);
+    for (const CloudAccountStatus account :
+         {CloudAccountStatus::couldNotDetermine, CloudAccountStatus::restricted,
+          CloudAccountStatus::noAccount, CloudAccountStatus::temporarilyUnavailable}) {
+        const CloudStatus status = CollectionViewController::cloudStatusFor(account);
+        EXPECT_EQ(status.kind, Kind::cloudError);
+        EXPECT_EQ(status.accountStatus, account);
+    }
+}
+
+TEST_F(CollectionsTest, TheStatusTextIsDebouncedAndDeduplicated)
+{
+    connectivity.account = CloudAccountStatus::restricted;
+    openLibrary({makeSnippet("1", "a")});
+    CollectionViewController &screen = show();
+    // The account check at load went to the service.
+    ASSERT_TRUE(testsupport::waitUntil([&]() { return !connectivity.updates.empty(); }));
+    EXPECT_EQ(connectivity.updates.front().kind, CloudStatus::Kind::cloudError);
+    EXPECT_EQ(connectivity.updates.front().accountStatus, CloudAccountStatus::restricted);
+    int applied = 0;
+    QObject::connect(&screen, &CollectionViewController::cloudStatusApplied, [&]() { ++applied; });
+    mainQueue.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(applied, 1);
+    EXPECT_EQ(screen.cloudStatusText(), LocalizedStrings::common::cloudUnknownStatus());
+    EXPECT_EQ(screen.cloudStatusButton()->imageName(), "exclamationmark.icloud");
+
+    connectivity.status.kind = CloudStatus::Kind::synced;
+    connectivity.text.send(QStringLiteral("first"));
+    mainQueue.advance(std::chrono::milliseconds(300));
+    connectivity.text.send(QStringLiteral("second"));
+    mainQueue.advance(std::chrono::milliseconds(499));
+    EXPECT_EQ(applied, 1);
+    mainQueue.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(applied, 2);
+    EXPECT_EQ(screen.cloudStatusText(), "second");
+    EXPECT_EQ(screen.cloudStatusButton()->imageName(), "checkmark.icloud");
+    EXPECT_EQ(screen.cloudStatusButton()->tintName(), "systemGreen");
+    connectivity.text.send(QStringLiteral("second"));
+    mainQueue.advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(applied, 2);
+
+    screen.cloudStatusButton()->trigger();
+    platform::AlertController *sheet = waitForAlert();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->alertTitle(), LocalizedStrings::common::iCloudStatus());
+    EXPECT_EQ(sheet->message(), "second");
+    answer(LocalizedStrings::common::ok());
+}
+
+TEST_F(CollectionsTest, AChosenResultShowsItsDetails)
+{
+    openLibrary(searchLibrary());
+    CollectionViewController &screen = show(ViewMode::single);
+    screen.searchController()->setText(QStringLiteral("reply"));
+    screen.searchResultsController()->selectRow(0);
+    EXPECT_EQ(pushedDetails, QStringList({"3"}));
+    // A row past the end, or a results screen whose owner went away, only deselects.
+    screen.searchResultsController()->selectRow(5);
+    screen.searchResultsController()->setDelegate(nullptr);
+    screen.searchResultsController()->selectRow(0);
+    EXPECT_EQ(pushedDetails, QStringList({"3"}));
+}
+
+TEST_F(CollectionsTest, DeletingAResultRemovesItFromTheRowsAndTheList)
+{
+    auto &refusing = openLibrary<RefusingRepository>(
+        {makeSnippet("1", "Alpha"), makeSnippet("2", "Alps"), makeSnippet("3", "Beta")});
+    CollectionViewController &screen = show();
+    SnippetsSearchResultsViewController &results = *screen.searchResultsController();
+    screen.searchController()->setText(QStringLiteral("al"));
+    ASSERT_EQ(names(results.snippets()), QStringList({"Alpha", "Alps"}));
+
+    // Refused: both rows stay and later changes reload again.
+    refusing.refuseDeletions = true;
+    results.deleteSnippet(*results.snippetAt(0), 0);
+    EXPECT_TRUE(results.shouldReload());
+    EXPECT_EQ(names(results.snippets()), QStringList({"Alpha", "Alps"}));
+    platform::AlertController *alert = waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), LocalizedStrings::error::couldNotDeleteSnippet());
+    alert->trigger(alert->actionCount() - 1);
+
+    // Done: the snippet leaves the list and its row, whichever row the caller named.
+    refusing.refuseDeletions = false;
+    const SnippetEntity alps = *results.snippetAt(1);
+    results.deleteSnippet(alps, 0);
+    EXPECT_TRUE(results.shouldReload());
+    EXPECT_EQ(names(results.snippets()), QStringList({"Alpha"}));
+    EXPECT_EQ(results.rowsModel().rowCount(), 1);
+    EXPECT_EQ(sortedNames(repository->allSnippets()), QStringList({"Alpha", "Beta"}));
+}
+
+TEST_F(CollectionsTest, TheResultsReloadOnReloadSnippetsAndOnCollaborationChangesAfterADeletion)
+{
+    openLibrary({makeSnippet("1", "Alpha")});
+    platform::PassthroughSubject<platform::Unit> collaboration;
+    SnippetsSearchResultsViewController results(
+        {*repository, settings, nullptr, nullptr, collaboration.publisher(), &center});
+    results.loadViewIfNeeded();
+    results.setSnippets(repository->allSnippets());
+    int reloads = 0;
+    QObject::connect(&results, &SnippetsSearchResultsViewController::reloaded,
+                     [&]() { ++reloads; });
+    collaboration.send(platform::Unit {});
+    center.post(AppNotificationNames::reloadSnippets());
+    EXPECT_EQ(reloads, 2);
+    EXPECT_EQ(names(results.snippets()), QStringList({"Alpha"}));
+}
+
+// Records what the row actions were asked to do.
+struct RecordedActions
+{
+    QStringList calls;
+    std::function<void()> confirm;
+
+    SnippetRowActionHandlers handlers()
+    {
+        SnippetRowActionHandlers made;
+        made.fillAndCopy = [this](platform::ViewController &, const SnippetEntity &snippet) {
+            calls.append("fill:" + snippet.id);
+        };
+        made.edit = [this](platform::ViewController &, const SnippetEntity &snippet) {
+            calls.append("edit:" + snippet.id);
+        };
+        made.collaborate = [this](platform::ViewController &, const SnippetEntity &snippet) {
+            calls.append("collaborate:" + snippet.id);
+        };
+        made.confirmDelete = [this](platform::ViewController &, const SnippetEntity &snippet,
+                                    std::function<void()> confirmed) {
+            calls.append("confirm:" + snippet.id);
+            confirm = std::move(confirmed);
+        };
+        return made;
+    }
+};
+
+TEST_F(CollectionsTest, RowActionsActOnTheSnippetTheMenuWasOpenedFor)
+{
+    openLibrary({makeSnippet("1", "Alpha"), makeSnippet("2", "Alps"), makeSnippet("3", "Beta")});
+    SnippetsSearchResultsViewController results(
+        {*repository, settings, nullptr, nullptr, std::nullopt, &center});
+    RecordedActions recorded;
+    results.setRowActionsProvider(snippetSwipeActions(results, recorded.handlers()));
+    results.setSnippets(repository->allSnippets());
+    platform::ListView &list = *results.listView();
+
+    const QVariant opened = list.valueAt(1);
+    const auto actions = list.actionsFor(opened);
+    ASSERT_EQ(actions.size(), 4);
+    QStringList images;
+    for (const auto &action : actions) {
+        images.append(action.imageName);
+    }
+    EXPECT_EQ(images, QStringList({"doc.on.doc", "square.and.pencil", "person.2", "trash"}));
+    EXPECT_TRUE(actions.at(3).destructive);
+
+    // The rows move under the open menu: the actions still take snippet 2.
+    results.setSnippets({repository->allSnippets()[2], repository->allSnippets()[1]});
+    for (int i = 0; i < 4; ++i) {
+        actions.at(i).handler(opened);
+    }
+    EXPECT_EQ(recorded.calls, QStringList({"fill:2", "edit:2", "collaborate:2", "confirm:2"}));
+
+    // The confirmation comes after the rows moved again: snippet 2 is deleted, not row 1.
+    results.setSnippets({repository->allSnippets()[1], repository->allSnippets()[2]});
+    ASSERT_TRUE(recorded.confirm);
+    recorded.confirm();
+    EXPECT_EQ(sortedNames(repository->allSnippets()), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(names(results.snippets()), QStringList({"Beta"}));
+
+    // Snippet 2 has left the list: nothing runs.
+    recorded.calls.clear();
+    for (int i = 0; i < 4; ++i) {
+        actions.at(i).handler(opened);
+    }
+    EXPECT_TRUE(recorded.calls.isEmpty());
+}
+
+TEST_F(CollectionsTest, TheSnippetsListOffersTheSameRowActions)
+{
+    openLibrary({makeSnippet("1", "Alpha"), makeSnippet("2", "Beta")});
+    auto *list = new SnippetsViewController(
+        {*repository, settings, queue, nullptr, nullptr, std::nullopt, &center});
+    window = std::make_unique<platform::Window>();
+    window->setRootViewController(new platform::NavigationController(list));
+    window->show();
+    QCoreApplication::processEvents();
+    RecordedActions recorded;
+    list->setRowActionsProvider(snippetSwipeActions(*list, recorded.handlers()));
+    const QVariant second = list->listView()->valueAt(1);
+    list->listView()->triggerAction(second, 1);
+    list->listView()->triggerAction(second, 3);
+    ASSERT_TRUE(recorded.confirm);
+    recorded.confirm();
+    EXPECT_EQ(recorded.calls, QStringList({"edit:2", "confirm:2"}));
+    EXPECT_EQ(names(repository->allSnippets()), QStringList({"Alpha"}));
+}
+
+TEST_F(CollectionsTest, AskForNameTrimsAndCancelCallsNothing)
+{
+    openLibrary({makeSnippet("1", "a")});
+    CollectionViewController &screen = show();
+    QStringList entered;
+    const auto ask = [&]() {
+        askForName(screen, [&](const QString &name) { entered.append(u'[' + name + u']'); });
+    };
+    ask();
+    platform::AlertController *alert = waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), LocalizedStrings::selectionList::addAlert::message());
+    answer(LocalizedStrings::common::rename(), QStringLiteral("  word \n"));
+    ask();
+    answer(LocalizedStrings::common::rename(), QStringLiteral("   "));
+    ask();
+    answer(LocalizedStrings::common::cancel(), QStringLiteral("other"));
+    EXPECT_EQ(entered, QStringList({"[word]", "[]"}));
+}
+
+} // namespace
