@@ -8,6 +8,8 @@
 #include "Quillary/AppAddSnippetScreen.h"
 #include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
+#include "Quillary/Placeholders/FilledSnippetProvider.h"
+#include "Quillary/Screens/CollectionViewController.h"
 #include "Quillary/Screens/DeepLinkRouter.h"
 #include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/PlaceholderScreens.h"
@@ -15,6 +17,7 @@
 #include "Quillary/Screens/SnippetDetailsViewController.h"
 #include "Quillary/Screens/SnippetsViewController.h"
 
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/Window.h"
 
@@ -31,6 +34,72 @@ template<typename Make>
 void startDetached(Make make)
 {
     [](Make make) -> QCoro::Task<void> { co_await make(); }(std::move(make));
+}
+
+SnippetDetailsScreen *makeDetails()
+{
+    SnippetDetailsViewController::Services services = SnippetDetailsViewController::appServices();
+    services.makeAddSnippetScreen = makeAppAddSnippetScreen;
+    return new SnippetDetailsViewController(std::move(services));
+}
+
+// The four row actions of every snippet list of the window.
+SnippetRowActionHandlers rowActionHandlers()
+{
+    return snippetRowActionHandlers(
+        appSnippetActionsServices(),
+        [](const SnippetEntity &snippet, platform::ViewController &list) {
+            AppDependencies::shared().filledSnippetProvider().fillAndCopy(snippet, &list);
+        });
+}
+
+SnippetsViewController *makeSnippetsList(const SnippetsViewController::Services &services)
+{
+    auto *list = new SnippetsViewController(services);
+    list->setRowActionsProvider(snippetSwipeActions(*list, rowActionHandlers()));
+    return list;
+}
+
+CollectionsScreen *makeCollections(const SnippetsViewController::Services &listServices)
+{
+    AppDependencies &dependencies = AppDependencies::shared();
+    CollectionViewController::Services services {
+        dependencies.snippetsRepository(),
+        dependencies.settingsRepository(),
+        platform::DispatchQueue::main(),
+        &dependencies.cloudConnectivityService(),
+        &dependencies.cloudKitShareService(),
+        &SharedServices::shared().alertService(),
+        std::nullopt,
+        nullptr,
+    };
+    CollectionViewController::Screens screens;
+    // The list pushed while the columns are collapsed answers to the main controller as the
+    // column's own list does.
+    screens.makeSnippetsList = [listServices](const std::optional<QString> &collection) {
+        SnippetsViewController *list = makeSnippetsList(listServices);
+        if (MainViewController *main = MainViewController::rootViewController()) {
+            list->setHost(main);
+        }
+        list->setShowsAddButton(true);
+        list->setCollection(collection);
+        return list;
+    };
+    screens.makeSnippetDetails = [](const SnippetEntity &snippet) -> platform::ViewController * {
+        SnippetDetailsScreen *details = makeDetails();
+        details->configure(snippet);
+        return details;
+    };
+    screens.searchResultActions = [](SnippetsSearchResultsViewController &results) {
+        return snippetSwipeActions(results, rowActionHandlers());
+    };
+    screens.presentAddSnippet = [](platform::ViewController &,
+                                   const std::optional<QString> &collection) {
+        if (MainViewController *main = MainViewController::rootViewController()) {
+            main->presentAddSnippet(MainViewController::NewSnippetSource::empty, collection, true);
+        }
+    };
+    return new CollectionViewController(std::move(services), std::move(screens));
 }
 
 MainViewController::Services mainServices()
@@ -50,14 +119,9 @@ MainViewController::Services mainServices()
         dependencies.snippetsRepository(),
         dependencies.settingsRepository(),
         SystemDispatchQueue::mainQueue(),
-        [] { return new PlaceholderCollectionsScreen; },
-        [listServices] { return new SnippetsViewController(listServices); },
-        [] {
-            SnippetDetailsViewController::Services services
-                = SnippetDetailsViewController::appServices();
-            services.makeAddSnippetScreen = makeAppAddSnippetScreen;
-            return new SnippetDetailsViewController(std::move(services));
-        },
+        [listServices] { return makeCollections(listServices); },
+        [listServices] { return makeSnippetsList(listServices); },
+        [] { return makeDetails(); },
         [] { return new platform::ViewController; },
         [] {
             startDetached([] {

@@ -116,6 +116,11 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
+        // A row drawn by a widget of its own is as tall as the widget asks.
+        const QVariant widgetSize = index.data(Qt::SizeHintRole);
+        if (widgetSize.isValid()) {
+            return {option.rect.width(), widgetSize.toSize().height()};
+        }
         // Narrower than the painted text by a scroll bar's width: a line that wraps there must get
         // its height, and a spare line is better than rows over each other.
         const int width = qMax(60, option.rect.width() - 2 * horizontalPadding - 56 - 20);

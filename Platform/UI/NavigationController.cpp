@@ -514,6 +514,7 @@ void NavigationController::rebuildSearch()
                                        if (m_searchField->text() != text) {
                                            m_searchField->setText(text);
                                        }
+                                       updateResults();
                                    });
     updateResults();
 }
@@ -523,7 +524,8 @@ void NavigationController::updateResults()
     ViewController *top = topViewController();
     SearchController *search = top ? top->navigationItem()->searchController() : nullptr;
     ViewController *results = search ? search->resultsController() : nullptr;
-    if (!search || !results || !search->isActive()) {
+    // As on a phone, an empty field shows the screen below; the results come with the text.
+    if (!search || !results || !search->isActive() || search->text().isEmpty()) {
         m_body->setCurrentWidget(m_content);
         return;
     }

@@ -11,7 +11,7 @@ class ViewController;
 
 // The search field a navigation stack shows under its bar while a controller that owns one is on
 // top: the text, the placeholder, optional scope buttons, and an optional results controller that
-// replaces the content while a search is active.
+// replaces the content while a search is active and its field holds text.
 class SearchController : public QObject
 {
     Q_OBJECT

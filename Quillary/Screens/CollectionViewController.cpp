@@ -8,6 +8,7 @@
 #include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/StringExtensions.h"
+#include "Quillary/Screens/FormCellStyle.h"
 #include "Quillary/Screens/IconView.h"
 #include "Quillary/Screens/ItemWithImageTableViewCell.h"
 #include "Quillary/Screens/NoSnippetsView.h"
@@ -27,11 +28,13 @@
 #include "Platform/UI/TabBarController.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace quillary {
@@ -66,14 +69,21 @@ public:
         m_marked = marked;
         const QColor tint = marked ? QColor(Qt::white) : secondaryText().color();
         iconView()->setIcon(tinted(tint));
-        QPalette palette = titleLabel()->palette();
-        palette.setColor(QPalette::WindowText,
-                         marked ? QColor(Qt::white)
-                                : platform::Colors::named(platform::Colors::Label));
-        titleLabel()->setPalette(palette);
+        setTextColor(*titleLabel(),
+                     marked ? QColor(Qt::white) : platform::Colors::named(platform::Colors::Label));
         update();
     }
     bool isMarked() const { return m_marked; }
+
+    // The list sizes its rows before the cell is laid out: the height is that of the margins
+    // around the taller of the folder and the title.
+    QSize sizeHint() const override
+    {
+        const QMargins margins = layout()->contentsMargins();
+        const int content = std::max(folderIconSize, titleLabel()->sizeHint().height());
+        return {ItemWithImageTableViewCell::sizeHint().width(),
+                margins.top() + content + margins.bottom()};
+    }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -123,7 +133,7 @@ bool isAllCollectionsName(const QString &name)
 
 CollectionViewController::CollectionViewController(Services services, Screens screens,
                                                    QWidget *parent)
-    : platform::ViewController(parent)
+    : CollectionsScreen(parent)
     , m_services(std::move(services))
     , m_screens(std::move(screens))
     , m_cloudStatus(LocalizedStrings::common::cloudUnknownStatus())
@@ -139,11 +149,6 @@ CollectionViewController::~CollectionViewController()
     if (m_results) {
         m_results->setDelegate(nullptr);
     }
-}
-
-void CollectionViewController::setModeProvider(std::function<ViewMode()> getMode)
-{
-    m_getMode = std::move(getMode);
 }
 
 QStringList CollectionViewController::collections(const std::vector<SnippetEntity> &snippets)
@@ -398,8 +403,8 @@ void CollectionViewController::tapRow(int row)
         return;
     }
     markRow(row, false);
-    if (m_delegate) {
-        m_delegate->showCollection(m_selectedCollection);
+    if (delegate()) {
+        delegate()->showCollection(m_selectedCollection);
     }
 }
 
@@ -438,8 +443,8 @@ void CollectionViewController::markSelectedCollection()
 void CollectionViewController::showSnippetDetails(const SnippetEntity &snippet)
 {
     if (mode() == ViewMode::splitted) {
-        if (m_delegate) {
-            m_delegate->showSnippetDetails(snippet);
+        if (delegate()) {
+            delegate()->showSnippetDetails(snippet);
         }
         return;
     }
@@ -635,7 +640,7 @@ void CollectionViewController::collaborate(int row)
         return;
     }
     if (m_screens.showCollaborationMenu) {
-        m_screens.showCollaborationMenu(this, title, std::move(snippets));
+        m_screens.showCollaborationMenu(*this, title, std::move(snippets));
     } else if (m_services.alertService) {
         m_services.alertService->showCloudUnreachableAlert(this);
     }
@@ -648,7 +653,7 @@ void CollectionViewController::addDidTap()
         collection = m_rows.at(m_markedRow);
     }
     if (m_screens.presentAddSnippet) {
-        m_screens.presentAddSnippet(this, collection);
+        m_screens.presentAddSnippet(*this, collection);
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Quillary/Foundation/CloudConnectivityServiceProtocol.h"
+#include "Quillary/Screens/CollectionViewControllerDelegate.h"
+#include "Quillary/Screens/CollectionsScreen.h"
 #include "Quillary/Screens/SnippetSearch.h"
 #include "Quillary/Screens/SnippetsSearchResultsViewController.h"
 #include "Quillary/Store/CollectionScope.h"
@@ -36,24 +38,11 @@ class SnippetShareStateProtocol;
 class SnippetsRepositoryProtocol;
 class SnippetsViewController;
 
-// Whether the snippets tab shows both columns or is collapsed into one stack.
-enum class ViewMode { splitted, single };
-
-// What the collections screen asks of the main controller; used only with two columns.
-class CollectionViewControllerDelegate
-{
-public:
-    virtual ~CollectionViewControllerDelegate() = default;
-    // Shows the collection (none: every snippet) in the secondary column.
-    virtual void showCollection(const std::optional<QString> &collection) = 0;
-    virtual void showSnippetDetails(const SnippetEntity &snippet) = 0;
-};
-
 // The first screen of the snippets tab: the library's collections under an all-snippets row, a
 // search over every snippet with its results, the cloud status button and the add button.
 // Collections exist only as the collection names of snippets; the rows are derived from the
 // store's list on every reload.
-class CollectionViewController : public platform::ViewController,
+class CollectionViewController : public CollectionsScreen,
                                  public SnippetsSearchResultsViewControllerDelegate
 {
     Q_OBJECT
@@ -85,7 +74,7 @@ public:
         std::function<platform::ViewController *(const SnippetEntity &)> makeSnippetDetails;
         // The collaboration menu of a collection and its snippets; none: the cloud is out of
         // reach, which the alert service says.
-        std::function<void(platform::ViewController *presenter, const QString &collection,
+        std::function<void(platform::ViewController &presenter, const QString &collection,
                            std::vector<SnippetEntity> snippets)>
             showCollaborationMenu;
         // The four row actions of the search results.
@@ -93,17 +82,13 @@ public:
             searchResultActions;
         // The add/edit screen for a new snippet with the collection preset (none: no
         // collection); none: nothing opens.
-        std::function<void(platform::ViewController *presenter,
+        std::function<void(platform::ViewController &presenter,
                            const std::optional<QString> &collection)>
             presentAddSnippet;
     };
 
     CollectionViewController(Services services, Screens screens, QWidget *parent = nullptr);
     ~CollectionViewController() override;
-
-    void setDelegate(CollectionViewControllerDelegate *delegate) { m_delegate = delegate; }
-    void setModeProvider(std::function<ViewMode()> getMode);
-    ViewMode mode() const { return m_getMode ? m_getMode() : ViewMode::single; }
 
     // The row titles: "collections.all" first, then every collection of the library, one per
     // spelling ignoring case, in the locale's order; nothing at all for an empty library.
@@ -115,11 +100,11 @@ public:
 
     // Selects the row of the collection (compared ignoring case; none or no such row: the
     // all-snippets row) and handles it as a tap.
-    void selectCollection(const std::optional<QString> &collection);
+    void selectCollection(const std::optional<QString> &collection) override;
     // Pushes the details (single mode) or hands them to the delegate (two columns).
-    void showSnippetDetails(const SnippetEntity &snippet);
+    void showSnippetDetails(const SnippetEntity &snippet) override;
     // With two columns, marks the row of the selected collection again, without scrolling.
-    void markSelectedCollection();
+    void markSelectedCollection() override;
     // Handles the row as a tap does.
     void tapRow(int row);
     // The row marked as selected; -1 for none.
@@ -137,7 +122,7 @@ public:
     SnippetsSearchResultsViewController *searchResultsController() const { return m_results; }
     void updateSearchResults();
     // Ends the search: the text is cleared and the results go.
-    void endSearch();
+    void endSearch() override;
 
     // The cloud button and the text its sheet shows.
     platform::BarButtonItem *cloudStatusButton() const { return m_cloudStatusButton; }
@@ -190,8 +175,6 @@ private:
 
     Services m_services;
     Screens m_screens;
-    CollectionViewControllerDelegate *m_delegate = nullptr;
-    std::function<ViewMode()> m_getMode;
     std::optional<QString> m_selectedCollection;
     QString m_cloudStatus;
     QStringList m_rows;

@@ -81,8 +81,8 @@ QCoro::Task<void> promptForName(platform::ViewController &presenter,
 }
 
 // The snippet with the id as the list holds it now, and its row; none when it has left.
-const SnippetEntity *listedSnippet(const TableViewWithSnippetsProtocol &snippets,
-                                   const QString &id, int *row = nullptr)
+const SnippetEntity *listedSnippet(const TableViewWithSnippetsProtocol &snippets, const QString &id,
+                                   int *row = nullptr)
 {
     const int count = snippets.snippetCount();
     for (int i = 0; i < count; ++i) {
@@ -206,12 +206,12 @@ SnippetRowActionHandlers snippetRowActionHandlers(
     std::function<void(const SnippetEntity &, platform::ViewController &)> fillAndCopy)
 {
     SnippetRowActionHandlers handlers;
-    handlers.fillAndCopy = [fillAndCopy](platform::ViewController &list,
-                                         const SnippetEntity &snippet) {
-        if (fillAndCopy) {
-            fillAndCopy(snippet, list);
-        }
-    };
+    handlers.fillAndCopy
+        = [fillAndCopy](platform::ViewController &list, const SnippetEntity &snippet) {
+              if (fillAndCopy) {
+                  fillAndCopy(snippet, list);
+              }
+          };
     handlers.edit = [services](platform::ViewController &list, const SnippetEntity &snippet) {
         editSnippet(list, snippet, services);
     };
@@ -219,11 +219,11 @@ SnippetRowActionHandlers snippetRowActionHandlers(
     handlers.collaborate = [alerts](platform::ViewController &list, const SnippetEntity &snippet) {
         showCollaborationMenu(&list, snippet, *alerts);
     };
-    handlers.confirmDelete = [services](platform::ViewController &list,
-                                        const SnippetEntity &snippet,
-                                        std::function<void()> confirmed) {
-        confirmDeleteSnippet(list, snippet, services, std::move(confirmed));
-    };
+    handlers.confirmDelete
+        = [services](platform::ViewController &list, const SnippetEntity &snippet,
+                     std::function<void()> confirmed) {
+              confirmDeleteSnippet(list, snippet, services, std::move(confirmed));
+          };
     return handlers;
 }
 
@@ -264,23 +264,24 @@ platform::ListView::ActionsProvider snippetSwipeActions(platform::ViewController
                               shared->collaborate(*guard, *snippet);
                           }
                       }};
-        Action remove {
-            LocalizedStrings::common::delete_(), QStringLiteral("trash"), true,
-            [guard, rows, shared, current](const QVariant &) {
-                const auto snippet = current();
-                if (!snippet || !shared->confirmDelete) {
-                    return;
-                }
-                shared->confirmDelete(*guard, *snippet, [guard, rows, deleted = *snippet]() {
-                    if (!guard) {
-                        return;
-                    }
-                    // The rows may have moved while the question was open.
-                    int row = -1;
-                    listedSnippet(*rows, deleted.id, &row);
-                    rows->deleteSnippet(deleted, row);
-                });
-            }};
+        Action remove {LocalizedStrings::common::delete_(), QStringLiteral("trash"), true,
+                       [guard, rows, shared, current](const QVariant &) {
+                           const auto snippet = current();
+                           if (!snippet || !shared->confirmDelete) {
+                               return;
+                           }
+                           shared->confirmDelete(*guard, *snippet,
+                                                 [guard, rows, deleted = *snippet]() {
+                                                     if (!guard) {
+                                                         return;
+                                                     }
+                                                     // The rows may have moved while the question
+                                                     // was open.
+                                                     int row = -1;
+                                                     listedSnippet(*rows, deleted.id, &row);
+                                                     rows->deleteSnippet(deleted, row);
+                                                 });
+                       }};
         return {fill, edit, share, remove};
     };
 }

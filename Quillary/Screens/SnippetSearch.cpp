@@ -99,6 +99,7 @@ void SnippetSearchIndex::update(Library library)
     // Entries of snippets that left the library go with the old table.
     m_entries = std::move(entries);
     m_byId = std::move(byId);
+    m_found.clear();
 }
 
 bool SnippetSearchIndex::matches(const Entry &entry, const QString &query, SnippetSearchScope scope)
@@ -128,15 +129,41 @@ bool SnippetSearchIndex::matches(const Entry &entry, const QString &query, Snipp
 std::vector<int> SnippetSearchIndex::searchFolded(const QString &foldedQuery,
                                                   SnippetSearchScope scope) const
 {
-    std::vector<int> found;
     if (foldedQuery.isEmpty()) {
-        return found;
+        return {};
     }
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (matches(*m_entries[i], foldedQuery, scope)) {
-            found.push_back(static_cast<int>(i));
+    // A text that contains an earlier one can only match where that one did.
+    const Found *narrowest = nullptr;
+    for (const Found &earlier : m_found) {
+        if (earlier.scope != scope || !foldedQuery.contains(earlier.query)) {
+            continue;
+        }
+        if (earlier.query.size() == foldedQuery.size()) {
+            return earlier.positions;
+        }
+        if (!narrowest || earlier.positions.size() < narrowest->positions.size()) {
+            narrowest = &earlier;
         }
     }
+    std::vector<int> found;
+    if (narrowest) {
+        for (int position : narrowest->positions) {
+            if (matches(*m_entries[static_cast<size_t>(position)], foldedQuery, scope)) {
+                found.push_back(position);
+            }
+        }
+    } else {
+        for (size_t i = 0; i < m_entries.size(); ++i) {
+            if (matches(*m_entries[i], foldedQuery, scope)) {
+                found.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    constexpr size_t kept = 16;
+    if (m_found.size() == kept) {
+        m_found.erase(m_found.begin());
+    }
+    m_found.push_back({foldedQuery, scope, found});
     return found;
 }
 

@@ -28,7 +28,9 @@ std::optional<SnippetSearchScope> snippetSearchScope(int index);
 //
 // Each snippet's folded fields are kept from one update to the next while its version and its
 // fields stay the same, so a keystroke folds nothing and loads no template from the store; only
-// new and changed snippets are folded again.
+// new and changed snippets are folded again. The results of the last few searches are kept until
+// the next update: a text typed further is looked for only among the matches of the text it
+// extends, and a text erased back is answered from what was found for it before.
 class SnippetSearchIndex
 {
 public:
@@ -70,6 +72,13 @@ private:
         QString foldedAll;
     };
 
+    struct Found
+    {
+        QString query;
+        SnippetSearchScope scope;
+        std::vector<int> positions;
+    };
+
     static bool isCurrent(const Entry &entry, const SnippetEntity &snippet);
     std::shared_ptr<const Entry> makeEntry(const SnippetEntity &snippet);
     static bool matches(const Entry &entry, const QString &query, SnippetSearchScope scope);
@@ -78,6 +87,8 @@ private:
     std::vector<std::shared_ptr<const Entry>> m_entries;
     QHash<QString, std::shared_ptr<const Entry>> m_byId;
     qint64 m_foldCount = 0;
+    // Most recent last; what a search may narrow down from.
+    mutable std::vector<Found> m_found;
 };
 
 } // namespace quillary

@@ -1,7 +1,6 @@
 #include "Quillary/Screens/SnippetsSearchResultsViewController.h"
 
 #include "Quillary/Foundation/AlertServiceProtocol.h"
-#include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/AppNotificationNames.h"
 #include "Quillary/Foundation/ColorAsset.h"
@@ -25,17 +24,6 @@ namespace quillary {
 namespace {
 
 constexpr std::chrono::milliseconds rowFade {200};
-
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &caught) {
-        return QString::fromUtf8(caught.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 } // namespace
 
@@ -177,17 +165,11 @@ void SnippetsSearchResultsViewController::deleteSnippet(const SnippetEntity &sni
     try {
         m_services.snippetsRepository.deleteSnippets({snippet.id});
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        AppLogger::defaultLogger().error(
-            QStringLiteral("Could not delete snippet: ") + describe(error), true);
-        logEvent(AnalyticsEvent::errorPresented);
         // The snippet is still in the store, so its row stays; later changes reload again.
         m_shouldReload = true;
         applyPendingResults();
-        if (m_services.alertService) {
-            showErrorAlert(this, LocalizedStrings::error::couldNotDeleteSnippet(), error,
-                           *m_services.alertService);
-        }
+        reportSnippetDeleteFailure(this, std::current_exception(), m_services.alertService,
+                                   AppLogger::defaultLogger());
         return;
     }
     m_shouldReload = true;

@@ -138,7 +138,7 @@ TEST(TabBar, SwitchingTabsMovesAppearanceAndHiddenTabsGiveWay)
     EXPECT_TRUE(tabs->isTabHidden(1));
 }
 
-TEST(NavigationSearch, FieldFeedsTheControllerAndShowsResultsWhileActive)
+TEST(NavigationSearch, FieldFeedsTheControllerAndShowsResultsWhileActiveWithText)
 {
     Window window;
     auto *root = new ViewController;
@@ -163,6 +163,13 @@ TEST(NavigationSearch, FieldFeedsTheControllerAndShowsResultsWhileActive)
     EXPECT_EQ(seen, "tea");
     EXPECT_TRUE(search->isActive());
     auto *body = results->parentWidget()->parentWidget();
+    EXPECT_EQ(static_cast<QStackedWidget *>(body)->currentWidget(), results->parentWidget());
+    // An active search with an empty field shows the screen below, as the focus alone must not
+    // hide it.
+    search->setText(QString());
+    EXPECT_TRUE(search->isActive());
+    EXPECT_NE(static_cast<QStackedWidget *>(body)->currentWidget(), results->parentWidget());
+    search->setText("tea");
     EXPECT_EQ(static_cast<QStackedWidget *>(body)->currentWidget(), results->parentWidget());
     int scope = -1;
     QObject::connect(search, &SearchController::scopeChanged, [&](int s) { scope = s; });

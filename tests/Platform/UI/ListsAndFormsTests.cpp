@@ -68,6 +68,27 @@ TEST(ListView, SectionsRowsAndEmptyState)
     EXPECT_EQ(activated.toString(), "two");
 }
 
+TEST(ListView, ARowWithAWidgetOfItsOwnIsAsTallAsTheWidget)
+{
+    ListView list;
+    list.resize(400, 300);
+    list.setRowWidgetFactory([](const ListView::Row &row, QWidget *parent) {
+        auto *cell = new QLabel(row.title, parent);
+        cell->setFixedHeight(56);
+        return cell;
+    });
+    list.setSections({{QString(), QString(), {row("one"), row("two")}}});
+    list.show();
+    QCoreApplication::processEvents();
+    QListView *view = list.view();
+    for (int i = 0; i < 2; ++i) {
+        const QModelIndex index = view->model()->index(i, 0);
+        EXPECT_EQ(view->visualRect(index).height(), 56) << i;
+        ASSERT_NE(view->indexWidget(index), nullptr);
+        EXPECT_TRUE(view->indexWidget(index)->isVisible()) << i;
+    }
+}
+
 TEST(ListView, RowActionsFromTheMenuAndTheHoverButtons)
 {
     ListView list;

@@ -192,16 +192,16 @@ protected:
             return details;
         };
         screens.presentAddSnippet
-            = [this](platform::ViewController *, const std::optional<QString> &collection) {
+            = [this](platform::ViewController &, const std::optional<QString> &collection) {
                   addedWith.push_back(collection);
               };
-        screens.showCollaborationMenu = [this](platform::ViewController *, const QString &title,
+        screens.showCollaborationMenu = [this](platform::ViewController &, const QString &title,
                                                std::vector<SnippetEntity> snippets) {
             collaborated.append(title + u':' + sortedNames(std::move(snippets)).join(u','));
         };
         auto *screen = new CollectionViewController(std::move(services), std::move(screens));
         screen->setDelegate(&delegate);
-        screen->setModeProvider([this]() { return mode; });
+        screen->setGetMode([this]() { return mode; });
         tabs = new platform::TabBarController;
         tabs->setViewControllers({new platform::NavigationController(screen)});
         window = std::make_unique<platform::Window>();

@@ -197,3 +197,33 @@ TEST(LibrarySearchFolding, AgreesWithPythonsUnicodedata)
     EXPECT_EQ(lines.at(17), "E");
     EXPECT_GT(matches, static_cast<int>(cases.size()) / 4);
 }
+
+TEST(LibrarySearchFolding, TypingOnNarrowsWithoutLosingAMatch)
+{
+    QRandomGenerator random(7);
+    std::vector<SnippetEntity> library;
+    for (int i = 0; i < 400; ++i) {
+        SnippetEntity snippet;
+        snippet.id = QString::number(i);
+        snippet.name = randomText(random, 1, 10);
+        snippet.keyword = randomText(random, 0, 3);
+        snippet.storedTemplatePlainText = randomText(random, 0, 20);
+        library.push_back(snippet);
+    }
+    const auto shared = std::make_shared<const std::vector<SnippetEntity>>(library);
+    SnippetSearchIndex typing;
+    typing.update(shared);
+    for (int round = 0; round < 200; ++round) {
+        // A text typed on, erased back, or started anew, in one of the scopes.
+        const QString text
+            = library[static_cast<size_t>(random.bounded(400))].name.left(1 + random.bounded(4));
+        const auto scope = static_cast<SnippetSearchScope>(random.bounded(5));
+        for (qsizetype length = 1; length <= text.size(); ++length) {
+            SnippetSearchIndex fresh;
+            fresh.update(shared);
+            const QString typed = text.left(length);
+            EXPECT_EQ(typing.search(typed, scope), fresh.search(typed, scope))
+                << codePoints(typed).toStdString();
+        }
+    }
+}
