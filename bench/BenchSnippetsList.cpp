@@ -4,6 +4,11 @@
 //     rows set, the model reset and the first screenful configured with its second lines;
 //   - a run of tag and collection changes through the list's own filter, built into the list the
 //     same way, against the repository's filterSnippets with the same collection and tags alone.
+//   - the library search of the collections screen (scope any: name, keyword, format, description
+//     and content) as the same query is typed and erased, each keystroke's matching against its
+//     baseline, one folded contains pass over the names alone (every name folded and searched
+//     per keystroke); a full pass of the search with nothing to narrow from and the first build
+//     of its folded fields are measured apart.
 // The list keeps its own copy of the library (made once per store change, measured apart) and
 // narrows it by position, so a filter change copies no snippet. Both at 10,000 and 100,000
 // snippets. Goals: a step within 2 ms at 10,000 and one frame (16 ms)
@@ -12,7 +17,9 @@
 #include "RatioReporter.h"
 
 #include "Quillary/Foundation/ManualDispatchQueue.h"
+#include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Screens/SnippetRowsModel.h"
+#include "Quillary/Screens/SnippetSearch.h"
 #include "Quillary/Screens/SnippetsViewController.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SettingsRepository.h"
@@ -244,6 +251,110 @@ void repositoryFilter(benchmark::State &state)
     }
 }
 
+std::shared_ptr<const std::vector<SnippetEntity>> snapshotOf(Library &library)
+{
+    return std::make_shared<const std::vector<SnippetEntity>>(library.repository->allSnippets());
+}
+
+// Each keystroke of the typed query through the search, its folded fields already made (they
+// are kept from one store change to the next); every round starts a new search.
+void searchTyping(benchmark::State &state)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    const auto snapshot = snapshotOf(library);
+    SnippetSearchIndex index;
+    index.update(snapshot);
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.update(snapshot);
+        state.ResumeTiming();
+        for (const QString &query : typedQueries()) {
+            benchmark::DoNotOptimize(index.search(query, SnippetSearchScope::any));
+        }
+    }
+}
+
+// One search over every snippet with nothing to narrow from: the first keystroke of a search.
+void searchFullPass(benchmark::State &state)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    const auto snapshot = snapshotOf(library);
+    SnippetSearchIndex index;
+    index.update(snapshot);
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.update(snapshot);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(index.search(QStringLiteral("w"), SnippetSearchScope::any));
+    }
+}
+
+// The baseline: each keystroke folds every name and looks for the query in it.
+void foldedNames(benchmark::State &state)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    const std::vector<SnippetEntity> &all = library.repository->allSnippets();
+    for (auto _ : state) {
+        for (const QString &query : typedQueries()) {
+            const QString folded = foldedSearchQuery(query);
+            std::vector<int> found;
+            if (!folded.isEmpty()) {
+                for (size_t i = 0; i < all.size(); ++i) {
+                    if (foldedForSearch(all[i].name).contains(folded)) {
+                        found.push_back(static_cast<int>(i));
+                    }
+                }
+            }
+            benchmark::DoNotOptimize(found);
+        }
+    }
+}
+
+// Folding every field of every snippet: what the first search after the start costs.
+void searchIndexBuild(benchmark::State &state)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    const auto snapshot = snapshotOf(library);
+    for (auto _ : state) {
+        SnippetSearchIndex index;
+        index.update(snapshot);
+        benchmark::DoNotOptimize(index.foldCount());
+    }
+}
+
+void BM_SearchTyping10k(benchmark::State &state)
+{
+    searchTyping(state);
+}
+void BM_SearchTyping100k(benchmark::State &state)
+{
+    searchTyping(state);
+}
+void BM_SearchFullPass10k(benchmark::State &state)
+{
+    searchFullPass(state);
+}
+void BM_SearchFullPass100k(benchmark::State &state)
+{
+    searchFullPass(state);
+}
+void BM_FoldedNames10k(benchmark::State &state)
+{
+    foldedNames(state);
+}
+void BM_FoldedNames100k(benchmark::State &state)
+{
+    foldedNames(state);
+}
+void BM_SearchIndexBuild10k(benchmark::State &state)
+{
+    searchIndexBuild(state);
+}
+void BM_SearchIndexBuild100k(benchmark::State &state)
+{
+    searchIndexBuild(state);
+}
+
 void BM_ListTyping10k(benchmark::State &state)
 {
     typing(state);
@@ -281,10 +392,18 @@ BENCHMARK(BM_ListTyping10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_ListFilter10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LibrarySnapshot10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchTyping10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchFullPass10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FoldedNames10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchIndexBuild10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ListTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ListFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LibrarySnapshot100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchFullPass100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_FoldedNames100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchIndexBuild100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace
 
@@ -319,6 +438,28 @@ int main(int argc, char **argv)
             std::printf("%d snippets: the list's copy of the library after a store change "
                         "%.3f ms (once per change)\n",
                         size, reporter.times[snapshotName]);
+        }
+    }
+    for (const auto &[size, goal] : {std::pair {10000, 2.0}, std::pair {100000, 16.0}}) {
+        const std::string suffix = size == 10000 ? "10k" : "100k";
+        const std::string searchName = "BM_SearchTyping" + suffix;
+        const std::string namesName = "BM_FoldedNames" + suffix;
+        if (!reporter.times.count(searchName) || !reporter.times.count(namesName)) {
+            continue;
+        }
+        const double search = reporter.times[searchName] / typingSteps;
+        const double names = reporter.times[namesName] / typingSteps;
+        std::printf("%d snippets: search (scope any) %.3f ms a keystroke (goal: under %.0f ms); "
+                    "the names alone folded and searched %.3f ms; search / names = %.2fx "
+                    "(goal: at most 2x)\n",
+                    size, search, goal, names, search / names);
+        const std::string fullName = "BM_SearchFullPass" + suffix;
+        const std::string buildName = "BM_SearchIndexBuild" + suffix;
+        if (reporter.times.count(fullName) && reporter.times.count(buildName)) {
+            std::printf("%d snippets: a keystroke with nothing to narrow from %.3f ms; folding "
+                        "every field once %.1f ms (the first search; later only changed "
+                        "snippets)\n",
+                        size, reporter.times[fullName], reporter.times[buildName]);
         }
     }
 

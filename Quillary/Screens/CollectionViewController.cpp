@@ -499,12 +499,18 @@ void CollectionViewController::updateSearchResults()
     if (!m_searchController || !m_results) {
         return;
     }
+    const QString query = foldedSearchQuery(m_searchController->text());
+    if (query.isEmpty()) {
+        // Nothing to match: the folded fields are brought up to date once a search needs them,
+        // not on every store change.
+        m_results->setResults(m_library, {});
+        return;
+    }
     refreshLibrary();
     const std::optional<SnippetSearchScope> scope
         = snippetSearchScope(m_searchController->selectedScope());
-    m_results->setResults(m_library,
-                          m_searchIndex.searchFolded(foldedSearchQuery(m_searchController->text()),
-                                                     scope.value_or(SnippetSearchScope::any)));
+    m_results->setResults(
+        m_library, m_searchIndex.searchFolded(query, scope.value_or(SnippetSearchScope::any)));
 }
 
 void CollectionViewController::endSearch()
