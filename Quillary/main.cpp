@@ -5,6 +5,7 @@
 #include "Quillary/App/ProcessSetup.h"
 #include "Quillary/App/ShortcutsCommand.h"
 #include "Quillary/MainWindow.h"
+#include "Quillary/OnBoardingStart.h"
 #include "Quillary/Store/CoreDatabase.h"
 
 #include "Platform/Defaults/Container.h"
@@ -118,6 +119,7 @@ int main(int argc, char **argv)
     // Before the window shows, so its first activation runs the activation duties too.
     quillary::AppActivation::install();
     window.makeKeyAndVisible();
+    quillary::startOnBoarding();
 
     const auto raiseWindow = [&window] {
         window.setWindowState(window.windowState() & ~Qt::WindowMinimized);

@@ -102,6 +102,8 @@ bool render(const screenshots::Scene &scene, platform::ColorScheme scheme, const
 
 int main(int argc, char **argv)
 {
+    // The pictures show the screens they name, never the first-run flow over the window.
+    qputenv("QUILLARY_RENDERING_PREVIEWS", "1");
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
             printUsage(stdout);

@@ -19,6 +19,69 @@ namespace {
 
 using Drawing = std::function<void(QPainterPath &)>;
 
+// A decimal digit in seven strokes, so numbers read at any size without a font.
+void addSegmentDigit(QPainterPath &p, int digit, const QRectF &box)
+{
+    //  a
+    // f b
+    //  g
+    // e c
+    //  d
+    static const char *const segments[]
+        = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
+    if (digit < 0 || digit > 9) {
+        return;
+    }
+    const qreal l = box.left(), r = box.right(), t = box.top(), b = box.bottom();
+    const qreal m = box.center().y();
+    for (const char *s = segments[digit]; *s; ++s) {
+        switch (*s) {
+        case 'a':
+            p.moveTo(l, t);
+            p.lineTo(r, t);
+            break;
+        case 'b':
+            p.moveTo(r, t);
+            p.lineTo(r, m);
+            break;
+        case 'c':
+            p.moveTo(r, m);
+            p.lineTo(r, b);
+            break;
+        case 'd':
+            p.moveTo(l, b);
+            p.lineTo(r, b);
+            break;
+        case 'e':
+            p.moveTo(l, m);
+            p.lineTo(l, b);
+            break;
+        case 'f':
+            p.moveTo(l, t);
+            p.lineTo(l, m);
+            break;
+        case 'g':
+            p.moveTo(l, m);
+            p.lineTo(r, m);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void addCloud(QPainterPath &p)
+{
+    p.moveTo(7, 19);
+    p.cubicTo(3.5, 19, 2, 16.5, 2, 14.5);
+    p.cubicTo(2, 12, 4, 10.2, 6.3, 10.3);
+    p.cubicTo(7, 7, 9.5, 5, 12.5, 5);
+    p.cubicTo(16, 5, 18.5, 7.5, 18.8, 10.5);
+    p.cubicTo(21, 11, 22, 12.8, 22, 14.8);
+    p.cubicTo(22, 17.2, 20.2, 19, 17.5, 19);
+    p.closeSubpath();
+}
+
 // Paths are written in a 24 x 24 box and scaled to the requested size.
 Drawing drawingFor(const QString &name)
 {
@@ -159,6 +222,49 @@ Drawing drawingFor(const QString &name)
             p.lineTo(18.5, 8.5);
             p.lineTo(18.5, 15.5);
             p.closeSubpath();
+        };
+    }
+    // "1.circle" to "50.circle": the number drawn in segments inside a ring.
+    if (name.endsWith(QLatin1String(".circle"))) {
+        bool ok = false;
+        const int number = name.chopped(7).toInt(&ok);
+        if (ok && number >= 0 && number <= 50 && name.chopped(7) == QString::number(number)) {
+            return [digits = QString::number(number)](QPainterPath &p) {
+                p.addEllipse(QPointF(12, 12), 10, 10);
+                const qreal width = digits.size() == 1 ? 5 : 4;
+                const qreal gap = 1.6;
+                const qreal total = digits.size() * width + (digits.size() - 1) * gap;
+                qreal left = 12 - total / 2;
+                for (const QChar digit : digits) {
+                    addSegmentDigit(p, digit.digitValue(), QRectF(left, 7, width, 10));
+                    left += width + gap;
+                }
+            };
+        }
+    }
+    if (name == QLatin1String("checkmark.circle.fill")) {
+        return [](QPainterPath &p) {
+            p.addEllipse(QPointF(12, 12), 10, 10);
+            p.moveTo(7.5, 12.5);
+            p.lineTo(10.5, 15.5);
+            p.lineTo(16.5, 8.5);
+        };
+    }
+    if (name == QLatin1String("checkmark.icloud.fill")
+        || name == QLatin1String("xmark.icloud.fill")) {
+        const bool check = name.startsWith(QLatin1String("checkmark"));
+        return [check](QPainterPath &p) {
+            addCloud(p);
+            if (check) {
+                p.moveTo(9, 14);
+                p.lineTo(11, 16);
+                p.lineTo(15, 11.5);
+            } else {
+                p.moveTo(9.5, 11.5);
+                p.lineTo(14.5, 16.5);
+                p.moveTo(14.5, 11.5);
+                p.lineTo(9.5, 16.5);
+            }
         };
     }
     if (name == QLatin1String("checkmark")) {

@@ -68,7 +68,11 @@ void PresentationContainer::layoutCard()
         return;
     }
     const int width = qMin(sheetMaxWidth, qMax(0, this->width() - 2 * sheetMargin));
-    const int height = qMin(sheetMaxHeight, qMax(0, this->height() - 2 * sheetMargin));
+    int height = qMin(sheetMaxHeight, qMax(0, this->height() - 2 * sheetMargin));
+    if (m_controller && m_controller->sheetHeightFraction()) {
+        height = qBound(0, qRound(this->height() * *m_controller->sheetHeightFraction()),
+                        this->height());
+    }
     m_card->setGeometry((this->width() - width) / 2, (this->height() - height) / 2, width, height);
 }
 

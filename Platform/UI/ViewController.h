@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 
@@ -69,6 +70,10 @@ public:
     bool isModalInPresentation() const { return m_modalInPresentation; }
     void setModalInPresentation(bool modal) { m_modalInPresentation = modal; }
     void setDismissAttemptHandler(std::function<void()> handler);
+    // A sheet's height as a share of the window's (a half-height sheet is 0.5); none gives the
+    // sheet its usual height.
+    std::optional<qreal> sheetHeightFraction() const { return m_sheetHeightFraction; }
+    void setSheetHeightFraction(std::optional<qreal> fraction) { m_sheetHeightFraction = fraction; }
     // Called after the user (not code) dismissed this presented controller.
     void setInteractiveDismissHandler(std::function<void()> handler);
 
@@ -126,6 +131,7 @@ private:
     QPointer<PresentationContainer> m_container;
     PresentationStyle m_presentationStyle = PresentationStyle::FullScreen;
     bool m_modalInPresentation = false;
+    std::optional<qreal> m_sheetHeightFraction;
     bool m_dismissing = false;
     std::function<void()> m_dismissAttemptHandler;
     std::function<void()> m_interactiveDismissHandler;

@@ -39,6 +39,8 @@ protected:
         QStringList environment = container.environment();
         // The link appears unmasked in the first process's log, so the test can see it arrive.
         environment << QStringLiteral("QUILLARY_LOG_UNMASKED=1");
+        // The window as it is, without the first-run flow over it.
+        environment << QStringLiteral("QUILLARY_RENDERING_PREVIEWS=1");
         process->setEnvironment(environment);
         process->start(QStringLiteral(QUILLARY_PROGRAM_PATH), arguments);
         processes.push_back(std::move(process));
