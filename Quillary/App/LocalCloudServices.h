@@ -72,7 +72,7 @@ private:
     PresenterProvider m_presenter;
 };
 
-// No cloud account: the status is an error with "no account" and there is no status text.
+// No cloud account: the status is an error with "no account", and its text says so.
 class LocalCloudConnectivityService : public CloudConnectivityServiceProtocol
 {
 public:

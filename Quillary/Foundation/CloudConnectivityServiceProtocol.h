@@ -20,6 +20,9 @@ enum class CloudAccountStatus {
     temporarilyUnavailable
 };
 
+// The account status in words, for the status text and analytics ("iCloud account is disabled").
+QString cloudAccountStatusDescription(CloudAccountStatus status);
+
 // Where the library stands with the cloud: what the cloud button of the collections screen shows.
 struct CloudStatus
 {

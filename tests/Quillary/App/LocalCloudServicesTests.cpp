@@ -175,11 +175,13 @@ TEST(LocalShareService, withdrawingAPublishedLinkOffersToForgetIt)
     EXPECT_TRUE(fixture.settings.sharedSnippets().empty());
 }
 
-TEST(LocalCloudConnectivityService, noAccountAndNoStatusText)
+TEST(LocalCloudConnectivityService, noAccountSaysSoInItsStatusText)
 {
     LocalCloudConnectivityService service;
     EXPECT_EQ(service.cloudStatus().kind, CloudStatus::Kind::cloudError);
     EXPECT_EQ(service.cloudStatus().accountStatus, CloudAccountStatus::noAccount);
     EXPECT_EQ(QCoro::waitFor(service.fetchAccountStatus()), CloudAccountStatus::noAccount);
-    EXPECT_FALSE(service.statusDescriptionSubject().value().has_value());
+    EXPECT_EQ(service.statusDescriptionSubject().value(),
+              LocalizedStrings::common::couldNotSynchronize(
+                  QStringLiteral("iCloud account is disabled")));
 }
