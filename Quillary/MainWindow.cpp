@@ -16,6 +16,7 @@
 #include "Quillary/Screens/SnippetActions.h"
 #include "Quillary/Screens/SnippetDetailsViewController.h"
 #include "Quillary/Screens/SnippetsViewController.h"
+#include "Quillary/Settings/AboutsView.h"
 
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/UI/Colors.h"
@@ -122,7 +123,7 @@ MainViewController::Services mainServices()
         [listServices] { return makeCollections(listServices); },
         [listServices] { return makeSnippetsList(listServices); },
         [] { return makeDetails(); },
-        [] { return new platform::ViewController; },
+        [] { return new AboutsView; },
         [] {
             startDetached([] {
                 return AppDependencies::shared().storeReviewService().requestReviewIfNeeded();

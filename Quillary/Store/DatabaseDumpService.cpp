@@ -183,6 +183,11 @@ DatabaseDumpService::exportSnippet(const std::vector<SnippetEntity> &snippets)
 
 void DatabaseDumpService::importDatabase(const QString &filePath)
 {
+    importDatabase(readDatabaseDump(filePath));
+}
+
+DatabaseDump DatabaseDumpService::readDatabaseDump(const QString &filePath)
+{
     const std::optional<QByteArray> bytes
         = readRegularFile(filePath, m_environment.maximumImportSize);
     if (!bytes) {
@@ -212,8 +217,13 @@ void DatabaseDumpService::importDatabase(const QString &filePath)
                 .arg(dropped),
             true);
     }
+    return std::move(*dump);
+}
+
+void DatabaseDumpService::importDatabase(const DatabaseDump &dump)
+{
     try {
-        replaceUnsharedSnippets(dump->snippets);
+        replaceUnsharedSnippets(dump.snippets);
     } catch (const std::exception &) {
         throw DatabaseImportError(DatabaseImportError::Kind::couldNotImport);
     }

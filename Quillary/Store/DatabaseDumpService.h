@@ -55,6 +55,8 @@ public:
     QString exportDatabase() override;
     std::optional<QString> exportSnippet(const std::vector<SnippetEntity> &snippets) override;
     void importDatabase(const QString &filePath) override;
+    DatabaseDump readDatabaseDump(const QString &filePath) override;
+    void importDatabase(const DatabaseDump &dump) override;
     void loadInitialDatabase() override;
 
     // Deletes the unshared snippets and inserts the given ones whose ids no shared snippet has,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillary/Store/DatabaseDump.h"
 #include "Quillary/Store/SnippetEntity.h"
 
 #include <QString>
@@ -24,7 +25,16 @@ public:
     // Replaces every snippet that is not shared with the dump's snippets, in one transaction; of
     // snippets with the same id only the last in the file is imported. Throws
     // DatabaseImportError; the store is unchanged then.
+    // Reading the file and storing it, one after the other.
     virtual void importDatabase(const QString &filePath) = 0;
+    // The first half of an import: reads the file once and checks it (a dump, of a version we
+    // know, with snippets; of snippets with the same id only the last is kept). Throws
+    // DatabaseImportError; nothing is changed either way.
+    virtual DatabaseDump readDatabaseDump(const QString &filePath) = 0;
+    // The second half: replaces every snippet that is not shared with the checked dump's
+    // snippets, in one transaction. Throws DatabaseImportError (couldNotImport); the store is
+    // unchanged then.
+    virtual void importDatabase(const DatabaseDump &dump) = 0;
     // Inserts the starter library when the library is empty.
     virtual void loadInitialDatabase() = 0;
 };

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "Quillary/Settings/DocumentPickerDelegate.h"
+
+#include "Platform/UI/NavigationController.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quillary {
+
+class AlertServiceProtocol;
+class DatabaseDumpServiceProtocol;
+class SettingsRepositoryProtocol;
+
+// Carries out what the about screen's rows ask for: pushes the settings pages onto the about
+// tab's stack, shows the licenses, exports the library and imports a file. One per process.
+class AboutsCoordinator : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Mode { actionExtension, keyboard };
+
+    struct Services
+    {
+        SettingsRepositoryProtocol &settingsRepository;
+        AlertServiceProtocol &alerts;
+        DatabaseDumpServiceProtocol &dumpService;
+        std::shared_ptr<ImportSharesProtocol> shares;
+        // The key window's root, where sheets, alerts and the picker go.
+        std::function<platform::ViewController *()> presenter;
+        // The about tab's navigation stack; none: nothing is pushed.
+        std::function<platform::NavigationController *()> aboutsStack;
+        // The file dialog for "*.json" files; none when it was cancelled.
+        std::function<std::optional<QStringList>(platform::ViewController *)> pickFiles;
+        // Offers an exported file to the user.
+        std::function<void(platform::ViewController *presenter, const QString &path)> shareFile;
+        // The pushed pages, a new one per call; a maker left empty makes the row do nothing.
+        std::function<platform::ViewController *()> makeGeneralConfiguration;
+        std::function<platform::ViewController *()> makeAIAssistant;
+        std::function<platform::ViewController *()> makeEditorConfiguration;
+        std::function<platform::ViewController *()> makeTagsManager;
+        std::function<platform::ViewController *()> makeKeyboardConfiguration;
+        // The "licenses" asset's bytes.
+        std::function<std::optional<QByteArray>()> licenses;
+    };
+
+    explicit AboutsCoordinator(Services services, QObject *parent = nullptr);
+    ~AboutsCoordinator() override;
+
+    // The app's coordinator, over the app's services; made on first use, never released.
+    static AboutsCoordinator &shared();
+    // The app's services; the dump service and share side live as long as the process.
+    static Services appServices();
+
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode) { m_mode = mode; }
+    platform::NavigationController *navigationController() const { return m_navigationController; }
+    DocumentPickerDelegate &documentPickerDelegate() { return m_documentPickerDelegate; }
+
+    // Each pushes its page with its title; false when the stack or the page is missing.
+    bool showGeneralConfiguration();
+    bool showAIAssistant();
+    bool showEditorConfiguration();
+    bool showTagsManager();
+    bool showKeyboardConfiguration();
+
+    // The licenses text in a sheet with a close button.
+    void showLicenses();
+    // Dismisses what was last shown for the licenses, then whatever is still open there.
+    void closeCard();
+    // Closes what the sheet itself presents and leaves the sheet open.
+    void dismissPresented();
+
+    QCoro::Task<void> exportDatabase();
+    // The warning, then the file dialog, then the import.
+    QCoro::Task<void> showImportConfirmation();
+
+    QCoro::Task<QString> showAlert(QString title, QString message, QStringList buttons);
+    QCoro::Task<void> showMessage(QString title, QString message);
+
+private:
+    bool push(const std::function<platform::ViewController *()> &make, const QString &title);
+
+    Services m_services;
+    QPointer<platform::NavigationController> m_navigationController;
+    Mode m_mode = Mode::actionExtension;
+    DocumentPickerDelegate m_documentPickerDelegate;
+};
+
+} // namespace quillary
