@@ -1,5 +1,6 @@
 #include "Platform/UI/Icons.h"
 
+#include "Platform/UI/AboutSymbols.h"
 #include "Platform/UI/CloudSymbols.h"
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/ContentSymbols.h"
@@ -93,6 +94,9 @@ Drawing drawingFor(const QString &name)
     }
     if (Drawing cloud = cloudSymbol(name)) {
         return cloud;
+    }
+    if (Drawing about = aboutSymbol(name)) {
+        return about;
     }
     if (name == QLatin1String("xmark")) {
         return [](QPainterPath &p) {

@@ -112,9 +112,9 @@ AboutsCoordinator::Services AboutsCoordinator::appServices()
         [] { return keyWindowRootController(); },
         [] { return appAboutsStack(); },
         [](platform::ViewController *parent) -> std::optional<QStringList> {
-            const QString path = QFileDialog::getOpenFileName(
-                parent, LocalizedStrings::about::sync::import_(), QString(),
-                QStringLiteral("JSON (*.json)"));
+            const QString path
+                = QFileDialog::getOpenFileName(parent, LocalizedStrings::about::sync::import_(),
+                                               QString(), QStringLiteral("JSON (*.json)"));
             if (path.isEmpty()) {
                 return std::nullopt;
             }
@@ -124,7 +124,10 @@ AboutsCoordinator::Services AboutsCoordinator::appServices()
             // The desktop offers a file by showing it in its folder.
             QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
         },
-        [] { return new GeneralConfigurationView(SharedServices::shared().sharedSettingsRepository()); },
+        [] {
+            return new GeneralConfigurationView(
+                SharedServices::shared().sharedSettingsRepository());
+        },
         [] {
             SharedServices &shared = SharedServices::shared();
             return new AIAssistantView(AIConfigurationServices {shared.sharedSettingsRepository(),
@@ -275,9 +278,9 @@ QCoro::Task<void> AboutsCoordinator::showImportConfirmation()
     QPointer<AboutsCoordinator> self(this);
     const QStringList buttons {LocalizedStrings::common::cancel(),
                                LocalizedStrings::common::continue_()};
-    const QString tapped = co_await showAlert(LocalizedStrings::about::sync::title(),
-                                              LocalizedStrings::about::sync::importWarning(),
-                                              buttons);
+    const QString tapped
+        = co_await showAlert(LocalizedStrings::about::sync::title(),
+                             LocalizedStrings::about::sync::importWarning(), buttons);
     if (!self || tapped != LocalizedStrings::common::continue_() || !m_services.pickFiles) {
         co_return;
     }

@@ -68,7 +68,9 @@ QCoro::Task<void> DocumentPickerDelegate::importDatabase(QStringList paths)
         co_return;
     }
     if (answer == ShareAnswer::remove) {
-        std::shared_ptr<ImportSharesProtocol> shares = m_services.shares;
+        // A plain pointer: the delegate keeps the share side alive, and the coroutine frame then
+        // holds nothing that needs destroying.
+        ImportSharesProtocol *shares = m_services.shares.get();
         std::exception_ptr failure;
         try {
             co_await m_services.alerts.performWithProgress(
@@ -78,9 +80,8 @@ QCoro::Task<void> DocumentPickerDelegate::importDatabase(QStringList paths)
             // The overlay only shows the work; the failure is told here, and the library stays
             // as it was.
             const QString reason = QString::fromUtf8(error.what());
-            AppLogger::database().error(QStringLiteral("Import stopped, shares not deleted: ")
-                                            + reason,
-                                        true);
+            AppLogger::database().error(
+                QStringLiteral("Import stopped, shares not deleted: ") + reason, true);
             failure = std::current_exception();
         }
         if (failure) {
