@@ -72,6 +72,20 @@ void registerAboutScenes(screenshots::ScreenRegistry &registry)
                       static_cast<AboutScene &>(widget).coordinator->showLicenses();
                       settle();
                   }});
+    registry.add({QStringLiteral("about-share-entry-card"), QSize(600, 800),
+                  [] { return std::make_unique<AboutScene>(false); },
+                  [](QWidget &widget) {
+                      static_cast<AboutScene &>(widget).coordinator->openCard(
+                          quillary::AboutsCoordinator::Mode::actionExtension);
+                      settle();
+                  }});
+    registry.add({QStringLiteral("about-keyboard-card"), QSize(600, 800),
+                  [] { return std::make_unique<AboutScene>(false); },
+                  [](QWidget &widget) {
+                      static_cast<AboutScene &>(widget).coordinator->openCard(
+                          quillary::AboutsCoordinator::Mode::keyboard);
+                      settle();
+                  }});
 }
 
 } // namespace

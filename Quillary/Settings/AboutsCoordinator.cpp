@@ -4,16 +4,24 @@
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
+#include "Quillary/Foundation/AnalyticsEvent.h"
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/AssetCatalog.h"
+#include "Quillary/Foundation/CustomKeyboard.h"
 #include "Quillary/Foundation/ExtendedHostingController.h"
 #include "Quillary/Foundation/KeyWindow.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/OrientationLock.h"
 #include "Quillary/Screens/TagsManagerView.h"
 #include "Quillary/Screens/TagsManagerViewModel.h"
 #include "Quillary/Settings/AIConfigurationViews.h"
 #include "Quillary/Settings/EditorConfigurationView.h"
 #include "Quillary/Settings/GeneralConfigurationView.h"
 #include "Quillary/Settings/KeyboardConfigurationView.h"
+#include "Quillary/Settings/OnBoardingCardView.h"
+#include "Quillary/Settings/OnBoardingCoordinator.h"
+#include "Quillary/Settings/OnBoardingDetailsView.h"
+#include "Quillary/Settings/OnBoardingKeyboardInstalledView.h"
 #include "Quillary/Settings/SettingsTab.h"
 #include "Quillary/Settings/TextPreviewView.h"
 #include "Quillary/Store/CoreDatabase.h"
@@ -21,11 +29,13 @@
 #include "Quillary/Store/DbSnippet.h"
 #include "Quillary/Store/ExportError.h"
 
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Persistence/CloudHooks.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/ShareSheet.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -88,7 +98,25 @@ AboutsCoordinator::AboutsCoordinator(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_documentPickerDelegate(DocumentPickerDelegate::Services {
           m_services.dumpService, m_services.alerts, m_services.shares, m_services.presenter})
-{ }
+{
+    if (!m_services.mainQueue) {
+        m_services.mainQueue = &platform::DispatchQueue::main();
+    }
+    if (!m_services.isKeyboardInstalled) {
+        m_services.isKeyboardInstalled = [] { return isCustomKeyboardInstalled(); };
+    }
+    platform::NotificationCenter &center = m_services.notificationCenter
+        ? *m_services.notificationCenter
+        : platform::NotificationCenter::defaultCenter();
+    QPointer<AboutsCoordinator> self(this);
+    m_activationSubscription = center.addObserver(
+        CoreDatabase::didBecomeActiveNotification(),
+        [self](const platform::Notification &notification) {
+            if (self && OnBoardingCoordinator::isSystemActivation(notification)) {
+                self->handleActivation();
+            }
+        });
+}
 
 AboutsCoordinator::~AboutsCoordinator() = default;
 
@@ -120,9 +148,8 @@ AboutsCoordinator::Services AboutsCoordinator::appServices()
             }
             return QStringList {path};
         },
-        [](platform::ViewController *, const QString &path) {
-            // The desktop offers a file by showing it in its folder.
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+        [](platform::ViewController *presenter, const QString &path) {
+            platform::ShareSheet::shareFile(presenter, path);
         },
         [] {
             return new GeneralConfigurationView(
@@ -149,6 +176,9 @@ AboutsCoordinator::Services AboutsCoordinator::appServices()
         },
         [] { return new KeyboardConfigurationView; },
         [] { return loadDataAsset(QStringLiteral("licenses")); },
+        [] { return isCustomKeyboardInstalled(); },
+        &platform::DispatchQueue::main(),
+        nullptr,
     };
 }
 
@@ -232,8 +262,11 @@ void AboutsCoordinator::showLicenses()
 
 void AboutsCoordinator::closeCard()
 {
+    // A closed card no longer answers activations.
+    m_cardOpen = false;
     QPointer<platform::NavigationController> stack = m_navigationController;
     if (!stack) {
+        orientationLock = InterfaceOrientationMask::all;
         return;
     }
     stack->dismiss(true, [stack] {
@@ -241,6 +274,7 @@ void AboutsCoordinator::closeCard()
         if (stack) {
             stack->dismiss(true);
         }
+        orientationLock = InterfaceOrientationMask::all;
     });
 }
 
@@ -249,6 +283,178 @@ void AboutsCoordinator::dismissPresented()
     if (m_navigationController && m_navigationController->presentedViewController()) {
         m_navigationController->presentedViewController()->dismiss(true);
     }
+}
+
+std::function<void()> AboutsCoordinator::weakly(void (AboutsCoordinator::*body)())
+{
+    QPointer<AboutsCoordinator> self(this);
+    return [self, body] {
+        if (self) {
+            (self.data()->*body)();
+        }
+    };
+}
+
+const OnBoardingCard &AboutsCoordinator::actionExtensionData()
+{
+    if (!m_actionExtensionData) {
+        namespace card = LocalizedStrings::onboarding::actionExtension;
+        m_actionExtensionData = OnBoardingCard {
+            card::title(),
+            card::description(),
+            QStringLiteral("actionExtension"),
+            card::actionButton(),
+            card::nextButton(),
+            weakly(&AboutsCoordinator::showCardDetails),
+            weakly(&AboutsCoordinator::closeCard),
+            OnBoardingDetails {
+                card::details::title(),
+                {card::details::step1(), card::details::step2(), card::details::step3()},
+                {QStringLiteral("actionExtension1"), QStringLiteral("actionExtension2"),
+                 QStringLiteral("actionExtension3")},
+                card::details::actionButton(),
+                weakly(&AboutsCoordinator::shareApp),
+                weakly(&AboutsCoordinator::dismissPresented),
+                weakly(&AboutsCoordinator::closeCard),
+                true,
+            },
+        };
+    }
+    return *m_actionExtensionData;
+}
+
+const OnBoardingCard &AboutsCoordinator::keyboardData()
+{
+    if (!m_keyboardData) {
+        namespace card = LocalizedStrings::onboarding::keyboardExtension;
+        m_keyboardData = OnBoardingCard {
+            card::title(),
+            card::description(),
+            QStringLiteral("keyboardExtension"),
+            card::actionButton(),
+            card::nextButton(),
+            weakly(&AboutsCoordinator::showCardDetails),
+            weakly(&AboutsCoordinator::closeCard),
+            OnBoardingDetails {
+                card::details::title(),
+                {card::details::step1(), card::details::step2(), card::details::step3()},
+                {QStringLiteral("keyboardExtension1"), QStringLiteral("keyboardExtension2"),
+                 QStringLiteral("keyboardExtension3")},
+                card::details::actionButton(),
+                weakly(&AboutsCoordinator::openAppSettings),
+                weakly(&AboutsCoordinator::dismissPresented),
+                weakly(&AboutsCoordinator::closeCard),
+                false,
+            },
+        };
+    }
+    return *m_keyboardData;
+}
+
+void AboutsCoordinator::openCard(Mode mode)
+{
+    lockOrientation(InterfaceOrientationMask::portrait, InterfaceOrientation::portrait);
+    m_mode = mode;
+    showOnboardingCard(mode == Mode::keyboard ? keyboardData() : actionExtensionData());
+}
+
+void AboutsCoordinator::showOnboardingCard(const OnBoardingCard &card)
+{
+    auto *page = new OnBoardingCardView(card, m_services.settingsRepository);
+    page->navigationItem()->setBackButtonTitle(QString());
+    auto *stack = new platform::NavigationController(page);
+    // The desktop's window is never a phone's: the card covers it as a tablet's page sheet.
+    stack->setModalPresentationStyle(platform::ViewController::PresentationStyle::Sheet);
+    stack->setModalInPresentation(true);
+    platform::ViewController *presenter = m_services.presenter ? m_services.presenter() : nullptr;
+    if (!presenter || !presenter->present(stack, true)) {
+        delete stack;
+        return;
+    }
+    m_navigationController = stack;
+    m_cardOpen = true;
+}
+
+void AboutsCoordinator::showCardDetails()
+{
+    logEvent(m_mode == Mode::keyboard ? AnalyticsEvent::settingsEnableKeyboardTapped
+                                      : AnalyticsEvent::settingsEnableActionExtTapped);
+    if (m_mode == Mode::keyboard && m_services.isKeyboardInstalled()) {
+        showKeyboardInstalled();
+        return;
+    }
+    if (!m_navigationController) {
+        return;
+    }
+    const OnBoardingCard &card = m_mode == Mode::keyboard ? keyboardData() : actionExtensionData();
+    auto *details = new OnBoardingDetailsView(card.details, *m_services.mainQueue);
+    details->setModalPresentationStyle(platform::ViewController::PresentationStyle::Sheet);
+    if (!m_navigationController->present(details, true)) {
+        delete details;
+    }
+}
+
+void AboutsCoordinator::showKeyboardInstalled()
+{
+    logEvent(AnalyticsEvent::settingsKeyboardInstalled);
+    if (!m_navigationController) {
+        return;
+    }
+    QPointer<AboutsCoordinator> self(this);
+    auto *installed = new OnBoardingKeyboardInstalledView(
+        [self] {
+            if (self) {
+                self->dismissPresented();
+            }
+        },
+        [self] {
+            if (self) {
+                self->closeCard();
+            }
+        });
+    installed->setModalPresentationStyle(platform::ViewController::PresentationStyle::Sheet);
+    installed->setSheetHeightFraction(0.5);
+    if (!m_navigationController->present(installed, true)) {
+        delete installed;
+    }
+}
+
+void AboutsCoordinator::shareApp()
+{
+    logEvent(AnalyticsEvent::settingsShareMenuTapped);
+    if (!m_navigationController) {
+        return;
+    }
+    platform::ViewController *presenter = m_navigationController->presentedViewController();
+    if (!presenter) {
+        presenter = m_navigationController;
+    }
+    platform::ShareSheet::shareText(presenter, LocalizedStrings::onboarding::shareText());
+}
+
+void AboutsCoordinator::openAppSettings()
+{
+    logEvent(AnalyticsEvent::settingsAppSettingsTapped);
+    AppLogger::defaultLogger().info(QStringLiteral(
+        "No system settings page of the app exists on this desktop; nothing opened"));
+}
+
+void AboutsCoordinator::handleActivation()
+{
+    // Only the keyboard card on screen waits for the keyboard; a closed one is done with it.
+    if (m_mode != Mode::keyboard || !isCardOpen() || !m_services.isKeyboardInstalled()) {
+        return;
+    }
+    if (platform::ViewController *presented = m_navigationController->presentedViewController()) {
+        QPointer<AboutsCoordinator> self(this);
+        presented->dismiss(true, [self] {
+            if (self) {
+                self->showKeyboardInstalled();
+            }
+        });
+        return;
+    }
+    showKeyboardInstalled();
 }
 
 QCoro::Task<void> AboutsCoordinator::exportDatabase()

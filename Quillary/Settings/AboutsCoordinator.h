@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Quillary/Settings/DocumentPickerDelegate.h"
+#include "Quillary/Settings/OnBoardingCard.h"
+
+#include "Platform/Notifications/NotificationCenter.h"
 
 #include "Platform/UI/NavigationController.h"
 
@@ -14,6 +17,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+namespace platform {
+class DispatchQueue;
+}
 
 namespace quillary {
 
@@ -51,6 +58,11 @@ public:
         std::function<platform::ViewController *()> makeKeyboardConfiguration;
         // The "licenses" asset's bytes.
         std::function<std::optional<QByteArray>()> licenses;
+        // Whether the desktop's keyboard list names ours.
+        std::function<bool()> isKeyboardInstalled;
+        // Where the details' delay runs and where activations are heard.
+        platform::DispatchQueue *mainQueue = nullptr;
+        platform::NotificationCenter *notificationCenter = nullptr;
     };
 
     explicit AboutsCoordinator(Services services, QObject *parent = nullptr);
@@ -75,6 +87,24 @@ public:
 
     // The licenses text in a sheet with a close button.
     void showLicenses();
+
+    // The explanation cards, made on first use and kept.
+    const OnBoardingCard &actionExtensionData();
+    const OnBoardingCard &keyboardData();
+    // What rows 5 and 7 do: lock to portrait, set the mode, present the mode's card.
+    void openCard(Mode mode);
+    void showOnboardingCard(const OnBoardingCard &card);
+    // The card's action button: the details, or for an installed keyboard its sheet.
+    void showCardDetails();
+    void showKeyboardInstalled();
+    void shareApp();
+    // The desktop has no settings page of the app; logs and opens nothing.
+    void openAppSettings();
+    // An activation of the app: with the keyboard card on screen and the keyboard installed,
+    // shows the keyboard-installed sheet.
+    void handleActivation();
+    // Whether a card (not the licenses) is on screen.
+    bool isCardOpen() const { return m_cardOpen && m_navigationController; }
     // Dismisses what was last shown for the licenses, then whatever is still open there.
     void closeCard();
     // Closes what the sheet itself presents and leaves the sheet open.
@@ -89,11 +119,17 @@ public:
 
 private:
     bool push(const std::function<platform::ViewController *()> &make, const QString &title);
+    // Calls the member while the coordinator lives; nothing after.
+    std::function<void()> weakly(void (AboutsCoordinator::*body)());
 
     Services m_services;
     QPointer<platform::NavigationController> m_navigationController;
     Mode m_mode = Mode::actionExtension;
     DocumentPickerDelegate m_documentPickerDelegate;
+    std::optional<OnBoardingCard> m_actionExtensionData;
+    std::optional<OnBoardingCard> m_keyboardData;
+    bool m_cardOpen = false;
+    std::optional<platform::Cancellable> m_activationSubscription;
 };
 
 } // namespace quillary

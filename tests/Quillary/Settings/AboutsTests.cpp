@@ -6,10 +6,15 @@
 #include "Quillary/Settings/AboutsCellView.h"
 #include "Quillary/Settings/AboutsCoordinator.h"
 #include "Quillary/Settings/AboutsView.h"
+#include "Quillary/Settings/OnBoardingCardView.h"
+#include "Quillary/Settings/OnBoardingDetailsView.h"
+#include "Quillary/Settings/OnBoardingKeyboardInstalledView.h"
 #include "Quillary/Settings/TenTapGesture.h"
 #include "Quillary/Settings/TextPreviewView.h"
+#include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/DatabaseDumpService.h"
 
+#include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/FormSection.h"
 #include "Platform/UI/NavigationController.h"
@@ -113,6 +118,9 @@ protected:
             [this] { return page(QStringLiteral("tags")); },
             {},
             [this] { return licenses; },
+            [this] { return keyboardInstalled; },
+            &mainQueue,
+            &notifications,
         };
         coordinator = std::make_unique<AboutsCoordinator>(std::move(services));
         return *coordinator;
@@ -169,6 +177,9 @@ protected:
     QStringList pagesMade;
     std::vector<std::size_t> eventsAtPage;
     std::optional<QByteArray> licenses = QByteArray("Licenses of the parts\n");
+    bool keyboardInstalled = false;
+    platform::ManualQueue mainQueue;
+    platform::NotificationCenter notifications;
 };
 
 const QByteArray goodDump = R"({"timestamp": 0, "version": 8, "settings": [], "snippets": [
@@ -495,6 +506,78 @@ TEST_F(AboutsTest, LicensesShowInASheetThatTheCloseButtonCloses)
     EXPECT_EQ(again->viewControllers().first()->findChild<quillary::TextPreviewView *>()->text(),
               QString());
     about.closeCard();
+}
+
+namespace {
+
+void settle(platform::ViewController *root)
+{
+    for (int i = 0; i < 40; ++i) {
+        QTest::qWait(15);
+    }
+    Q_UNUSED(root)
+}
+
+} // namespace
+
+// The cards on the real kit: the share entry's details have a done button and share the text;
+// the keyboard's card shows the installed sheet for an installed keyboard; activations act only
+// while the keyboard card is open.
+TEST_F(AboutsTest, CardsDetailsAndTheInstalledSheetOnlyWhileTheCardIsOpen)
+{
+    platform::Window window;
+    window.resize(700, 700);
+    auto *root = new platform::ViewController;
+    window.setRootViewController(root);
+    window.makeKeyAndVisible();
+    presenter = root;
+    AboutsCoordinator &about = makeCoordinator();
+
+    about.openCard(AboutsCoordinator::Mode::actionExtension);
+    ASSERT_TRUE(about.isCardOpen());
+    auto *card = qobject_cast<quillary::OnBoardingCardView *>(
+        about.navigationController()->viewControllers().first());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->data().title, strings::onboarding::actionExtension::title());
+    EXPECT_TRUE(about.actionExtensionData().details.showDoneButton);
+    EXPECT_FALSE(about.keyboardData().details.showDoneButton);
+    about.actionExtensionData().buttonAction();
+    auto *details = qobject_cast<quillary::OnBoardingDetailsView *>(
+        about.navigationController()->presentedViewController());
+    ASSERT_NE(details, nullptr);
+    about.closeCard();
+    settle(root);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(about.isCardOpen());
+
+    keyboardInstalled = true;
+    analytics->clear();
+    about.openCard(AboutsCoordinator::Mode::keyboard);
+    settle(root);
+    about.keyboardData().buttonAction();
+    EXPECT_NE(qobject_cast<quillary::OnBoardingKeyboardInstalledView *>(
+                  about.navigationController()->presentedViewController()),
+              nullptr);
+    about.dismissPresented();
+    settle(root);
+
+    // An activation from the store itself is not the user's return.
+    notifications.post(quillary::CoreDatabase::didBecomeActiveNotification(),
+                       quillary::CoreDatabase::activityPulseSender());
+    EXPECT_EQ(about.navigationController()->presentedViewController(), nullptr);
+    notifications.post(quillary::CoreDatabase::didBecomeActiveNotification());
+    settle(root);
+    EXPECT_NE(about.navigationController()->presentedViewController(), nullptr);
+
+    // Closed, the keyboard card no longer answers activations.
+    about.closeCard();
+    settle(root);
+    const auto logged = analytics->events().size();
+    notifications.post(quillary::CoreDatabase::didBecomeActiveNotification());
+    settle(root);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(analytics->events().size(), logged);
+    EXPECT_EQ(about.mode(), AboutsCoordinator::Mode::keyboard);
 }
 
 TEST_F(AboutsTest, ExportFailureShowsItsMessageAndSharesNothing)
