@@ -757,3 +757,26 @@ TEST_F(AboutsViewTest, TheReviewPageIsASetting)
         EXPECT_EQ(opened, expected);
     }
 }
+
+TEST_F(AboutsViewTest, TheDebugLogsRowPresentsTheLogsAndClosingResetsTheState)
+{
+    quillary::DebugLogStore::shared().setDiagnose(true);
+    platform::Window window;
+    window.resize(500, 700);
+    AboutsView *view = makeView().release();
+    window.setRootViewController(view);
+    window.makeKeyAndVisible();
+    view->refreshDebugLogsRow();
+    ASSERT_TRUE(view->debugLogsRow()->isTappable());
+
+    view->debugLogsRow()->tap();
+    EXPECT_TRUE(view->areLogsPresented());
+    ASSERT_NE(view->presentedViewController(), nullptr);
+    EXPECT_EQ(eventNames(),
+              QStringList({quillary::analyticsEventName(AnalyticsEvent::debugLogsTapped)}));
+    view->presentedViewController()->dismiss(false);
+    for (int i = 0; i < 40 && view->areLogsPresented(); ++i) {
+        QTest::qWait(15);
+    }
+    EXPECT_FALSE(view->areLogsPresented());
+}
