@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -120,8 +121,10 @@ NavigationController::NavigationController(ViewController *root, QWidget *parent
     searchLayout->addWidget(m_searchField);
     m_scopeBar = new QWidget(m_searchBar);
     m_scopeBar->setObjectName(QStringLiteral("searchScopeBar"));
-    new QHBoxLayout(m_scopeBar);
-    m_scopeBar->layout()->setContentsMargins(0, 0, 0, 0);
+    // Five scopes must fit a 320-point column without cutting a title: tight gaps, a smaller text.
+    auto *scopeLayout = new QHBoxLayout(m_scopeBar);
+    scopeLayout->setContentsMargins(0, 0, 0, 0);
+    scopeLayout->setSpacing(3);
     searchLayout->addWidget(m_scopeBar);
     layout->addWidget(m_searchBar);
     new SearchFieldWatcher(m_searchField, [this]() -> SearchController * {
@@ -496,6 +499,9 @@ void NavigationController::rebuildSearch()
         button->setCheckable(true);
         button->setChecked(i == search->selectedScope());
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        QFont font = button->font();
+        font.setPixelSize(12);
+        button->setFont(font);
         group->addButton(button, i);
         scopeLayout->addWidget(button);
     }
