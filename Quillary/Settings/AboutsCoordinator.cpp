@@ -363,6 +363,8 @@ void AboutsCoordinator::showOnboardingCard(const OnBoardingCard &card)
     auto *page = new OnBoardingCardView(card, m_services.settingsRepository);
     page->navigationItem()->setBackButtonTitle(QString());
     auto *stack = new platform::NavigationController(page);
+    // The card is the stack's only screen and has no title: a bar would be an empty strip.
+    stack->setNavigationBarHidden(true);
     // The desktop's window is never a phone's: the card covers it as a tablet's page sheet.
     stack->setModalPresentationStyle(platform::ViewController::PresentationStyle::Sheet);
     stack->setModalInPresentation(true);
