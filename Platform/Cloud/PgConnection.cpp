@@ -155,7 +155,8 @@ PgConnection::PgConnection(const QByteArray &connectionString)
     if (PQstatus(m_conn) == CONNECTION_OK) {
         // The server's notices (such as its goodbye when a session is ended) are not for the
         // user's terminal; the errors that matter come back with the calls.
-        PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void *, const char *) {}, nullptr);
         return;
     }
     const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
@@ -195,7 +196,7 @@ bool PgConnection::isAlive()
     }
     // An idle connection that listens to nothing is sent something only when the server ends it
     // (the message comes before the connection closes, so libpq may not have seen the end yet).
-    pollfd fd{PQsocket(m_conn), POLLIN, 0};
+    pollfd fd {PQsocket(m_conn), POLLIN, 0};
     return ::poll(&fd, 1, 0) == 0;
 }
 

@@ -64,8 +64,8 @@ public:
 
     std::unique_ptr<KeyboardConfigurationViewModel> makeModel()
     {
-        repository = std::make_unique<KeyboardSettingsRepository>(
-            stores.standard, stores.suite, [] { return true; });
+        repository = std::make_unique<KeyboardSettingsRepository>(stores.standard, stores.suite,
+                                                                  [] { return true; });
         return std::make_unique<KeyboardConfigurationViewModel>(*repository, *snippets,
                                                                 stores.suite, analytics);
     }
