@@ -150,14 +150,7 @@ AddSnippetAIViewModel::runInsertPlaceholders(std::shared_ptr<AddSnippetAIViewMod
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        // A failure logs no success.
-        co_await self->reportError(failure);
-    }
-    task->finished = true;
-    if (self->m_currentTask == task) {
-        self->m_currentTask.reset();
-    }
+    co_await endTask(self, task, failure);
 }
 
 QCoro::Task<void>
@@ -190,13 +183,7 @@ AddSnippetAIViewModel::runGenerateTemplate(std::shared_ptr<AddSnippetAIViewModel
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        co_await self->reportError(failure);
-    }
-    task->finished = true;
-    if (self->m_currentTask == task) {
-        self->m_currentTask.reset();
-    }
+    co_await endTask(self, task, failure);
 }
 
 QCoro::Task<void>
@@ -229,10 +216,17 @@ AddSnippetAIViewModel::runGenerateContent(std::shared_ptr<AddSnippetAIViewModel>
             screen->insertTemplateText(content);
         }
         self->log(AnalyticsEvent::aiContentGenerated);
-        self->isAIProgress = false;
     } catch (...) {
         failure = std::current_exception();
     }
+    co_await endTask(self, task, failure);
+}
+
+QCoro::Task<void> AddSnippetAIViewModel::endTask(std::shared_ptr<AddSnippetAIViewModel> self,
+                                                 std::shared_ptr<Task> task,
+                                                 std::exception_ptr failure)
+{
+    // A failure is reported here, after the action logged no success for it.
     if (failure) {
         co_await self->reportError(failure);
     }

@@ -88,6 +88,9 @@ private:
                                                  std::shared_ptr<Task> task);
     static QCoro::Task<void> runGenerateContent(std::shared_ptr<AddSnippetAIViewModel> self,
                                                 std::shared_ptr<Task> task, bool allowPlaceholders);
+    // The end every action shares: its failure reported, the task marked done and let go.
+    static QCoro::Task<void> endTask(std::shared_ptr<AddSnippetAIViewModel> self,
+                                     std::shared_ptr<Task> task, std::exception_ptr failure);
 
     AddSnippetViewProtocol *m_view = nullptr;
     QPointer<platform::ViewController> m_viewController;

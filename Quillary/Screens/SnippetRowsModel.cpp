@@ -1,6 +1,8 @@
 #include "Quillary/Screens/SnippetRowsModel.h"
 
+#include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Screens/SnippetTableViewCell.h"
+#include "Quillary/Store/SnippetListMode.h"
 
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/Fade.h"
@@ -174,6 +176,21 @@ void fadeOutRow(QListView *view, const QModelIndex &index, std::chrono::millisec
             guard->deleteLater();
         }
     });
+}
+
+SnippetRowDelegate *makeLibraryRowDelegate(const SnippetRowsModel &model,
+                                           const SettingsRepositoryProtocol &settings,
+                                           SnippetShareStateProtocol *shareState, QObject *parent)
+{
+    return new SnippetRowDelegate(
+        model,
+        [&settings](const SnippetEntity &snippet) -> std::optional<QString> {
+            return snippetRowDetailText(settings, snippet);
+        },
+        [shareState](const SnippetEntity &snippet) {
+            return shareState && shareState->isShared(snippet);
+        },
+        parent);
 }
 
 } // namespace quillary

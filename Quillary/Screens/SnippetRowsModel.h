@@ -16,6 +16,9 @@ class QListView;
 
 namespace quillary {
 
+class SettingsRepositoryProtocol;
+class SnippetShareStateProtocol;
+
 class SnippetTableViewCell;
 
 // The rows of a snippet list. Nothing is made per row ahead of time: the view asks for the rows
@@ -76,6 +79,12 @@ private:
     SharedTest m_shared;
     std::unique_ptr<SnippetTableViewCell> m_cell;
 };
+
+// The delegate of the app's snippet lists: the subtitle the settings choose, the shared mark from
+// the share state (none without one).
+SnippetRowDelegate *makeLibraryRowDelegate(const SnippetRowsModel &model,
+                                           const SettingsRepositoryProtocol &settings,
+                                           SnippetShareStateProtocol *shareState, QObject *parent);
 
 // A picture of the row, put where the row is and faded out over the duration, so that a row
 // removed from the model at once still goes away gently. Nothing for a row out of sight.

@@ -34,17 +34,8 @@ SnippetsSearchResultsViewController::SnippetsSearchResultsViewController(Service
 {
     setObjectName(QStringLiteral("snippetsSearchResults"));
     m_model = new SnippetRowsModel(this);
-    SettingsRepositoryProtocol &settings = m_services.settingsRepository;
-    SnippetShareStateProtocol *shareState = m_services.shareState;
-    m_rowDelegate = new SnippetRowDelegate(
-        *m_model,
-        [&settings](const SnippetEntity &snippet) -> std::optional<QString> {
-            return snippetRowDetailText(settings, snippet);
-        },
-        [shareState](const SnippetEntity &snippet) {
-            return shareState && shareState->isShared(snippet);
-        },
-        this);
+    m_rowDelegate = makeLibraryRowDelegate(*m_model, m_services.settingsRepository,
+                                           m_services.shareState, this);
 }
 
 SnippetsSearchResultsViewController::~SnippetsSearchResultsViewController()

@@ -46,17 +46,8 @@ SnippetsViewController::SnippetsViewController(Services services, QWidget *paren
     setObjectName(QStringLiteral("snippetsViewController"));
     setTitle(titleFor(m_collection));
     m_model = new SnippetRowsModel(this);
-    SettingsRepositoryProtocol &settings = m_services.settingsRepository;
-    SnippetShareStateProtocol *shareState = m_services.shareState;
-    m_delegate = new SnippetRowDelegate(
-        *m_model,
-        [&settings](const SnippetEntity &snippet) -> std::optional<QString> {
-            return snippetRowDetailText(settings, snippet);
-        },
-        [shareState](const SnippetEntity &snippet) {
-            return shareState && shareState->isShared(snippet);
-        },
-        this);
+    m_delegate = makeLibraryRowDelegate(*m_model, m_services.settingsRepository,
+                                        m_services.shareState, this);
 }
 
 SnippetsViewController::~SnippetsViewController()
