@@ -5,9 +5,9 @@
 namespace platform {
 
 void CloudFaults::failCalls(Call call, CloudError::Code code, std::optional<DatabaseScope> scope,
-                            std::optional<QString> zoneName, int times)
+                            std::optional<QString> zoneName, int times, int passing)
 {
-    m_calls.push_back({call, code, scope, std::move(zoneName), times});
+    m_calls.push_back({call, code, scope, std::move(zoneName), times, passing});
 }
 
 void CloudFaults::failRecordInQueries(const QString &recordName, CloudError::Code code)
@@ -37,6 +37,10 @@ void CloudFaults::check(Call call, DatabaseScope scope, const std::vector<QStrin
                 && std::find(zoneNames.begin(), zoneNames.end(), *it->zoneName)
                     == zoneNames.end())) {
             continue;
+        }
+        if (it->passing > 0) {
+            --it->passing;
+            return;
         }
         const CloudError::Code code = it->code;
         if (it->times > 0 && --it->times == 0) {

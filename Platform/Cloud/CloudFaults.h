@@ -30,9 +30,10 @@ public:
     };
 
     // Calls of that kind fail with the code, in the given database and zone (none: any), the
-    // given number of times (negative: always).
+    // given number of times (negative: always), after letting the first `passing` of them through
+    // (a failure on a later page).
     void failCalls(Call call, CloudError::Code code, std::optional<DatabaseScope> scope = {},
-                   std::optional<QString> zoneName = {}, int times = -1);
+                   std::optional<QString> zoneName = {}, int times = -1, int passing = 0);
     // Every query result for a record of that name comes back as that error.
     void failRecordInQueries(const QString &recordName, CloudError::Code code);
     // Queries and change fetches hand out pages of at most this many.
@@ -59,6 +60,7 @@ private:
         std::optional<DatabaseScope> scope;
         std::optional<QString> zoneName;
         int times;
+        int passing;
     };
     std::vector<CallFault> m_calls;
     std::vector<std::pair<QString, CloudError::Code>> m_records;

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Quillary/Foundation/AppLogger.h"
+#include "Quillary/Foundation/DebugLogStore.h"
+
+#include "Platform/Analytics/RecordingAnalytics.h"
+#include "Platform/Cloud/CloudContainer.h"
+#include "Platform/Cloud/CloudDatabase.h"
+#include "Platform/Cloud/CloudError.h"
+#include "Platform/Cloud/WaitFor.h"
+#include "tests/support/CloudServer.h"
+
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cloudservicetest {
+
+// Log lines of the category "cloud" (from the debug log store, diagnostics on), the crash log,
+// recorded errors and analytics events of one test.
+class LoggingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        quillary::AppLogger::configure(quillary::AppLogger::Variant::app,
+                                       quillary::AppLogger::subsystem());
+        platform::Analytics::setShared(analytics);
+        store().setDiagnoseStorage({}, {});
+        store().setDiagnose(true);
+        store().clear();
+    }
+
+    void TearDown() override
+    {
+        platform::Analytics::setShared(nullptr);
+        store().setDiagnose(false);
+        store().clear();
+    }
+
+    static quillary::DebugLogStore &store() { return quillary::DebugLogStore::shared(); }
+
+    // "LEVEL message" for each line of the category, oldest first.
+    static std::vector<QString> cloudLines()
+    {
+        std::vector<QString> lines;
+        for (const quillary::LogEntry &entry : store().entries()) {
+            if (entry.category == QStringLiteral("cloud")) {
+                lines.push_back(levelName(entry.level) + QLatin1Char(' ') + entry.message);
+            }
+        }
+        return lines;
+    }
+
+    static int countLines(const QString &line)
+    {
+        int count = 0;
+        for (const QString &logged : cloudLines()) {
+            count += logged == line ? 1 : 0;
+        }
+        return count;
+    }
+
+    static QString levelName(quillary::AppLogger::LogLevel level)
+    {
+        using Level = quillary::AppLogger::LogLevel;
+        switch (level) {
+        case Level::debug:
+            return QStringLiteral("debug");
+        case Level::info:
+            return QStringLiteral("info");
+        case Level::warning:
+            return QStringLiteral("warning");
+        case Level::error:
+            return QStringLiteral("error");
+        case Level::fault:
+            return QStringLiteral("fault");
+        }
+        return QString();
+    }
+
+    std::vector<QString> crashLines() const { return analytics->logLines(); }
+    std::vector<QString> eventNames() const
+    {
+        std::vector<QString> names;
+        for (const auto &event : analytics->events()) {
+            names.push_back(event.name);
+        }
+        return names;
+    }
+
+    std::shared_ptr<platform::RecordingAnalytics> analytics
+        = std::make_shared<platform::RecordingAnalytics>();
+};
+
+inline QString unique(const char *prefix)
+{
+    return QString::fromLatin1(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+template<class T>
+T await(QCoro::Task<T> &&task)
+{
+    return platform::waitFor(std::move(task));
+}
+
+inline void await(QCoro::Task<> &&task)
+{
+    platform::waitFor(std::move(task));
+}
+
+// One account of the shared test cluster with its own container.
+struct Account
+{
+    QString name;
+    std::unique_ptr<platform::CloudContainer> container;
+
+    static Account make(testsupport::CloudServer &server, const char *prefix)
+    {
+        Account account {unique(prefix), nullptr};
+        account.container
+            = std::make_unique<platform::CloudContainer>(server.connectionString(account.name));
+        return account;
+    }
+
+    platform::CloudDatabase &privateDatabase() { return container->privateCloudDatabase(); }
+    platform::CloudDatabase &sharedDatabase() { return container->sharedCloudDatabase(); }
+};
+
+} // namespace cloudservicetest
