@@ -1,7 +1,6 @@
 #include "Quillary/MainWindow.h"
 
 #include "Quillary/App/AppDependencies.h"
-#include "Quillary/App/AppLinks.h"
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
@@ -10,7 +9,6 @@
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 #include "Quillary/Screens/CollectionViewController.h"
-#include "Quillary/Screens/DeepLinkRouter.h"
 #include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/PlaceholderScreens.h"
 #include "Quillary/Screens/SnippetActions.h"
@@ -160,7 +158,6 @@ void applyAppTint()
 void setUpMainWindow(platform::Window &window)
 {
     window.setWindowTitle(QStringLiteral("Quillary"));
-    LinkSink::setRouter([](const QString &link) { return handleDeepLink(link); });
     window.setRootViewController(new MainViewController(mainServices()));
     window.resize(900, 600);
 }

@@ -1,11 +1,9 @@
-#include "Quillary/App/AppActivation.h"
 #include "Quillary/App/AppDelegate.h"
-#include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppLinks.h"
 #include "Quillary/App/ProcessSetup.h"
+#include "Quillary/App/SceneDelegate.h"
 #include "Quillary/App/ShortcutsCommand.h"
 #include "Quillary/MainWindow.h"
-#include "Quillary/OnBoardingStart.h"
 #include "Quillary/Store/CoreDatabase.h"
 
 #include "Platform/Defaults/Container.h"
@@ -17,7 +15,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -107,25 +104,26 @@ int main(int argc, char **argv)
         box.setInformativeText(message);
         box.exec();
     });
-    // The window's scene reads the container first: it opens the store and migrates the old
+    // The window's scene creates the container first: it opens the store and migrates the old
     // library before anything shows.
-    quillary::AppDependencies::shared();
-
+    quillary::SceneDelegate scene;
     quillary::applyAppTint();
     platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
-
-    platform::Window window;
-    quillary::setUpMainWindow(window);
+    quillary::LinkSink::setRouter(
+        [&scene](const QString &link) { return scene.openURLContexts({link}); });
     // Before the window shows, so its first activation runs the activation duties too.
-    quillary::AppActivation::install();
-    window.makeKeyAndVisible();
-    quillary::startOnBoarding();
+    scene.observeApplicationActivation();
+    scene.willConnect(links);
 
-    const auto raiseWindow = [&window] {
-        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-        window.show();
-        window.raise();
-        window.activateWindow();
+    const auto raiseWindow = [&scene] {
+        platform::Window *window = scene.window();
+        if (!window) {
+            return;
+        }
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
     };
     if (!instance.listen([raiseWindow](const QString &received) {
             return quillary::answerInstanceMessage(received, raiseWindow);
@@ -133,9 +131,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quillary: cannot serve as the running Quillary: %s\n",
                      instance.error().toLocal8Bit().constData());
         return 1;
-    }
-    if (!links.isEmpty()) {
-        QTimer::singleShot(0, &app, [message] { quillary::LinkSink::open(message); });
     }
     return app.exec();
 }

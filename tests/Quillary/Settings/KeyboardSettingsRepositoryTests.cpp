@@ -1,6 +1,5 @@
 #include "tests/Quillary/Settings/KeyboardTestSupport.h"
 
-#include "Quillary/App/AppActivation.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Settings/KeyboardAnalyticsBridge.h"
 #include "Quillary/Store/SettingsRepository.h"
@@ -381,19 +380,9 @@ TEST(KeyboardAnalyticsBridge, NamesQueuedDuringTheFlushStayForTheNextOne)
     EXPECT_FALSE(stores.suite->contains("keyboard-events"));
 }
 
-// --- the activation step
+// --- the activation duties (the scene delegate runs them in this order)
 
-TEST(AppActivation, RunsTheKeyboardDutiesInOrderThenTellsTheScreens)
-{
-    QStringList order;
-    const platform::Cancellable token = platform::NotificationCenter::defaultCenter().addObserver(
-        AppActivation::willEnterForegroundNotification(),
-        [&](const platform::Notification &) { order << "foreground"; });
-    AppActivation::activate({[&] { order << "properties"; }, [&] { order << "flush"; }});
-    EXPECT_EQ(order, (QStringList {"properties", "flush", "foreground"}));
-}
-
-TEST(AppActivation, TheBridgeReportsAndFlushesTheAppGroupsQueue)
+TEST(KeyboardActivationDuties, TheBridgeReportsAndFlushesTheAppGroupsQueue)
 {
     testsupport::TempContainer container;
     const auto standard = platform::UserDefaults::standard("quillary");
@@ -406,7 +395,8 @@ TEST(AppActivation, TheBridgeReportsAndFlushesTheAppGroupsQueue)
     ASSERT_TRUE(suite->setValue("keyboard-events", QStringList {"opened"}));
     const auto analytics = std::make_shared<platform::RecordingAnalytics>();
     platform::Analytics::setShared(analytics);
-    AppActivation::activate(AppActivation::keyboardBridge());
+    updateKeyboardAnalyticsProperties();
+    flushKeyboardAnalyticsEvents();
     platform::Analytics::setShared(nullptr);
     const auto properties = analytics->userProperties();
     ASSERT_EQ(properties.size(), 9u);
