@@ -5,6 +5,8 @@
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
+#include "Quillary/Cloud/CloudKitContainer.h"
+#include "Quillary/Cloud/CloudKitRecordScans.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
@@ -24,8 +26,6 @@
 #include "Quillary/Store/TagsRepositoryProtocol.h"
 
 #include "Platform/Analytics/Analytics.h"
-#include "Platform/Cloud/CloudContainer.h"
-#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/CloudHooks.h"
@@ -102,15 +102,7 @@ SceneDelegate::Services SceneDelegate::appServices()
     };
     services.mainQueue = &SystemDispatchQueue::mainQueue();
     services.handleDeepLink = [](const QString &link) { return handleDeepLink(link); };
-    // Until the cloud layer scans the server: without a server no cloud holds snippets; with one
-    // the zone cannot be read yet, which is a failed check and loads nothing.
-    services.cloudSnippetProbe = []() -> QCoro::Task<CloudProbe> {
-        const auto standard = platform::UserDefaults::standard(QStringLiteral("quillary"));
-        if (platform::CloudContainer::configuredConnectionString(standard.get())) {
-            co_return CloudProbe::failed(localCloudFailureText());
-        }
-        co_return CloudProbe::empty();
-    };
+    services.cloudSnippetProbe = [] { return cloudSnippetProbe(cloudContainer()); };
     services.loadInitialDatabase = [] {
         AppDependencies &dependencies = AppDependencies::shared();
         DatabaseDumpService(dependencies.coreDatabase(), dependencies.snippetsRepository())
@@ -265,13 +257,13 @@ QCoro::Task<void> SceneDelegate::checkInitialDatabase(bool retry)
     settings.setSkipInitialDatabase(true);
 
     std::weak_ptr<int> alive = m_lifetime;
-    const CloudProbe probe = co_await m_services.cloudSnippetProbe();
+    const CloudSnippetProbeResult probe = co_await m_services.cloudSnippetProbe();
     if (!alive.lock()) {
         co_return;
     }
-    if (probe.failure) {
+    if (!probe.isSuccess()) {
         if (retry) {
-            log().info(QStringLiteral("Failed to check cloud snippets: ") + *probe.failure
+            log().info(QStringLiteral("Failed to check cloud snippets: ") + probe.errorDescription()
                        + QStringLiteral(". Retrying in 2 seconds"));
             co_await QueueDelay {*m_services.mainQueue, retryDelay};
             if (!alive.lock()) {
@@ -281,12 +273,12 @@ QCoro::Task<void> SceneDelegate::checkInitialDatabase(bool retry)
             co_await checkInitialDatabase(false);
             co_return;
         }
-        log().error(QStringLiteral("Failed to check cloud snippets: ") + *probe.failure
+        log().error(QStringLiteral("Failed to check cloud snippets: ") + probe.errorDescription()
                     + QStringLiteral(". Skipping"));
         logEvent(AnalyticsEvent::failedToLoadInitialDatabase);
         co_return;
     }
-    if (!probe.foundSnippet) {
+    if (!probe.newestSnippet()) {
         log().info(QStringLiteral("No snippets detected in cloud, loading initial database"));
         m_services.loadInitialDatabase();
         co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "Quillary/Cloud/CloudSnippetProbe.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -48,32 +49,6 @@ public:
 class SceneDelegate
 {
 public:
-    // What the check of the user's private cloud zone found: a failure with its description, no
-    // snippet at all, or the newest snippet (its name and last change, as far as they are known).
-    struct CloudProbe
-    {
-        std::optional<QString> failure;
-        bool foundSnippet = false;
-        std::optional<QString> name;
-        std::optional<QDateTime> lastUpdate;
-
-        static CloudProbe failed(QString description)
-        {
-            CloudProbe probe;
-            probe.failure = std::move(description);
-            return probe;
-        }
-        static CloudProbe empty() { return {}; }
-        static CloudProbe snippet(std::optional<QString> name, std::optional<QDateTime> date)
-        {
-            CloudProbe probe;
-            probe.foundSnippet = true;
-            probe.name = std::move(name);
-            probe.lastUpdate = std::move(date);
-            return probe;
-        }
-    };
-
     struct Services
     {
         SettingsRepositoryProtocol *settingsRepository = nullptr;
@@ -89,7 +64,7 @@ public:
         std::function<bool(const QString &link)> handleDeepLink;
 
         // The first-run content check.
-        std::function<QCoro::Task<CloudProbe>()> cloudSnippetProbe;
+        std::function<QCoro::Task<CloudSnippetProbeResult>()> cloudSnippetProbe;
         // Inserts the starter library when the local library holds no snippet.
         std::function<void()> loadInitialDatabase;
 

@@ -33,7 +33,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Probe = SceneDelegate::CloudProbe;
+using Probe = CloudSnippetProbeResult;
+
+Probe empty()
+{
+    return Probe::success(std::nullopt);
+}
+Probe failed(const QString &description)
+{
+    return Probe::failure(std::make_exception_ptr(GenericError::failed(description)));
+}
+Probe snippet(std::optional<QString> name, std::optional<QDateTime> date)
+{
+    return Probe::success(CloudSnippetProbeRecord {std::move(name), std::move(date)});
+}
 
 // One list of what happened, in order, across every fake.
 using Journal = QStringList;
@@ -270,7 +283,7 @@ protected:
         made.cloudSnippetProbe = [this]() -> QCoro::Task<Probe> {
             ++probes;
             journal << QStringLiteral("probe");
-            Probe answer = answers.empty() ? Probe::empty() : answers.front();
+            Probe answer = answers.empty() ? empty() : answers.front();
             if (!answers.empty()) {
                 answers.pop_front();
             }
@@ -389,33 +402,29 @@ TEST_F(SceneDelegateTest, FirstRunCheckFollowsWhatTheCloudAnswers)
         QStringList events;
     };
     const std::vector<Case> cases {
-        {"an empty zone loads the starter library",
-         {Probe::empty()},
-         {checking, noSnippets},
-         true,
-         {}},
+        {"an empty zone loads the starter library", {empty()}, {checking, noSnippets}, true, {}},
         {"a snippet in the cloud loads nothing",
-         {Probe::snippet(QStringLiteral("Greeting"), QDateTime::currentDateTimeUtc())},
+         {snippet(QStringLiteral("Greeting"), QDateTime::currentDateTimeUtc())},
          {checking, inCloud},
          false,
          {"SkippedLoadingInitialDatabase"}},
         {"a snippet without name or date counts as well",
-         {Probe::snippet({}, {})},
+         {snippet({}, {})},
          {checking, inCloud},
          false,
          {"SkippedLoadingInitialDatabase"}},
         {"one failure, then an empty zone",
-         {Probe::failed(QStringLiteral("offline")), Probe::empty()},
+         {failed(QStringLiteral("offline")), empty()},
          {checking, retrying("offline"), checking, noSnippets},
          true,
          {}},
         {"one failure, then a snippet",
-         {Probe::failed(QStringLiteral("offline")), Probe::snippet({}, {})},
+         {failed(QStringLiteral("offline")), snippet({}, {})},
          {checking, retrying("offline"), checking, inCloud},
          false,
          {"SkippedLoadingInitialDatabase"}},
         {"two failures give up",
-         {Probe::failed(QStringLiteral("offline")), Probe::failed(QStringLiteral("timed out"))},
+         {failed(QStringLiteral("offline")), failed(QStringLiteral("timed out"))},
          {checking, retrying("offline"), checking, skipping("timed out")},
          false,
          {"FailedToLoadInitialDatabase"}},
@@ -441,7 +450,7 @@ TEST_F(SceneDelegateTest, FirstRunCheckFollowsWhatTheCloudAnswers)
 
 TEST_F(SceneDelegateTest, TheRetryWaitsTwoSecondsOnTheClockAndReopensTheCheckJustBefore)
 {
-    answers = {Probe::failed(QStringLiteral("offline")), Probe::empty()};
+    answers = {failed(QStringLiteral("offline")), empty()};
     SceneDelegate delegate(services());
     delegate.checkInitialDatabase(true);
     EXPECT_EQ(probes, 1);
@@ -456,7 +465,7 @@ TEST_F(SceneDelegateTest, TheRetryWaitsTwoSecondsOnTheClockAndReopensTheCheckJus
 
 TEST_F(SceneDelegateTest, AfterTwoFailuresEveryLaterStartHasAlreadyTried)
 {
-    answers = {Probe::failed(QStringLiteral("a")), Probe::failed(QStringLiteral("b"))};
+    answers = {failed(QStringLiteral("a")), failed(QStringLiteral("b"))};
     {
         SceneDelegate first(services());
         first.checkInitialDatabase(true);
@@ -474,7 +483,7 @@ TEST_F(SceneDelegateTest, AfterTwoFailuresEveryLaterStartHasAlreadyTried)
 
 TEST_F(SceneDelegateTest, ADelegateGoneDuringTheWaitDoesNotCheckAgain)
 {
-    answers = {Probe::failed(QStringLiteral("offline")), Probe::empty()};
+    answers = {failed(QStringLiteral("offline")), empty()};
     {
         SceneDelegate delegate(services());
         delegate.checkInitialDatabase(true);
