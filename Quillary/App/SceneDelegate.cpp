@@ -7,6 +7,8 @@
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Cloud/CloudKitContainer.h"
 #include "Quillary/Cloud/CloudKitRecordScans.h"
+#include "Quillary/Cloud/CloudKitShareServiceError.h"
+#include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
@@ -26,6 +28,7 @@
 #include "Quillary/Store/TagsRepositoryProtocol.h"
 
 #include "Platform/Analytics/Analytics.h"
+#include "Platform/Cloud/CloudContainer.h"
 #include "Platform/Keychain/Keychain.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/CloudHooks.h"
@@ -113,9 +116,17 @@ SceneDelegate::Services SceneDelegate::appServices()
         return database.persistentContainer().cloudHooks().isCloudContainer()
             && database.sharedStore().has_value();
     };
-    services.acceptInvitation = [](QString) -> QCoro::Task<void> {
-        throw GenericError::failed(localCloudFailureText());
-        co_return;
+    services.acceptInvitation = [](QString token) -> QCoro::Task<void> {
+        // Only an invited account is told what the token is about; the server refuses the rest.
+        const platform::ShareMetadata metadata
+            = co_await cloudContainer().fetchShareMetadata(token);
+        AppDependencies &dependencies = AppDependencies::shared();
+        auto *service
+            = dynamic_cast<CloudKitShareServiceProtocol *>(&dependencies.cloudKitShareService());
+        if (!service) {
+            throw CloudKitShareServiceError::notCloudBacked();
+        }
+        co_await service->acceptInvitation(metadata, dependencies.coreDatabase().sharedStore());
     };
     services.alertService = &shared.alertService();
     services.alertPresenter
