@@ -135,8 +135,12 @@ QCoro::Task<ShareTitles> fetchTitles(platform::CloudContainer &container,
     for (auto &query : queries) {
         co_await std::move(query);
     }
-    const std::lock_guard<std::mutex> guard(map->lock);
-    co_return map->answer;
+    ShareTitles answer;
+    {
+        const std::lock_guard<std::mutex> guard(map->lock);
+        answer = map->answer;
+    }
+    co_return answer;
 }
 
 QCoro::Task<std::vector<Record>> fetchSnippetRecords(platform::CloudContainer &container,

@@ -28,25 +28,25 @@ protected:
         quillary::AppLogger::configure(quillary::AppLogger::Variant::app,
                                        quillary::AppLogger::subsystem());
         platform::Analytics::setShared(analytics);
-        store().setDiagnoseStorage({}, {});
-        store().setDiagnose(true);
-        store().clear();
+        logs().setDiagnoseStorage({}, {});
+        logs().setDiagnose(true);
+        logs().clear();
     }
 
     void TearDown() override
     {
         platform::Analytics::setShared(nullptr);
-        store().setDiagnose(false);
-        store().clear();
+        logs().setDiagnose(false);
+        logs().clear();
     }
 
-    static quillary::DebugLogStore &store() { return quillary::DebugLogStore::shared(); }
+    static quillary::DebugLogStore &logs() { return quillary::DebugLogStore::shared(); }
 
     // "LEVEL message" for each line of the category, oldest first.
     static std::vector<QString> cloudLines()
     {
         std::vector<QString> lines;
-        for (const quillary::LogEntry &entry : store().entries()) {
+        for (const quillary::LogEntry &entry : logs().entries()) {
             if (entry.category == QStringLiteral("cloud")) {
                 lines.push_back(levelName(entry.level) + QLatin1Char(' ') + entry.message);
             }

@@ -161,7 +161,7 @@ TEST_F(RecordScans, AZoneIsReadPageAfterPageAndAFailingLaterPageAnswersNothing)
 
     // The participant reads the same zone in its shared database; a record failing alone is
     // left out without a log line.
-    store().clear();
+    logs().clear();
     reader.container->faults().failRecordInQueries(QStringLiteral("s3"),
                                                    CloudError::Code::permissionFailure);
     const std::vector<Record> shared = await(
@@ -172,7 +172,7 @@ TEST_F(RecordScans, AZoneIsReadPageAfterPageAndAFailingLaterPageAnswersNothing)
                                                    "zone")});
 
     // The second page fails: the error comes out and nothing is answered.
-    store().clear();
+    logs().clear();
     owner.container->faults().failCalls(platform::CloudFaults::Call::query,
                                         CloudError::Code::networkUnavailable,
                                         platform::DatabaseScope::privateScope, zone.zoneName, 1, 1);
