@@ -28,6 +28,14 @@ namespace {
 
 constexpr int fixedSpaceWidth = 12;
 
+// A title on a button is shown as written: the "&" of a name such as "R&D" is no mnemonic, which
+// would drop it from the text and make Alt with the next letter press the button.
+QString buttonText(const QString &title)
+{
+    QString text = title;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // Watches the search field's focus and Escape key for the navigation controller.
 class SearchFieldWatcher : public QObject
 {
@@ -446,7 +454,7 @@ void NavigationController::rebuildBar()
     m_titleLabel->setText(item->title().isEmpty() ? top->title() : item->title());
     const bool hasLeftItems = !item->leftItems().isEmpty();
     m_backButton->setVisible(depth > 1 && !item->hidesBackButton() && !hasLeftItems);
-    m_backButton->setText(backTitleFor(depth - 1));
+    m_backButton->setText(buttonText(backTitleFor(depth - 1)));
     m_backButton->setIcon(
         Icons::named(QStringLiteral("chevron.left"), Colors::named(Colors::Tint)));
     m_backButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")

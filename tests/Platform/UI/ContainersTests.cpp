@@ -138,6 +138,30 @@ TEST(TabBar, SwitchingTabsMovesAppearanceAndHiddenTabsGiveWay)
     EXPECT_TRUE(tabs->isTabHidden(1));
 }
 
+// The back button is titled with the screen below, a collection's name as the user wrote it.
+TEST(NavigationBar, BackButtonShowsTheAmpersandOfTheTitleBelow)
+{
+    Window window;
+    QStringList journal;
+    auto *below = new RecordingViewController("collection", &journal);
+    below->setTitle(QStringLiteral("R&D"));
+    auto *navigation = new NavigationController(below);
+    window.setRootViewController(navigation);
+    window.resize(800, 600);
+    window.makeKeyAndVisible();
+    navigation->pushViewController(new RecordingViewController("details", &journal), false);
+    testsupport::spinFor(50);
+    auto *back = window.findChild<QToolButton *>("navigationBackButton");
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(back->isVisible());
+    // What the button draws: "&&" is one "&", a single "&" marks the next letter and vanishes.
+    QString shown = back->text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    EXPECT_FALSE(shown.contains(QLatin1Char('&'))) << back->text().toStdString();
+    shown.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    EXPECT_EQ(shown, QStringLiteral("R&D"));
+}
+
 TEST(NavigationSearch, FieldFeedsTheControllerAndShowsResultsWhileActiveWithText)
 {
     Window window;
