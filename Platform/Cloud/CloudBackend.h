@@ -26,7 +26,7 @@ public:
     struct Done
     { };
 
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
     explicit CloudBackend(QByteArray connectionString);
     ~CloudBackend();
