@@ -9,6 +9,7 @@
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 #include "Quillary/Screens/CollectionViewController.h"
+#include "Quillary/Screens/CollectionsScreen.h"
 #include "Quillary/Screens/MainViewController.h"
 #include "Quillary/Screens/PlaceholderScreens.h"
 #include "Quillary/Screens/SnippetActions.h"
@@ -158,6 +159,17 @@ void applyAppTint()
 void setUpMainWindow(platform::Window &window)
 {
     window.setWindowTitle(QStringLiteral("Quillary"));
+    // A public link's snippet opens unsaved in the editor, over the collections column.
+    AppDependencies::shared().setSharedSnippetOpener([](const SnippetEntity &snippet) {
+        MainViewController *root = MainViewController::rootViewController();
+        CollectionsScreen *collections = root ? root->collectionsViewController() : nullptr;
+        if (!collections) {
+            return false;
+        }
+        return presentAddSnippet(*collections, AddSnippetViewController::Mode::deeplink(snippet),
+                                 std::nullopt, false, appSnippetActionsServices())
+            != nullptr;
+    });
     window.setRootViewController(new MainViewController(mainServices()));
     window.resize(900, 600);
 }

@@ -1,9 +1,12 @@
 #include "Quillary/App/AppDependencies.h"
 
+#include "Quillary/AI/KeychainServiceProtocol.h"
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/LocalShareState.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
+#include "Quillary/Cloud/ShareService.h"
+#include "Quillary/Cloud/SharedSnippetsStorage.h"
 #include "Quillary/EditorViews/PlaceholdersFillFormPresenter.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/DateProvider.h"
@@ -17,6 +20,7 @@
 #include "Quillary/Placeholders/SnippetReferencePlaceholder.h"
 #include "Quillary/Settings/KeyboardSettingsRepository.h"
 #include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/DatabaseDumpService.h"
 #include "Quillary/Store/JsonToCoreDataMigration.h"
 #include "Quillary/Store/SettingsRepository.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
@@ -223,14 +227,30 @@ StoreReviewServiceProtocol &AppDependencies::storeReviewService()
 ShareServiceProtocol &AppDependencies::shareService()
 {
     if (!m_shareService) {
-        // The cloud form publishes snippets of the repository; made first, as it will need it.
-        snippetsRepository();
+        // Publishing exports snippets of the repository; made first, as the service needs it.
+        SnippetsRepositoryProtocol &snippets = snippetsRepository();
         auto &settings = settingsRepository();
-        m_shareService = std::make_shared<LocalShareService>(
-            settings, SharedServices::shared().alertService(), keyWindowTopMostController);
+        const PublicLinkConfiguration configuration = PublicLinkConfiguration::read(
+            platform::UserDefaults::standard(QStringLiteral("quillary")).get());
+        m_sharedSnippetsStorage
+            = std::make_shared<SharedSnippetsStorage>(configuration, []() -> platform::Keychain & {
+                  return SharedServices::shared().keychainService().keychain();
+              });
+        m_dumpService = std::make_shared<DatabaseDumpService>(*m_coreDatabase, snippets);
+        m_shareService = std::make_shared<ShareService>(ShareService::Services {
+            *m_dumpService, settings, SharedServices::shared().alertService(),
+            *m_sharedSnippetsStorage, configuration, keyWindowTopMostController,
+            [this](const SnippetEntity &snippet) {
+                return m_sharedSnippetOpener && m_sharedSnippetOpener(snippet);
+            }});
         m_creationOrder.push_back(QStringLiteral("shareService"));
     }
     return *m_shareService;
+}
+
+void AppDependencies::setSharedSnippetOpener(std::function<bool(const SnippetEntity &)> open)
+{
+    m_sharedSnippetOpener = std::move(open);
 }
 
 LocalCloudConnectivityService &AppDependencies::cloudConnectivityService()

@@ -10,9 +10,12 @@ namespace quillary {
 
 class CollaborationMenuViewModel;
 class CoreDatabase;
+class DatabaseDumpService;
 class LocalCloudConnectivityService;
 class ReviewRequesterProtocol;
 class ShareServiceProtocol;
+class SharedSnippetsStorage;
+struct SnippetEntity;
 class StoreReviewServiceProtocol;
 class FillFeedbackProtocol;
 class FillFormPresenterProtocol;
@@ -57,8 +60,13 @@ public:
     // Stands in for the cloud sharing service until it exists: see LocalShareState.
     SnippetShareStateProtocol &cloudKitShareService();
     StoreReviewServiceProtocol &storeReviewService();
-    // The cloud layer's services in their local forms (LocalCloudServices.h).
+    // Public links, on the object store of PublicLinkConfiguration (none: every server call
+    // fails with "Could not connect to database").
     ShareServiceProtocol &shareService();
+    // How a public link's snippet reaches the editor; the window sets it. Without it, or when it
+    // answers false, a link opens nothing.
+    void setSharedSnippetOpener(std::function<bool(const SnippetEntity &)> open);
+    // The cloud layer's services in their local forms (LocalCloudServices.h).
     LocalCloudConnectivityService &cloudConnectivityService();
     CollaborationMenuViewModel &collaborationMenuViewModel();
     // The app-group settings of SharedServices, for callers that hold the container.
@@ -86,6 +94,9 @@ private:
     std::shared_ptr<ReviewRequesterProtocol> m_reviewRequester;
     std::shared_ptr<StoreReviewServiceProtocol> m_storeReviewService;
     std::shared_ptr<ShareServiceProtocol> m_shareService;
+    std::shared_ptr<SharedSnippetsStorage> m_sharedSnippetsStorage;
+    std::shared_ptr<DatabaseDumpService> m_dumpService;
+    std::function<bool(const SnippetEntity &)> m_sharedSnippetOpener;
     std::shared_ptr<LocalCloudConnectivityService> m_cloudConnectivityService;
     std::shared_ptr<CollaborationMenuViewModel> m_collaborationMenuViewModel;
     std::shared_ptr<KeyboardSettingsRepositoryProtocol> m_keyboardSettingsRepository;

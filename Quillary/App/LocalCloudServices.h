@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Quillary/Cloud/ShareServiceProtocol.h"
 #include "Quillary/Foundation/CloudConnectivityServiceProtocol.h"
 #include "Quillary/Store/DatabaseChanges.h"
 
@@ -35,18 +36,6 @@ struct SnippetEntity;
 
 // The text of the failure every server operation reports here.
 QString localCloudFailureText(); // "Could not connect to database"
-
-class ShareServiceProtocol
-{
-public:
-    virtual ~ShareServiceProtocol() = default;
-    // Main thread. Each reports its own failures.
-    virtual QCoro::Task<void> shareSnippet(SnippetEntity snippet) = 0;
-    virtual QCoro::Task<void> unshareSnippet(SnippetEntity snippet) = 0;
-    virtual QCoro::Task<void> openSharedSnippet(QString id, QString code) = 0;
-    // Copies the snippet's private link, "quillary://snippet?id=<id>".
-    virtual void copyDeepLink(const SnippetEntity &snippet) = 0;
-};
 
 // Private links work (they name a snippet of this library); public links need the server, so
 // publishing and opening fail with an error alert, and withdrawing offers to forget the link.

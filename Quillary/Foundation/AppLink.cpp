@@ -30,6 +30,12 @@ QString snippet(const QString &id)
     return link(QStringLiteral("snippet"), QStringLiteral("id"), id);
 }
 
+QString sharedSnippet(const QString &id, const QString &code)
+{
+    return link(QStringLiteral("shared-snippet"), QStringLiteral("id"), id)
+        + QStringLiteral("&code=") + encodedQueryValue(code);
+}
+
 QString editSnippet(const QString &id)
 {
     return link(QStringLiteral("edit-snippet"), QStringLiteral("id"), id);

@@ -23,6 +23,8 @@ QString snippet(const QString &id);
 QString editSnippet(const QString &id);
 QString newSnippet(bool fromClipboard);
 QString collection(const QString &name);
+// A public link: the object's id and the code that is part of its key.
+QString sharedSnippet(const QString &id, const QString &code);
 
 // A received link, split as written: QUrl lower-cases scheme and host, which must match exactly.
 struct Parsed
