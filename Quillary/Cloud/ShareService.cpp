@@ -334,7 +334,9 @@ QCoro::Task<void> ShareService::openSharedSnippet(QString id, QString code)
         co_return;
     }
     const SnippetEntity fresh = freshSnippet(*decoded);
-    if (!m_services.openInEditor || !m_services.openInEditor(fresh)) {
+    if (m_services.openInEditor && m_services.openInEditor(fresh)) {
+        logger().info(QStringLiteral("A public link's snippet was opened in the editor"));
+    } else {
         logger().info(QStringLiteral("No window to open a public link's snippet in"));
     }
     logEvent(AnalyticsEvent::deeplinkPublicSnippet);
