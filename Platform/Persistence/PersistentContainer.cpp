@@ -176,6 +176,55 @@ void PersistentContainer::purgeHistory(const QDateTime &before)
     m_coordinator->purgeHistory(before.toMSecsSinceEpoch() * 1000);
 }
 
+namespace {
+
+int requireStore(const StoreCoordinator &coordinator, const QString &name)
+{
+    const int index = coordinator.storeIndexByName(name);
+    if (index < 0) {
+        throw PersistenceError(PersistenceError::Code::UnknownStore,
+                               QStringLiteral("no store named \"%1\"").arg(name));
+    }
+    return index;
+}
+
+} // namespace
+
+std::optional<QString> PersistentContainer::bookkeepingValue(const QString &storeName,
+                                                             const QString &kind,
+                                                             const QString &key) const
+{
+    return m_coordinator->bookkeepingValue(requireStore(*m_coordinator, storeName), kind, key);
+}
+
+std::vector<std::pair<QString, QString>>
+PersistentContainer::bookkeepingValues(const QString &storeName, const QString &kind) const
+{
+    return m_coordinator->bookkeepingValues(requireStore(*m_coordinator, storeName), kind);
+}
+
+void PersistentContainer::setBookkeepingValue(const QString &storeName, const QString &kind,
+                                              const QString &key,
+                                              const std::optional<QString> &value)
+{
+    m_coordinator->setBookkeepingValue(requireStore(*m_coordinator, storeName), kind, key, value);
+}
+
+void PersistentContainer::performWriteScope(const std::function<void()> &work)
+{
+    m_coordinator->writeScope(work);
+}
+
+QString PersistentContainer::historyPinKind()
+{
+    return StoreCoordinator::historyPinKind();
+}
+
+std::optional<qint64> PersistentContainer::historyPurgedThrough(const QString &storeName) const
+{
+    return m_coordinator->historyPurgedThrough(requireStore(*m_coordinator, storeName));
+}
+
 CloudHooks &PersistentContainer::cloudHooks() const
 {
     return *m_cloudHooks;

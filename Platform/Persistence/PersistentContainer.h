@@ -68,6 +68,28 @@ public:
     // Removes the history transactions before the date from every store.
     void purgeHistory(const QDateTime &before);
 
+    // Bookkeeping of clients of the stores (the cloud mirroring): text values by kind and key,
+    // kept in the named store's own file beside its objects. Kinds starting with "_" belong to
+    // this layer. A write inside performWriteScope() commits or rolls back with the scope, so a
+    // client's position is written atomically with the objects it saved. Throw PersistenceError
+    // (UnknownStore, SaveFailed).
+    std::optional<QString> bookkeepingValue(const QString &storeName, const QString &kind,
+                                            const QString &key) const;
+    std::vector<std::pair<QString, QString>> bookkeepingValues(const QString &storeName,
+                                                               const QString &kind) const;
+    void setBookkeepingValue(const QString &storeName, const QString &kind, const QString &key,
+                             const std::optional<QString> &value);
+    // Runs the work inside one write transaction of every store; saves of any context and
+    // bookkeeping writes inside it are part of it. A throw rolls everything back and is
+    // rethrown (contexts that saved inside must then be discarded).
+    void performWriteScope(const std::function<void()> &work);
+    // The bookkeeping kind whose values (keyed by client) pin the history: no purge removes a
+    // transaction later than the smallest value (microseconds since 1970) of a store.
+    static QString historyPinKind();
+    // The timestamp (microseconds) of the newest transaction a purge removed from the store;
+    // nothing when none was ever removed.
+    std::optional<qint64> historyPurgedThrough(const QString &storeName) const;
+
     // The cloud layer's answers; DefaultCloudHooks until one is installed. Install them once, at
     // start, before other threads ask.
     CloudHooks &cloudHooks() const;

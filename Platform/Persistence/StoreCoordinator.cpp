@@ -37,6 +37,9 @@ using Code = PersistenceError::Code;
 
 const QString kTransactions = QStringLiteral("_history_transaction");
 const QString kMetadata = QStringLiteral("_metadata");
+const QString kBookkeeping = QStringLiteral("_bookkeeping");
+const QString kHistoryKind = QStringLiteral("_history");
+const QString kPurgedThrough = QStringLiteral("purgedThrough");
 constexpr qint64 kTimestampStep = 1000; // one millisecond, in microseconds
 constexpr qsizetype kStatementCacheLimit = 256;
 
@@ -485,6 +488,7 @@ StoreCoordinator::SchemaState StoreCoordinator::inspectSchema(int index)
                     .arg(description.filePath, m_model.name()));
         }
         state.current = state.version == m_model.version() && ownTables && entitiesComplete
+            && has(kBookkeeping, {QStringLiteral("kind"), QStringLiteral("key")})
             && !state.identifier.isEmpty();
     } catch (const PersistenceError &error) {
         try {
@@ -540,8 +544,12 @@ void StoreCoordinator::ensureSchema(int index)
                 "CREATE TABLE IF NOT EXISTS %1.%3 (_pk INTEGER PRIMARY KEY AUTOINCREMENT, "
                 "timestamp INTEGER NOT NULL, author TEXT, changes TEXT NOT NULL);"
                 "CREATE INDEX IF NOT EXISTS %1.\"_history_transaction_timestamp\" ON %3 "
-                "(timestamp);")
-                .arg(s, quoted(kMetadata), quoted(kTransactions)));
+                "(timestamp);"
+                // What clients of the store (the cloud mirroring) keep beside the objects, so it
+                // commits with them.
+                "CREATE TABLE IF NOT EXISTS %1.%4 (kind TEXT NOT NULL, key TEXT NOT NULL, "
+                "value TEXT NOT NULL, PRIMARY KEY (kind, key)) WITHOUT ROWID;")
+                .arg(s, quoted(kMetadata), quoted(kTransactions), quoted(kBookkeeping)));
         for (const EntityDescription &entity : m_model.entities()) {
             QStringList columns {QStringLiteral("_pk INTEGER PRIMARY KEY AUTOINCREMENT")};
             for (const AttributeDescription &attribute : entity.attributes()) {
@@ -1139,14 +1147,111 @@ std::vector<HistoryTransaction> StoreCoordinator::history(qint64 afterMicrosecon
     return transactions;
 }
 
+qint64 StoreCoordinator::purgeLimit(int store, qint64 beforeMicroseconds)
+{
+    // A client that pinned the history (the mirroring, until it has exported) keeps everything
+    // after its pin.
+    SqliteStatement pins = m_connection->cached(
+        QStringLiteral("SELECT min(CAST(value AS INTEGER)) FROM %1 WHERE kind = ?")
+            .arg(table(store, kBookkeeping)));
+    pins.bindText(1, historyPinKind());
+    if (pins.step() && !pins.isNull(0)) {
+        return std::min(beforeMicroseconds, pins.int64(0) + 1);
+    }
+    return beforeMicroseconds;
+}
+
 void StoreCoordinator::purgeStore(int store, qint64 beforeMicroseconds)
 {
+    const qint64 limit = purgeLimit(store, beforeMicroseconds);
     // The newest transaction of a store always stays: it carries the store's clock.
     SqliteStatement transactions = m_connection->prepare(
-        QStringLiteral("DELETE FROM %1 WHERE timestamp < ?1 AND _pk < (SELECT max(_pk) FROM %1)")
+        QStringLiteral("DELETE FROM %1 WHERE timestamp < ?1 AND _pk < (SELECT max(_pk) FROM %1) "
+                       "RETURNING timestamp")
             .arg(table(store, kTransactions)));
-    transactions.bindInt64(1, beforeMicroseconds);
-    transactions.run();
+    transactions.bindInt64(1, limit);
+    qint64 newest = -1;
+    while (transactions.step()) {
+        newest = std::max(newest, transactions.int64(0));
+    }
+    if (newest < 0) {
+        return;
+    }
+    // So that a client can tell that the history no longer reaches back to its position.
+    SqliteStatement mark = m_connection->prepare(
+        QStringLiteral("INSERT INTO %1 (kind, key, value) VALUES (?, ?, ?) ON CONFLICT (kind, key) "
+                       "DO UPDATE SET value = max(CAST(value AS INTEGER), CAST(excluded.value AS "
+                       "INTEGER))")
+            .arg(table(store, kBookkeeping)));
+    mark.bindText(1, kHistoryKind);
+    mark.bindText(2, kPurgedThrough);
+    mark.bindText(3, QString::number(newest));
+    mark.run();
+}
+
+std::optional<QString> StoreCoordinator::bookkeepingValue(int store, const QString &kind,
+                                                          const QString &key)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    SqliteStatement statement
+        = m_connection->cached(QStringLiteral("SELECT value FROM %1 WHERE kind = ? AND key = ?")
+                                   .arg(table(store, kBookkeeping)));
+    statement.bindText(1, kind);
+    statement.bindText(2, key);
+    if (!statement.step()) {
+        return std::nullopt;
+    }
+    return statement.text(0);
+}
+
+std::vector<std::pair<QString, QString>> StoreCoordinator::bookkeepingValues(int store,
+                                                                             const QString &kind)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    SqliteStatement statement = m_connection->cached(
+        QStringLiteral("SELECT key, value FROM %1 WHERE kind = ? ORDER BY key")
+            .arg(table(store, kBookkeeping)));
+    statement.bindText(1, kind);
+    std::vector<std::pair<QString, QString>> values;
+    while (statement.step()) {
+        values.emplace_back(statement.text(0), statement.text(1));
+    }
+    return values;
+}
+
+void StoreCoordinator::setBookkeepingValue(int store, const QString &kind, const QString &key,
+                                           const std::optional<QString> &value)
+{
+    std::lock_guard lock(m_mutex);
+    requireLoaded();
+    writeScope([&] {
+        SqliteStatement statement = value
+            ? m_connection->cached(
+                QStringLiteral("INSERT OR REPLACE INTO %1 (kind, key, value) VALUES (?, ?, ?)")
+                    .arg(table(store, kBookkeeping)))
+            : m_connection->cached(QStringLiteral("DELETE FROM %1 WHERE kind = ? AND key = ?")
+                                       .arg(table(store, kBookkeeping)));
+        statement.bindText(1, kind);
+        statement.bindText(2, key);
+        if (value) {
+            statement.bindText(3, *value);
+        }
+        try {
+            statement.run();
+        } catch (const PersistenceError &error) {
+            throw PersistenceError(Code::SaveFailed, error.message());
+        }
+    });
+}
+
+std::optional<qint64> StoreCoordinator::historyPurgedThrough(int store)
+{
+    const std::optional<QString> value = bookkeepingValue(store, kHistoryKind, kPurgedThrough);
+    bool ok = false;
+    const qint64 micros = value ? value->toLongLong(&ok) : 0;
+    return ok ? std::optional(micros) : std::nullopt;
 }
 
 void StoreCoordinator::purgeHistory(qint64 beforeMicroseconds)
@@ -1172,7 +1277,7 @@ void StoreCoordinator::purgeOldHistoryIfUnlocked()
                 QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE timestamp < ?1 AND _pk < "
                                "(SELECT max(_pk) FROM %1))")
                     .arg(table(store, kTransactions)));
-            old.bindInt64(1, before);
+            old.bindInt64(1, purgeLimit(store, before));
             due = old.step() && old.int64(0) != 0;
         }
     } catch (const PersistenceError &) {

@@ -87,6 +87,15 @@ public:
     std::vector<HistoryTransaction> history(qint64 afterMicroseconds);
     void purgeHistory(qint64 beforeMicroseconds);
 
+    // Text values of clients by kind and key, in a store's own file; a write inside a write
+    // scope commits with it.
+    static QString historyPinKind() { return QStringLiteral("_history_pin"); }
+    std::optional<QString> bookkeepingValue(int store, const QString &kind, const QString &key);
+    std::vector<std::pair<QString, QString>> bookkeepingValues(int store, const QString &kind);
+    void setBookkeepingValue(int store, const QString &kind, const QString &key,
+                             const std::optional<QString> &value);
+    std::optional<qint64> historyPurgedThrough(int store);
+
 private:
     struct PendingChange
     {
@@ -116,6 +125,7 @@ private:
                           const std::optional<QString> &author);
     bool deleteRow(int store, const ObjectId &id, PendingHistory &pending);
     void purgeStore(int store, qint64 beforeMicroseconds);
+    qint64 purgeLimit(int store, qint64 beforeMicroseconds);
     void writeHistory(const PendingHistory &pending, const std::optional<QString> &author);
     void close();
 

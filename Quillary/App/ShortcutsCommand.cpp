@@ -3,9 +3,13 @@
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppShortcutsDependencies.h"
 #include "Quillary/App/ProcessSetup.h"
+#include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Shortcuts/QuillaryIntents.h"
 #include "Quillary/Store/CoreDatabase.h"
 
+#include "Platform/Cloud/CloudContainer.h"
+#include "Platform/Cloud/CloudMirroringContainer.h"
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Intents/IntentsCommandLine.h"
 #include "Platform/Log/SystemLog.h"
 
@@ -63,6 +67,38 @@ private:
     QStringList m_messages;
 };
 
+// With a cloud server the action works on what the other devices saved, and its writes go out
+// before the process ends. Both are bounded; a failure is logged and the action's result stands.
+// When the app (or another command) holds the mirroring, this process writes locally only and
+// that one exports.
+platform::CloudMirroringContainer *takeMirroring()
+{
+    const std::shared_ptr<platform::UserDefaults> settings
+        = platform::UserDefaults::standard(QStringLiteral("quillary"));
+    if (!platform::CloudContainer::configuredConnectionString(settings.get())) {
+        return nullptr;
+    }
+    platform::CloudMirroringContainer *mirroring
+        = AppDependencies::shared().coreDatabase().mirroringContainer();
+    return mirroring && mirroring->tryTakeEngineLock() ? mirroring : nullptr;
+}
+
+QCoro::Task<int> runMirrored(platform::IntentsCommandLine &commandLine, QStringList arguments,
+                             QTextStream *out, QTextStream *err)
+{
+    using namespace std::chrono_literals;
+    platform::CloudMirroringContainer *mirroring = takeMirroring();
+    if (mirroring && !co_await mirroring->importNow(10s)) {
+        AppLogger::cloud().error(QStringLiteral("Could not bring in the cloud's changes first"));
+    }
+    const int code = co_await commandLine.run(arguments, out, err);
+    if (mirroring && !co_await mirroring->exportNow(10s)) {
+        AppLogger::cloud().error(
+            QStringLiteral("Could not send the changes to the cloud; the app sends them later"));
+    }
+    co_return code;
+}
+
 } // namespace
 
 void runShortcutsCommand(int argc, char **argv)
@@ -74,6 +110,7 @@ void runShortcutsCommand(int argc, char **argv)
     // Standard error is the user's terminal or script here: keep it to errors, so the notes of a
     // normal run do not mix with the command's own output.
     platform::SystemLog::setMinimumType(platform::SystemLog::Type::error);
+    CoreDatabase::setDefaultMirroring(CoreDatabase::Mirroring::onDemand);
     const bool toTerminal = !platform::SystemLog::standardErrorIsJournal();
     if (toTerminal) {
         TerminalLog::shared().install();
@@ -88,10 +125,11 @@ void runShortcutsCommand(int argc, char **argv)
 
     int exitCode = platform::IntentsCommandLine::failure;
     QTimer::singleShot(0, &app, [&] {
-        QCoro::connect(commandLine.run(arguments, &out, &err), &app, [&exitCode](int code) {
-            exitCode = code;
-            QCoreApplication::exit(code);
-        });
+        QCoro::connect(runMirrored(commandLine, arguments, &out, &err), &app,
+                       [&exitCode](int code) {
+                           exitCode = code;
+                           QCoreApplication::exit(code);
+                       });
     });
     QCoreApplication::exec();
     // The container lives as long as the process, and its store keeps a watcher thread and pool

@@ -4,6 +4,8 @@
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Store/DbSetting.h"
 
+#include "Platform/Cloud/CloudContainer.h"
+#include "Platform/Cloud/CloudMirroringContainer.h"
 #include "Platform/Defaults/Container.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -79,6 +81,21 @@ std::function<void(const QString &)> &fatalErrorPresenter()
 }
 
 } // namespace
+
+namespace {
+
+CoreDatabase::Mirroring &defaultMirroring()
+{
+    static CoreDatabase::Mirroring mirroring = CoreDatabase::Mirroring::engine;
+    return mirroring;
+}
+
+} // namespace
+
+void CoreDatabase::setDefaultMirroring(Mirroring mirroring)
+{
+    defaultMirroring() = mirroring;
+}
 
 void CoreDatabase::setFatalErrorPresenter(std::function<void(const QString &message)> presenter)
 {
@@ -208,6 +225,7 @@ CoreDatabase::CoreDatabase(Environment environment)
 CoreDatabase::~CoreDatabase()
 {
     m_lifetime.reset();
+    m_mirroring.reset();
     if (m_remoteChangeObserver) {
         m_container->removeRemoteChangeObserver(*m_remoteChangeObserver);
     }
@@ -231,6 +249,22 @@ void CoreDatabase::setupPersistentContainer()
     };
     m_container = std::make_unique<platform::PersistentContainer>(managedObjectModel(),
                                                                   std::move(descriptions));
+    std::optional<QByteArray> server = m_environment.cloudServer;
+    if (!server) {
+        const std::shared_ptr<platform::UserDefaults> settings
+            = platform::UserDefaults::standard(QStringLiteral("quillary"));
+        server = platform::CloudContainer::configuredConnectionString(settings.get());
+    }
+    if (server) {
+        platform::CloudMirroringContainer::Options options;
+        options.stores = {{cloudStoreName(), platform::DatabaseScope::privateScope},
+                          {sharedStoreName(), platform::DatabaseScope::sharedScope}};
+        options.lockFolder = directory;
+        m_mirroring = std::make_unique<platform::CloudMirroringContainer>(
+            *m_container, std::make_shared<platform::CloudContainer>(*server), options);
+        // Installed before the stores load, so no other thread ever sees the hooks change.
+        m_container->setCloudHooks(m_mirroring->hooks());
+    }
     if (m_environment.cloudHooks) {
         m_container->setCloudHooks(m_environment.cloudHooks);
     }
@@ -252,6 +286,13 @@ void CoreDatabase::setupPersistentContainer()
     repairMissingIds();
     startObserving();
 
+    if (m_mirroring && m_environment.role == Role::app
+        && m_environment.mirroring.value_or(defaultMirroring()) == Mirroring::engine) {
+        if (!m_mirroring->startEngine()) {
+            AppLogger::cloud().info(QStringLiteral("Another process mirrors this library; it "
+                                                   "takes over when that one ends"));
+        }
+    }
     AppLogger::database().info(QStringLiteral("Store URL: ")
                                + QUrl::fromLocalFile(m_cloudStore->filePath()).toString());
     AppLogger::database().info(QStringLiteral("Created local and cloud stores"), true);

@@ -23,6 +23,7 @@
 
 namespace platform {
 class CloudHooks;
+class CloudMirroringContainer;
 class ManagedObjectContext;
 class NotificationCenter;
 class UserDefaults;
@@ -50,6 +51,10 @@ public:
     // Which program opened the store. Each keeps its own position in the history, and their main
     // contexts write under different authors, so each sees the other's saves as remote.
     enum class Role { app, shareEntry };
+    // With a cloud server configured, the app runs the mirroring for its lifetime; the command
+    // line imports and exports around its action (onDemand); the share entry only writes locally
+    // and leaves its writes to the app.
+    enum class Mirroring { engine, onDemand };
 
     struct Environment
     {
@@ -64,9 +69,18 @@ public:
         std::chrono::milliseconds activityPulseInterval {20000};
         // The default notification centre when null.
         platform::NotificationCenter *notificationCenter = nullptr;
-        // The cloud layer's answers; the container's defaults when empty.
+        // The cloud layer's answers; the mirroring's when a cloud server is configured, else the
+        // container's defaults.
         std::shared_ptr<platform::CloudHooks> cloudHooks;
+        // The cloud server's connection string; when empty, QUILLARY_CLOUD_URL or the app's
+        // standard setting "cloudServerURL". None at all: everything stays local.
+        std::optional<QByteArray> cloudServer;
+        // Whether the app runs the mirroring engine; the process default when empty.
+        std::optional<Mirroring> mirroring;
     };
+
+    // The process default of Environment::mirroring (the command line sets onDemand first).
+    static void setDefaultMirroring(Mirroring mirroring);
 
     // The end of the process when the library cannot be opened or read: one line on standard
     // error and exit status 1. The library must never be handed out half-built, and there is
@@ -114,6 +128,9 @@ public:
     std::function<void(const DatabaseChanges &)> onSnippetsChanged;
 
     platform::PersistentContainer &persistentContainer() { return *m_container; }
+    // The mirroring of the cloud and shared stores with the cloud server, and its share
+    // operations; nothing when no server is configured.
+    platform::CloudMirroringContainer *mirroringContainer() const { return m_mirroring.get(); }
     // The main context; used on the main thread only.
     platform::ManagedObjectContext &viewContext();
     const std::optional<platform::PersistentStore> &cloudStore() const { return m_cloudStore; }
@@ -166,6 +183,7 @@ private:
     std::shared_ptr<platform::UserDefaults> m_defaults;
     DispatchQueueProtocol *m_queue = nullptr;
     std::unique_ptr<platform::PersistentContainer> m_container;
+    std::unique_ptr<platform::CloudMirroringContainer> m_mirroring;
     std::optional<platform::PersistentStore> m_cloudStore;
     std::optional<platform::PersistentStore> m_localStore;
     std::optional<platform::PersistentStore> m_sharedStore;

@@ -125,3 +125,78 @@ TEST_F(PersistenceHistory, PurgeRemovesOldTransactionsButKeepsTheNewestOfEachSto
               left.back().timestampMicroseconds);
     EXPECT_EQ(platform::PersistentContainer::historyRetention(), std::chrono::hours(24 * 30));
 }
+
+TEST_F(PersistenceHistory, APinKeepsTheHistoryAfterItThroughEveryPurge)
+{
+    auto &main = container->mainContext();
+    for (int i = 0; i < 4; ++i) {
+        insert(main, QString::number(i), QStringLiteral("cloud"));
+        main.save();
+    }
+    insert(main, QStringLiteral("l0"), QStringLiteral("local"));
+    main.save();
+    insert(main, QStringLiteral("l1"), QStringLiteral("local"));
+    main.save();
+    const auto before = main.historyTransactions(QDateTime());
+    ASSERT_EQ(before.size(), 6u);
+    const qint64 pinned = before[1].timestampMicroseconds;
+    container->setBookkeepingValue(QStringLiteral("cloud"),
+                                   platform::PersistentContainer::historyPinKind(),
+                                   QStringLiteral("exporter"), QString::number(pinned));
+    EXPECT_FALSE(container->historyPurgedThrough(QStringLiteral("cloud")));
+    container->purgeHistory(QDateTime::currentDateTimeUtc().addSecs(60));
+
+    std::vector<qint64> cloud;
+    std::vector<qint64> local;
+    for (const auto &transaction : main.historyTransactions(QDateTime())) {
+        (transaction.storeName == QStringLiteral("cloud") ? cloud : local)
+            .push_back(transaction.timestampMicroseconds);
+    }
+    // Everything after the pin stays; a store without a pin is purged as before.
+    EXPECT_EQ(
+        cloud,
+        (std::vector<qint64> {before[2].timestampMicroseconds, before[3].timestampMicroseconds}));
+    EXPECT_EQ(local.size(), 1u);
+    EXPECT_EQ(container->historyPurgedThrough(QStringLiteral("cloud")), pinned);
+}
+
+TEST_F(PersistenceHistory, BookkeepingCommitsAndRollsBackWithTheObjectsOfItsScope)
+{
+    auto background = container->newBackgroundContext();
+    EXPECT_THROW(container->performWriteScope([&] {
+        insert(*background, QStringLiteral("a"), QStringLiteral("cloud"));
+        background->save();
+        container->setBookkeepingValue(QStringLiteral("cloud"), QStringLiteral("sync"),
+                                       QStringLiteral("position"), QStringLiteral("1"));
+        throw std::runtime_error("the server said no");
+    }),
+                 std::runtime_error);
+    background = container->newBackgroundContext();
+    FetchRequest notes(QStringLiteral("Note"));
+    EXPECT_EQ(background->count(notes), 0);
+    EXPECT_FALSE(container->bookkeepingValue(QStringLiteral("cloud"), QStringLiteral("sync"),
+                                             QStringLiteral("position")));
+
+    container->performWriteScope([&] {
+        insert(*background, QStringLiteral("a"), QStringLiteral("cloud"));
+        background->save();
+        container->setBookkeepingValue(QStringLiteral("cloud"), QStringLiteral("sync"),
+                                       QStringLiteral("position"), QStringLiteral("2"));
+    });
+    container.reset();
+    container = TestStores::open(dir.path());
+    EXPECT_EQ(container->mainContext().count(notes), 1);
+    EXPECT_EQ(container->bookkeepingValue(QStringLiteral("cloud"), QStringLiteral("sync"),
+                                          QStringLiteral("position")),
+              QStringLiteral("2"));
+    // Each store keeps its own; removing a value removes only it.
+    EXPECT_TRUE(
+        container->bookkeepingValues(QStringLiteral("shared"), QStringLiteral("sync")).empty());
+    container->setBookkeepingValue(QStringLiteral("cloud"), QStringLiteral("sync"),
+                                   QStringLiteral("position"), std::nullopt);
+    EXPECT_TRUE(
+        container->bookkeepingValues(QStringLiteral("cloud"), QStringLiteral("sync")).empty());
+    EXPECT_THROW(container->bookkeepingValue(QStringLiteral("nowhere"), QStringLiteral("sync"),
+                                             QStringLiteral("position")),
+                 platform::PersistenceError);
+}

@@ -1,0 +1,343 @@
+#include "MirroringSupport.h"
+
+#include "Platform/Cloud/MirroringLedger.h"
+#include "Platform/Cloud/RecordCoding.h"
+
+using namespace mirroringtest;
+using cloudtest::await;
+using cloudtest::unique;
+
+namespace {
+
+QString textOf(const ManagedObjectPtr &note)
+{
+    return note ? note->string(QStringLiteral("text")).value_or(QString())
+                : QStringLiteral("<none>");
+}
+
+// Records of a type on the server, by their CD_id, as the account sees them.
+std::map<QString, Record> serverNotes(CloudContainer &cloud, DatabaseScope scope,
+                                      std::optional<RecordZoneId> zone = std::nullopt)
+{
+    std::map<QString, Record> found;
+    QueryResult page = await(cloud.database(scope).perform(Query(QStringLiteral("CD_Note")), zone));
+    for (;;) {
+        for (const RecordResult &result : page.results) {
+            if (result.record) {
+                found.emplace(result.record->string(QStringLiteral("CD_id")).value_or(QString()),
+                              *result.record);
+            }
+        }
+        if (!page.cursor) {
+            break;
+        }
+        page = await(cloud.database(scope).perform(*page.cursor));
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(Mirroring, CreateEditAndDeleteReachTheOtherDeviceOfTheUser)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    Device phone(ann);
+    Device tablet(ann);
+
+    phone.insert(QStringLiteral("n1"), QStringLiteral("first"));
+    ManagedObjectPtr second = phone.insert(QStringLiteral("n2"), QStringLiteral("second"));
+    second->setValue(QStringLiteral("counter"), 42);
+    second->setValue(QStringLiteral("flag"), true);
+    second->setValue(QStringLiteral("when"),
+                     QDateTime::fromMSecsSinceEpoch(1700000000123, Qt::UTC));
+    second->setValue(QStringLiteral("hash"), QUuid::createUuid());
+    second->setValue(QStringLiteral("blob"), QByteArray("\0\1\2", 3));
+    second->setValue(QStringLiteral("text"), QString::fromUtf16(u"with\u0000nul", 8));
+    phone.context().save();
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(tablet.importNow());
+
+    ASSERT_EQ(tablet.notes().size(), 2u);
+    const ManagedObjectPtr copy = tablet.note(QStringLiteral("n2"));
+    ASSERT_TRUE(copy);
+    for (const QString &key :
+         {QStringLiteral("text"), QStringLiteral("counter"), QStringLiteral("flag"),
+          QStringLiteral("when"), QStringLiteral("hash"), QStringLiteral("blob")}) {
+        EXPECT_EQ(copy->value(key), second->value(key)) << key.toStdString();
+    }
+    // The copy landed under the engine's author, so the store's change feed reports it as
+    // remote, and the engine does not send it back.
+    const auto history = tablet.context().historyTransactions(QDateTime());
+    ASSERT_FALSE(history.empty());
+    EXPECT_EQ(history.back().author, CloudMirroringContainer::engineAuthor());
+
+    copy->setValue(QStringLiteral("text"), QStringLiteral("edited on the tablet"));
+    tablet.context().save();
+    ASSERT_TRUE(tablet.exportNow());
+    ASSERT_TRUE(phone.importNow());
+    EXPECT_EQ(textOf(phone.note(QStringLiteral("n2"))), QStringLiteral("edited on the tablet"));
+
+    phone.context().deleteObject(phone.note(QStringLiteral("n1")));
+    phone.context().save();
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(tablet.importNow());
+    EXPECT_FALSE(tablet.note(QStringLiteral("n1")));
+    EXPECT_TRUE(tablet.note(QStringLiteral("n2")));
+
+    // One record per object on the server, in the mirroring zone.
+    const auto onServer = serverNotes(*phone.cloud, DatabaseScope::privateScope);
+    ASSERT_EQ(onServer.size(), 1u);
+    EXPECT_EQ(onServer.begin()->second.recordId().zoneId, CloudMirroringContainer::mirroringZone());
+    EXPECT_EQ(onServer.begin()->second.string(QStringLiteral("CD_text")),
+              QStringLiteral("edited on the tablet"));
+    // Nothing more goes out when nothing changed.
+    ASSERT_TRUE(tablet.sync());
+    ASSERT_TRUE(phone.sync());
+    EXPECT_EQ(serverNotes(*phone.cloud, DatabaseScope::privateScope).begin()->second.changeTag(),
+              onServer.begin()->second.changeTag());
+}
+
+TEST(Mirroring, ObjectsSavedBeforeTheFirstRunGoOutFromAFullScan)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    QTemporaryDir folder;
+    {
+        auto store = std::make_unique<PersistentContainer>(model(), stores(folder.path()));
+        store->loadStores();
+        for (int i = 0; i < 5; ++i) {
+            ManagedObjectPtr note = store->mainContext().insertObject(QStringLiteral("Note"));
+            note->setValue(QStringLiteral("id"), QStringLiteral("old%1").arg(i));
+            store->mainContext().save();
+        }
+        // A history that no longer reaches back to them.
+        store->purgeHistory(QDateTime::currentDateTimeUtc().addSecs(60));
+    }
+    Device phone(ann, folder.path());
+    ASSERT_TRUE(phone.exportNow());
+    EXPECT_EQ(serverNotes(*phone.cloud, DatabaseScope::privateScope).size(), 5u);
+    Device tablet(ann);
+    ASSERT_TRUE(tablet.importNow());
+    EXPECT_EQ(tablet.notes().size(), 5u);
+}
+
+TEST(Mirroring, TwoDevicesEditingDifferentFieldsKeepBoth)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    Device phone(ann);
+    Device tablet(ann);
+    phone.insert(QStringLiteral("n1"), QStringLiteral("start"));
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(tablet.importNow());
+
+    // Conflict on export: the phone's text and the tablet's counter.
+    phone.note(QStringLiteral("n1"))->setValue(QStringLiteral("text"), QStringLiteral("phone"));
+    phone.context().save();
+    tablet.note(QStringLiteral("n1"))->setValue(QStringLiteral("counter"), 7);
+    tablet.context().save();
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(tablet.exportNow());
+    ASSERT_TRUE(phone.importNow());
+    ASSERT_TRUE(tablet.importNow());
+    for (Device *device : {&phone, &tablet}) {
+        const ManagedObjectPtr note = device->note(QStringLiteral("n1"));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(textOf(note), QStringLiteral("phone"));
+        EXPECT_EQ(note->integer(QStringLiteral("counter")), 7);
+    }
+
+    // Conflict on import: the tablet's change is not exported yet when the phone's comes in.
+    tablet.note(QStringLiteral("n1"))->setValue(QStringLiteral("text"), QStringLiteral("tablet"));
+    tablet.context().save();
+    phone.note(QStringLiteral("n1"))->setValue(QStringLiteral("flag"), true);
+    phone.context().save();
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(tablet.importNow());
+    EXPECT_EQ(textOf(tablet.note(QStringLiteral("n1"))), QStringLiteral("tablet"));
+    EXPECT_EQ(tablet.note(QStringLiteral("n1"))->boolean(QStringLiteral("flag")), true);
+    ASSERT_TRUE(tablet.exportNow());
+    ASSERT_TRUE(phone.importNow());
+    EXPECT_EQ(textOf(phone.note(QStringLiteral("n1"))), QStringLiteral("tablet"));
+    const auto onServer = serverNotes(*phone.cloud, DatabaseScope::privateScope);
+    ASSERT_EQ(onServer.size(), 1u);
+    EXPECT_EQ(onServer.begin()->second.string(QStringLiteral("CD_text")), QStringLiteral("tablet"));
+    EXPECT_EQ(onServer.begin()->second.integer(QStringLiteral("CD_counter")), 7);
+}
+
+TEST(Mirroring, ADeletionWinsOverAnEditElsewhere)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    Device phone(ann);
+    Device tablet(ann);
+    phone.insert(QStringLiteral("n1"), QStringLiteral("start"));
+    phone.insert(QStringLiteral("n2"), QStringLiteral("start"));
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(tablet.importNow());
+
+    // n1: deleted on the tablet first, edited on the phone after; n2: the other way round.
+    tablet.context().deleteObject(tablet.note(QStringLiteral("n1")));
+    tablet.note(QStringLiteral("n2"))->setValue(QStringLiteral("text"), QStringLiteral("edited"));
+    tablet.context().save();
+    phone.note(QStringLiteral("n1"))->setValue(QStringLiteral("text"), QStringLiteral("edited"));
+    phone.context().deleteObject(phone.note(QStringLiteral("n2")));
+    phone.context().save();
+    ASSERT_TRUE(tablet.exportNow());
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(phone.importNow());
+    ASSERT_TRUE(tablet.importNow());
+    EXPECT_TRUE(phone.notes().empty());
+    EXPECT_TRUE(tablet.notes().empty());
+    EXPECT_TRUE(serverNotes(*phone.cloud, DatabaseScope::privateScope).empty());
+}
+
+TEST(Mirroring, ATooLargeRecordIsReportedAndSkippedAndAWronglyTypedFieldIsNotStored)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    Device phone(ann);
+    Device tablet(ann);
+    phone.insert(QStringLiteral("big"),
+                 QString(recordcoding::fieldsSizeLimit + 10, QLatin1Char('x')));
+    phone.insert(QStringLiteral("small"), QStringLiteral("fits"));
+    EXPECT_TRUE(phone.exportNow());
+    const QStringList problems = phone.exportProblems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems.front().contains(QStringLiteral("limit")))
+        << problems.front().toStdString();
+    const auto onServer = serverNotes(*phone.cloud, DatabaseScope::privateScope);
+    ASSERT_EQ(onServer.size(), 1u);
+    EXPECT_EQ(onServer.begin()->first, QStringLiteral("small"));
+
+    // Another client writes a counter as text: the tablet keeps the rest and leaves it out.
+    Record odd(QStringLiteral("CD_Note"),
+               RecordId {QStringLiteral("odd-record"), CloudMirroringContainer::mirroringZone()});
+    odd.setValue(QStringLiteral("CD_id"), QStringLiteral("odd"));
+    odd.setValue(QStringLiteral("CD_text"), QStringLiteral("readable"));
+    odd.setValue(QStringLiteral("CD_counter"), QStringLiteral("not a number"));
+    std::vector<Record> saves {odd};
+    await(phone.cloud->privateCloudDatabase().modifyRecords(saves, {}));
+    ASSERT_TRUE(tablet.importNow());
+    const ManagedObjectPtr note = tablet.note(QStringLiteral("odd"));
+    ASSERT_TRUE(note);
+    EXPECT_EQ(textOf(note), QStringLiteral("readable"));
+    EXPECT_FALSE(note->integer(QStringLiteral("counter")));
+    EXPECT_FALSE(tablet.note(QStringLiteral("big")));
+}
+
+TEST(Mirroring, AnExpiredChangeTokenFetchesTheZoneAgainWithoutDuplicates)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    Device phone(ann);
+    Device tablet(ann);
+    for (int i = 0; i < 4; ++i) {
+        phone.insert(QStringLiteral("n%1").arg(i), QStringLiteral("v"));
+    }
+    ASSERT_TRUE(phone.exportNow());
+    ASSERT_TRUE(tablet.importNow());
+    // Tombstones are kept no time at all: the deletion purges them, the tablet's token expires.
+    server->sql(QStringLiteral("UPDATE cloud.settings SET tombstone_retention = interval '0'"));
+    phone.context().deleteObject(phone.note(QStringLiteral("n0")));
+    phone.context().save();
+    ASSERT_TRUE(phone.exportNow());
+    phone.context().deleteObject(phone.note(QStringLiteral("n1")));
+    phone.note(QStringLiteral("n2"))->setValue(QStringLiteral("text"), QStringLiteral("new"));
+    phone.context().save();
+    ASSERT_TRUE(phone.exportNow());
+    server->sql(
+        QStringLiteral("UPDATE cloud.settings SET tombstone_retention = interval '30 days'"));
+    ASSERT_TRUE(tablet.importNow());
+    const auto notes = tablet.notes();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0]->string(QStringLiteral("id")), QStringLiteral("n2"));
+    EXPECT_EQ(textOf(notes[0]), QStringLiteral("new"));
+    EXPECT_EQ(notes[1]->string(QStringLiteral("id")), QStringLiteral("n3"));
+}
+
+TEST(Mirroring, SharingBetweenTwoUsersFollowsTheServersPermissions)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString bobName = unique("bob");
+    Device ann(server->connectionString(unique("ann")));
+    Device bob(server->connectionString(bobName));
+    ManagedObjectPtr mine = ann.insert(QStringLiteral("s1"), QStringLiteral("shared text"));
+    ann.insert(QStringLiteral("p1"), QStringLiteral("private"));
+    ASSERT_TRUE(ann.exportNow());
+
+    // Not shared yet: everything may be changed, no share is known.
+    EXPECT_TRUE(ann.mirroring->canUpdateRecord(mine->objectId()));
+    EXPECT_TRUE(ann.mirroring->fetchShares(std::vector<ObjectId> {mine->objectId()}).empty());
+
+    const auto first = platform::waitFor(ann.mirroring->share({mine->objectId()}));
+    const auto second = platform::waitFor(ann.mirroring->share({mine->objectId()}));
+    // Every call makes a new share: the record moved on into the second zone.
+    EXPECT_NE(first.share.zoneId(), second.share.zoneId());
+    Share share = second.share;
+    const auto onServer = serverNotes(*ann.cloud, DatabaseScope::privateScope);
+    ASSERT_EQ(onServer.size(), 2u);
+    EXPECT_EQ(onServer.at(QStringLiteral("s1")).recordId().zoneId, share.zoneId());
+    EXPECT_EQ(ann.mirroring->fetchShares(std::vector<ObjectId> {mine->objectId()}).size(), 1u);
+
+    share.record.setValue(Share::titleKey(), QStringLiteral("Team"));
+    const Share saved
+        = platform::waitFor(ann.mirroring->persistUpdatedShare(share, QStringLiteral("cloud")));
+    EXPECT_NE(saved.record.changeTag(), share.record.changeTag());
+    EXPECT_EQ(saved.title(), QStringLiteral("Team"));
+
+    await(ann.cloud->privateCloudDatabase().setParticipant(share.zoneId(), bobName,
+                                                           ShareParticipant::Permission::readOnly));
+    const ShareMetadata invitation
+        = await(bob.cloud->fetchShareMetadata(saved.invitationToken.value_or(QString())));
+    const auto accepted = platform::waitFor(
+        bob.mirroring->acceptShareInvitations({invitation}, QStringLiteral("shared")));
+    ASSERT_EQ(accepted.size(), 1u);
+    const auto received = bob.notes(QStringLiteral("shared"));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(textOf(received.front()), QStringLiteral("shared text"));
+    EXPECT_TRUE(bob.notes(QStringLiteral("cloud")).empty());
+    EXPECT_FALSE(bob.mirroring->canUpdateRecord(received.front()->objectId()));
+    EXPECT_FALSE(bob.mirroring->canDeleteRecord(received.front()->objectId()));
+    const auto bobShares = platform::waitFor(bob.mirroring->fetchShares(QStringLiteral("shared")));
+    ASSERT_EQ(bobShares.size(), 1u);
+    EXPECT_EQ(bobShares.front().title(), QStringLiteral("Team"));
+
+    // A read-only participant's edit is refused, put back and reported, and not tried again.
+    received.front()->setValue(QStringLiteral("text"), QStringLiteral("bob was here"));
+    bob.context().save();
+    EXPECT_TRUE(bob.exportNow());
+    ASSERT_EQ(bob.exportProblems().size(), 1);
+    EXPECT_EQ(textOf(bob.note(QStringLiteral("s1"))), QStringLiteral("shared text"));
+    EXPECT_TRUE(bob.exportNow());
+    EXPECT_EQ(bob.exportProblems().size(), 1);
+
+    // Made read-write, bob's edits reach ann.
+    await(ann.cloud->privateCloudDatabase().setParticipant(
+        share.zoneId(), bobName, ShareParticipant::Permission::readWrite));
+    ASSERT_TRUE(bob.importNow());
+    ManagedObjectPtr bobsCopy = bob.note(QStringLiteral("s1"));
+    ASSERT_TRUE(bobsCopy);
+    EXPECT_TRUE(bob.mirroring->canUpdateRecord(bobsCopy->objectId()));
+    bobsCopy->setValue(QStringLiteral("text"), QStringLiteral("from bob"));
+    bob.context().save();
+    ASSERT_TRUE(bob.exportNow());
+    ASSERT_TRUE(ann.importNow());
+    EXPECT_EQ(textOf(ann.note(QStringLiteral("s1"))), QStringLiteral("from bob"));
+    EXPECT_TRUE(ann.mirroring->canUpdateRecord(ann.note(QStringLiteral("s1"))->objectId()));
+
+    // Bob leaves: his copy goes, ann's stays. Ann then ends the share: the zone goes with it.
+    platform::waitFor(bob.mirroring->purgeObjectsAndRecordsInZone(bobShares.front().zoneId(),
+                                                                  QStringLiteral("shared")));
+    EXPECT_TRUE(bob.notes().empty());
+    ASSERT_TRUE(ann.importNow());
+    EXPECT_TRUE(ann.note(QStringLiteral("s1")));
+    platform::waitFor(
+        ann.mirroring->purgeObjectsAndRecordsInZone(share.zoneId(), QStringLiteral("cloud")));
+    EXPECT_FALSE(ann.note(QStringLiteral("s1")));
+    EXPECT_TRUE(ann.note(QStringLiteral("p1")));
+    EXPECT_EQ(serverNotes(*ann.cloud, DatabaseScope::privateScope).size(), 1u);
+    ASSERT_TRUE(ann.sync());
+    EXPECT_TRUE(ann.note(QStringLiteral("p1")));
+}
