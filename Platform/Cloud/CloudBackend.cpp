@@ -39,6 +39,10 @@ std::unique_ptr<PgConnection> CloudBackend::acquire()
                     .arg(found)
                     .arg(schemaVersion));
         }
+        // The statements of this client are shaped so that one plan serves every value (a zone
+        // is an equality, a cursor an index condition): plan each once per connection rather
+        // than for every page and every save.
+        connection->exec("SET plan_cache_mode = force_generic_plan");
     } catch (const CloudError &error) {
         if (error.code() == CloudError::Code::permissionFailure) {
             CloudError noAccount(CloudError::Code::accountUnavailable,

@@ -26,7 +26,7 @@ public:
     struct Done
     { };
 
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
 
     explicit CloudBackend(QByteArray connectionString);
     ~CloudBackend();

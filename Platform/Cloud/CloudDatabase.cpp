@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 
 namespace platform {
 
@@ -198,7 +199,8 @@ QCoro::Task<CloudDatabase::Modification> CloudDatabase::modifyRecords(std::vecto
     m_container.faults().check(CloudFaults::Call::modifyRecords, m_scope, zones);
 
     Modification answer;
-    nlohmann::json saveList = nlohmann::json::array();
+    // The batch as the server reads it; the fields are put in as encoded, not parsed again.
+    QByteArray saveList("[");
     std::vector<std::size_t> sent; // which saves went to the server
     for (std::size_t i = 0; i < saves.size(); ++i) {
         const Record &record = saves[i];
@@ -211,21 +213,25 @@ QCoro::Task<CloudDatabase::Modification> CloudDatabase::modifyRecords(std::vecto
         }
         nlohmann::json item = idJson(record.recordId());
         item["type"] = record.recordType().toStdString();
-        item["fields"]
-            = nlohmann::json::parse(fields.constData(), fields.constData() + fields.size());
         item["expect"] = record.changeTag() ? nlohmann::json(record.changeTag()->toStdString())
                                             : nlohmann::json();
         item["force"] = policy == SavePolicy::allKeys;
-        saveList.push_back(std::move(item));
+        QByteArray text = dump(item);
+        text.chop(1); // the closing brace
+        if (saveList.size() > 1) {
+            saveList += ',';
+        }
+        saveList += text + ",\"fields\":" + fields + '}';
         sent.push_back(i);
     }
+    saveList += ']';
     nlohmann::json deleteList = nlohmann::json::array();
     for (const RecordId &id : deletes) {
         checkName(id.recordName, "record name");
         checkName(id.zoneId.zoneName, "zone name");
         deleteList.push_back(idJson(id));
     }
-    const Params params {QByteArray::number(int(m_scope)), dump(saveList), dump(deleteList)};
+    const Params params {QByteArray::number(int(m_scope)), saveList, dump(deleteList)};
     std::vector<std::pair<QString, qint64>> tags;
     try {
         const auto pending = server.submit<std::vector<std::pair<QString, qint64>>>(
@@ -335,65 +341,134 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
     if (cursor.query.sortKey && !recordcoding::isValidKey(*cursor.query.sortKey)) {
         throw CloudError(CloudError::Code::invalidArguments, QStringLiteral("invalid sort key"));
     }
+    const std::optional<QByteArray> keys = keysParam(cursor.desiredKeys);
     const int page = m_container.faults().pageMaximum(pageMaximum);
     const int limit = cursor.resultsLimit <= 0 ? page : std::min(cursor.resultsLimit, page);
     const bool resumed = cursor.afterZone != 0;
-    const Params params {
-        QByteArray::number(int(m_scope)),
-        cursor.zone ? std::optional(ownerParam(*cursor.zone)) : std::nullopt,
-        cursor.zone ? std::optional(cursor.zone->zoneName.toUtf8()) : std::nullopt,
-        cursor.query.recordType.toUtf8(),
-        keysParam(cursor.desiredKeys),
-        cursor.query.sortKey ? std::optional(cursor.query.sortKey->toUtf8()) : std::nullopt,
-        cursor.query.ascending ? QByteArray("false") : QByteArray("true"),
-        QByteArray::number(limit + 1),
-        resumed ? std::optional(cursor.afterSortValue) : std::nullopt,
-        resumed ? std::optional(QByteArray::number(cursor.afterZone)) : std::nullopt,
-        resumed ? std::optional(cursor.afterName.toUtf8()) : std::nullopt,
+
+    // A plain statement under the server's row-level security, of fixed parts only: every value,
+    // the keys and the sort key included, is a parameter. Which zones it reads, and whether the
+    // account is served, query_zones says (with the errors of every other call). A page after a
+    // cursor starts behind the cursor's position, an index condition, so it reads only its own
+    // rows. Each desired key is a column of its own (a missing key is null there); many keys come
+    // as the fields filtered.
+    Params params;
+    const auto param = [&params](std::optional<QByteArray> value, const char *cast) {
+        params.push_back(std::move(value));
+        return QByteArray("$") + QByteArray::number(params.size()) + cast;
     };
+    constexpr qsizetype keyColumnsLimit = 50;
+    const bool keyColumns = cursor.desiredKeys && !cursor.desiredKeys->isEmpty()
+        && cursor.desiredKeys->size() <= keyColumnsLimit;
+    const QByteArray zoneList = "cloud.query_zones("
+        + param(QByteArray::number(int(m_scope)), "::smallint") + ", "
+        + param(cursor.zone ? std::optional(ownerParam(*cursor.zone)) : std::nullopt, "::text")
+        + ", "
+        + param(cursor.zone ? std::optional(cursor.zone->zoneName.toUtf8()) : std::nullopt,
+                "::text")
+        + ")";
+    const QByteArray sortValue = cursor.query.sortKey ? "coalesce(r.fields -> "
+            + param(cursor.query.sortKey->toUtf8(), "::text") + ", 'null'::jsonb)"
+                                                      : QByteArray();
+    QByteArray sql = "SELECT r.zone_id, ";
+    sql += cursor.zone ? "NULL::text, NULL::text, " : "zo.owner, zo.name, ";
+    sql += "r.name, r.change_tag, r.modified_at, ";
+    sql += sortValue.isEmpty() ? QByteArray("NULL::jsonb") : sortValue;
+    if (!cursor.desiredKeys) {
+        sql += ", r.fields";
+    } else if (keyColumns) {
+        for (const QString &key : *cursor.desiredKeys) {
+            sql += ", r.fields -> " + param(key.toUtf8(), "::text");
+        }
+    } else if (!cursor.desiredKeys->isEmpty()) {
+        sql += ", coalesce((SELECT jsonb_object_agg(e.k, e.v) FROM jsonb_each(r.fields) e(k, v) "
+               "WHERE e.k = ANY ("
+            + param(keys, "::text[]") + ")), '{}'::jsonb)";
+    }
+    sql += " FROM cloud.records r";
+    if (!cursor.zone) {
+        sql += " JOIN cloud.zones zo ON zo.id = r.zone_id";
+    }
+    // One zone is an equality, so the primary key gives the order of names as they are read.
+    sql += cursor.zone ? " WHERE r.zone_id = (SELECT (" + zoneList + ")[1])"
+                       : " WHERE r.zone_id = ANY ((SELECT " + zoneList + ")::bigint[])";
+    sql += " AND r.type = " + param(cursor.query.recordType.toUtf8(), "::text");
+    const char *direction = cursor.query.ascending ? " ASC" : " DESC";
+    const char *after = cursor.query.ascending ? " > " : " < ";
+    if (resumed) {
+        const QByteArray position = param(QByteArray::number(cursor.afterZone), "::bigint") + ", "
+            + param(cursor.afterName.toUtf8(), "::text");
+        sql += sortValue.isEmpty()
+            ? " AND (r.zone_id, r.name)" + QByteArray(after) + "(" + position + ")"
+            : " AND (" + sortValue + ", r.zone_id, r.name)" + after + "("
+                + param(cursor.afterSortValue, "::jsonb") + ", " + position + ")";
+    }
+    sql += " ORDER BY ";
+    if (!sortValue.isEmpty()) {
+        sql += sortValue + direction + ", ";
+    }
+    sql += "r.zone_id" + QByteArray(direction) + ", r.name" + direction;
+    sql += " LIMIT " + param(QByteArray::number(limit + 1), "::integer");
+
     // The records are decoded on the worker too: a page is up to 400 of them.
     struct Page
     {
         QueryResult answer;
-        std::size_t rows = 0;
         qint64 lastZone = 0;
         QString lastName;
         QByteArray lastSortValue;
     };
     const bool privateScope = m_scope == DatabaseScope::privateScope;
-    const auto pending
-        = server.submit<Page>(Access::read, [params, cursor, limit, privateScope](PgConnection &c) {
-              const PgResult result = c.exec("SELECT zone_id, zone_owner, zone_name, name, fields, "
-                                             "change_tag, modified_ms, sort_value "
-                                             "FROM cloud.query_records($1::smallint, $2, $3, $4, "
-                                             "$5::text[], $6, $7::boolean, $8::integer, "
-                                             "$9::jsonb, $10::bigint, $11)",
-                                             params);
-              Page page;
-              page.rows = std::size_t(result.rows());
-              const int kept = std::min(result.rows(), limit);
-              page.answer.results.reserve(std::size_t(kept));
-              for (int row = 0; row < kept; ++row) {
-                  RecordId id {result.text(row, 3),
-                               cursor.zone
-                                   ? *cursor.zone
-                                   : RecordZoneId {result.text(row, 2),
-                                                   privateScope ? RecordZoneId::defaultOwnerName()
-                                                                : result.text(row, 1)}};
-                  Record record = storedRecord(cursor.query.recordType, id, result.bytes(row, 4),
-                                               result.text(row, 5), result.integer(row, 6));
-                  page.answer.results.push_back(
-                      RecordResult {std::move(id), std::move(record), std::nullopt});
-              }
-              if (kept > 0 && result.rows() > kept) {
-                  page.lastZone = result.integer(kept - 1, 0);
-                  page.lastName = result.text(kept - 1, 3);
-                  page.lastSortValue = result.bytes(kept - 1, 7);
-              }
-              return page;
-          });
-    Page answered = co_await pending;
-    QueryResult answer = std::move(answered.answer);
+    // Handed over by pointer: a future's value is copied on the way, and a page is large.
+    const auto pending = server.submit<std::shared_ptr<Page>>(
+        Access::read, [sql, params, cursor, limit, privateScope, keyColumns](PgConnection &c) {
+            const PgResult result = c.exec(sql.constData(), params, true);
+            constexpr int fieldsColumn = 7;
+            auto answered = std::make_shared<Page>();
+            Page &page = *answered;
+            const int kept = std::min(result.rows(), limit);
+            page.answer.results.reserve(std::size_t(kept));
+            for (int row = 0; row < kept; ++row) {
+                RecordId id {result.text(row, 3),
+                             cursor.zone
+                                 ? *cursor.zone
+                                 : RecordZoneId {result.text(row, 2),
+                                                 privateScope ? RecordZoneId::defaultOwnerName()
+                                                              : result.text(row, 1)}};
+                Record record(cursor.query.recordType, id);
+                if (keyColumns) {
+                    std::map<QString, FieldValue> fields;
+                    for (qsizetype key = 0; key < cursor.desiredKeys->size(); ++key) {
+                        const int column = fieldsColumn + int(key);
+                        if (result.isNull(row, column)) {
+                            continue;
+                        }
+                        if (std::optional<FieldValue> value
+                            = recordcoding::decodeField(result.json(row, column))) {
+                            fields.insert_or_assign(cursor.desiredKeys->at(key), std::move(*value));
+                        }
+                    }
+                    record.setFields(std::move(fields));
+                } else if (cursor.desiredKeys && cursor.desiredKeys->isEmpty()) {
+                    record.setFields({});
+                } else {
+                    record.setFields(recordcoding::decodeFields(result.json(row, fieldsColumn)));
+                }
+                record.setChangeTag(result.text(row, 4));
+                record.setModificationDate(dateOf(result.timestampMs(row, 5)));
+                page.answer.results.push_back(
+                    RecordResult {std::move(id), std::move(record), std::nullopt});
+            }
+            if (kept > 0 && result.rows() > kept) {
+                page.lastZone = result.integer(kept - 1, 0);
+                page.lastName = result.text(kept - 1, 3);
+                page.lastSortValue
+                    = result.isNull(kept - 1, 6) ? QByteArray("null") : result.json(kept - 1, 6);
+            }
+            return answered;
+        });
+    const std::shared_ptr<Page> answered = co_await pending;
+    QueryResult answer = std::move(answered->answer);
     for (RecordResult &result : answer.results) {
         if (const auto fault = m_container.faults().recordFault(result.id.recordName)) {
             result.record.reset();
@@ -402,11 +477,11 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
                                           + result.id.recordName.left(64));
         }
     }
-    if (answered.lastZone != 0) {
+    if (answered->lastZone != 0) {
         QueryCursor next = cursor;
-        next.afterZone = answered.lastZone;
-        next.afterName = answered.lastName;
-        next.afterSortValue = answered.lastSortValue;
+        next.afterZone = answered->lastZone;
+        next.afterName = answered->lastName;
+        next.afterSortValue = answered->lastSortValue;
         answer.cursor = std::move(next);
     }
     co_return answer;

@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <QtEndian>
+
 #include <poll.h>
 
 namespace platform {
@@ -102,12 +104,52 @@ QString PgResult::text(int row, int column) const
 
 qint64 PgResult::integer(int row, int column) const
 {
-    return bytes(row, column).toLongLong();
+    if (PQfformat(m_result, column) == 0) {
+        return bytes(row, column).toLongLong();
+    }
+    const auto *value = reinterpret_cast<const uchar *>(PQgetvalue(m_result, row, column));
+    switch (PQgetlength(m_result, row, column)) {
+    case 2:
+        return qFromBigEndian<qint16>(value);
+    case 4:
+        return qFromBigEndian<qint32>(value);
+    case 8:
+        return qFromBigEndian<qint64>(value);
+    default:
+        throw CloudError(CloudError::Code::internalError,
+                         QStringLiteral("the server answered an integer of an unknown size"));
+    }
 }
 
 bool PgResult::boolean(int row, int column) const
 {
-    return PQgetvalue(m_result, row, column)[0] == 't';
+    const char first = PQgetvalue(m_result, row, column)[0];
+    return PQfformat(m_result, column) == 0 ? first == 't' : first != 0;
+}
+
+QByteArray PgResult::json(int row, int column) const
+{
+    // The binary form of jsonb is a version byte (1) and the text.
+    const char *value = PQgetvalue(m_result, row, column);
+    const int length = PQgetlength(m_result, row, column);
+    if (PQfformat(m_result, column) == 1 && length > 0 && value[0] == 1) {
+        return QByteArray(value + 1, length - 1);
+    }
+    return QByteArray(value, length);
+}
+
+qint64 PgResult::timestampMs(int row, int column) const
+{
+    // Microseconds since 2000-01-01 UTC; rounded to the millisecond, half away from zero, as the
+    // server's own rounding does.
+    constexpr qint64 epochOffsetUs = 946684800000000;
+    const auto *value = reinterpret_cast<const uchar *>(PQgetvalue(m_result, row, column));
+    if (PQfformat(m_result, column) != 1 || PQgetlength(m_result, row, column) != 8) {
+        throw CloudError(CloudError::Code::internalError,
+                         QStringLiteral("the server answered a time in an unknown form"));
+    }
+    const qint64 us = qFromBigEndian<qint64>(value) + epochOffsetUs;
+    return us >= 0 ? (us + 500) / 1000 : -((-us + 500) / 1000);
 }
 
 std::optional<QString> checkConnectionString(const QByteArray &connectionString)
@@ -205,15 +247,34 @@ bool PgConnection::isBroken() const
     return PQstatus(m_conn) != CONNECTION_OK;
 }
 
-PgResult PgConnection::exec(const char *sql, const std::vector<std::optional<QByteArray>> &params)
+PgResult PgConnection::exec(const char *sql, const std::vector<std::optional<QByteArray>> &params,
+                            bool binaryResults)
 {
+    // The statements are fixed texts and the few shapes of a query, so the cache stays small; the
+    // bound only guards against a caller that builds many.
+    constexpr qsizetype cacheLimit = 256;
+    const QByteArray text(sql);
+    QByteArray name = m_prepared.value(text);
+    if (name.isEmpty() && m_prepared.size() < cacheLimit) {
+        name = "q" + QByteArray::number(m_prepared.size() + 1);
+        PgResult prepared(PQprepare(m_conn, name.constData(), sql, 0, nullptr));
+        const ExecStatusType status
+            = prepared.raw() ? PQresultStatus(prepared.raw()) : PGRES_FATAL_ERROR;
+        if (status != PGRES_COMMAND_OK) {
+            throw errorOf(prepared.raw(), m_conn);
+        }
+        m_prepared.insert(text, name);
+    }
     std::vector<const char *> values;
     values.reserve(params.size());
     for (const auto &param : params) {
         values.push_back(param ? param->constData() : nullptr);
     }
-    PgResult result(
-        PQexecParams(m_conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+    const int format = binaryResults ? 1 : 0;
+    PgResult result(name.isEmpty() ? PQexecParams(m_conn, sql, int(values.size()), nullptr,
+                                                  values.data(), nullptr, nullptr, format)
+                                   : PQexecPrepared(m_conn, name.constData(), int(values.size()),
+                                                    values.data(), nullptr, nullptr, format));
     PGresult *raw = result.raw();
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {

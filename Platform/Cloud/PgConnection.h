@@ -3,6 +3,7 @@
 #include "Platform/Cloud/CloudError.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -14,7 +15,8 @@ struct pg_result;
 
 namespace platform {
 
-// One answer of the server: rows of text values.
+// One answer of the server: rows of values, as text or (when asked for) in the server's binary
+// form, which the readers below understand for the types the cloud layer reads.
 class PgResult
 {
 public:
@@ -28,8 +30,13 @@ public:
     bool isNull(int row, int column) const;
     QByteArray bytes(int row, int column) const;
     QString text(int row, int column) const;
+    // smallint, integer, bigint.
     qint64 integer(int row, int column) const;
     bool boolean(int row, int column) const;
+    // The text of a json or jsonb value.
+    QByteArray json(int row, int column) const;
+    // A timestamptz as milliseconds since 1970 (binary answers only).
+    qint64 timestampMs(int row, int column) const;
     pg_result *raw() const { return m_result; }
 
 private:
@@ -52,12 +59,16 @@ public:
     // True after a call lost the connection before an answer came: its outcome is unknown.
     bool isBroken() const;
 
-    PgResult exec(const char *sql, const std::vector<std::optional<QByteArray>> &params = {});
+    // Every statement is prepared once per connection and then only executed: the server parses
+    // and plans it once. binaryResults asks for the binary form of the values.
+    PgResult exec(const char *sql, const std::vector<std::optional<QByteArray>> &params = {},
+                  bool binaryResults = false);
 
     pg_conn *raw() const { return m_conn; }
 
 private:
     pg_conn *m_conn = nullptr;
+    QHash<QByteArray, QByteArray> m_prepared; // statement text -> name
 };
 
 // Refuses a connection string that libpq cannot parse or that carries a password: passwords

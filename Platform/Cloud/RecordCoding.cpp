@@ -88,6 +88,104 @@ QByteArray encodeFields(const std::map<QString, FieldValue> &fields)
     return QByteArray::fromStdString(text);
 }
 
+namespace {
+
+std::optional<FieldValue> decodePair(const nlohmann::json &pair)
+{
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) {
+        return std::nullopt;
+    }
+    const std::string tag = pair[0].get<std::string>();
+    const nlohmann::json &value = pair[1];
+    if (tag == "s" && value.is_string()) {
+        return fromUtf8(value.get<std::string>());
+    }
+    if (tag == "z" && value.is_string()) {
+        return QString::fromUtf8(unbase64(value.get<std::string>()));
+    }
+    if (tag == "i" && value.is_number_integer()) {
+        return qint64(value.get<std::int64_t>());
+    }
+    if (tag == "d" && value.is_number()) {
+        return value.get<double>();
+    }
+    if (tag == "b" && value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (tag == "t" && value.is_number_integer()) {
+        return QDateTime::fromMSecsSinceEpoch(value.get<std::int64_t>(), QTimeZone::utc());
+    }
+    if (tag == "y" && value.is_string()) {
+        return unbase64(value.get<std::string>());
+    }
+    return std::nullopt;
+}
+
+// The pair as the server writes it out, ["t", value], read without building a JSON tree: a query
+// answers thousands. Anything else (an escaped text, other spacing) goes the general way.
+std::optional<std::optional<FieldValue>> decodeServerPair(QByteArrayView json)
+{
+    if (json.size() < 8 || !json.startsWith("[\"") || json[3] != '"' || json[4] != ','
+        || json[5] != ' ' || !json.endsWith(']')) {
+        return std::nullopt;
+    }
+    const char tag = json[2];
+    const QByteArrayView value = json.sliced(6, json.size() - 7);
+    const bool isText
+        = value.size() >= 2 && value.front() == '"' && value.back() == '"' && !value.contains('\\');
+    const QByteArrayView inner = isText ? value.sliced(1, value.size() - 2) : QByteArrayView();
+    bool ok = false;
+    switch (tag) {
+    case 's':
+        if (isText) {
+            return std::optional<FieldValue>(QString::fromUtf8(inner));
+        }
+        break;
+    case 'z':
+        if (isText) {
+            return std::optional<FieldValue>(
+                QString::fromUtf8(QByteArray::fromBase64(inner.toByteArray())));
+        }
+        break;
+    case 'y':
+        if (isText) {
+            return std::optional<FieldValue>(QByteArray::fromBase64(inner.toByteArray()));
+        }
+        break;
+    case 'i':
+    case 't': {
+        const qint64 number = value.toLongLong(&ok);
+        if (!ok) {
+            break;
+        }
+        if (tag == 'i') {
+            return std::optional<FieldValue>(number);
+        }
+        return std::optional<FieldValue>(QDateTime::fromMSecsSinceEpoch(number, QTimeZone::utc()));
+    }
+    case 'd': {
+        const char first = value.empty() ? 0 : value.front();
+        if (first == '-' || (first >= '0' && first <= '9')) {
+            const double real = value.toDouble(&ok);
+            if (ok) {
+                return std::optional<FieldValue>(real);
+            }
+        }
+        break;
+    }
+    case 'b':
+        if (value == "true" || value == "false") {
+            return std::optional<FieldValue>(value == "true");
+        }
+        break;
+    default:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::map<QString, FieldValue> decodeFields(const QByteArray &json)
 {
     std::map<QString, FieldValue> fields;
@@ -98,32 +196,21 @@ std::map<QString, FieldValue> decodeFields(const QByteArray &json)
                          QStringLiteral("unreadable record fields"));
     }
     for (const auto &[key, pair] : object.items()) {
-        if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string()) {
-            continue;
+        if (std::optional<FieldValue> decoded = decodePair(pair)) {
+            fields.emplace(fromUtf8(key), std::move(*decoded));
         }
-        const std::string tag = pair[0].get<std::string>();
-        const nlohmann::json &value = pair[1];
-        FieldValue decoded;
-        if (tag == "s" && value.is_string()) {
-            decoded = fromUtf8(value.get<std::string>());
-        } else if (tag == "z" && value.is_string()) {
-            decoded = QString::fromUtf8(unbase64(value.get<std::string>()));
-        } else if (tag == "i" && value.is_number_integer()) {
-            decoded = qint64(value.get<std::int64_t>());
-        } else if (tag == "d" && value.is_number()) {
-            decoded = value.get<double>();
-        } else if (tag == "b" && value.is_boolean()) {
-            decoded = value.get<bool>();
-        } else if (tag == "t" && value.is_number_integer()) {
-            decoded = QDateTime::fromMSecsSinceEpoch(value.get<std::int64_t>(), QTimeZone::utc());
-        } else if (tag == "y" && value.is_string()) {
-            decoded = unbase64(value.get<std::string>());
-        } else {
-            continue;
-        }
-        fields.emplace(fromUtf8(key), std::move(decoded));
     }
     return fields;
+}
+
+std::optional<FieldValue> decodeField(QByteArrayView json)
+{
+    if (std::optional<std::optional<FieldValue>> quick = decodeServerPair(json)) {
+        return std::move(*quick);
+    }
+    const nlohmann::json pair
+        = nlohmann::json::parse(json.data(), json.data() + json.size(), nullptr, false);
+    return decodePair(pair);
 }
 
 } // namespace platform::recordcoding

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <map>
+#include <optional>
 
 namespace platform {
 
@@ -18,6 +19,8 @@ inline constexpr int fieldsSizeLimit = 1048576;
 // Throws CloudError invalidArguments (a bad key, a double that is not finite) or limitExceeded.
 QByteArray encodeFields(const std::map<QString, FieldValue> &fields);
 std::map<QString, FieldValue> decodeFields(const QByteArray &json);
+// One field as the server answers it alone (its [tag, value] pair); none when it is not one.
+std::optional<FieldValue> decodeField(QByteArrayView json);
 // A field key: a letter or "_", then letters, digits or "_", at most 255 characters.
 bool isValidKey(const QString &key);
 
