@@ -51,6 +51,8 @@ Pair pairFor(Colors::Name name)
         return {QColor(175, 82, 222), QColor(191, 90, 242)};
     case Colors::SystemGray:
         return {QColor(142, 142, 147), QColor(142, 142, 147)};
+    case Colors::SystemPink:
+        return {QColor(255, 45, 85), QColor(255, 55, 95)};
     }
     return {QColor(0, 0, 0), QColor(255, 255, 255)};
 }
@@ -90,6 +92,7 @@ std::optional<Colors::Name> Colors::fromString(const QString &name)
         {QStringLiteral("systemRed"), SystemRed},
         {QStringLiteral("systemPurple"), SystemPurple},
         {QStringLiteral("systemGray"), SystemGray},
+        {QStringLiteral("systemPink"), SystemPink},
     };
     const auto it = names.constFind(name);
     if (it == names.constEnd()) {

@@ -28,6 +28,7 @@ public:
         SystemRed,
         SystemPurple,
         SystemGray,
+        SystemPink,
     };
 
     static QColor named(Name name);

@@ -2,6 +2,7 @@
 
 #include "Platform/UI/AboutSymbols.h"
 #include "Platform/UI/CloudSymbols.h"
+#include "Platform/UI/CollaborationSymbols.h"
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/ContentSymbols.h"
 #include "Platform/UI/SettingSymbols.h"
@@ -97,6 +98,9 @@ Drawing drawingFor(const QString &name)
     }
     if (Drawing about = aboutSymbol(name)) {
         return about;
+    }
+    if (Drawing collaboration = collaborationSymbol(name)) {
+        return collaboration;
     }
     if (name == QLatin1String("xmark")) {
         return [](QPainterPath &p) {

@@ -1,6 +1,6 @@
 #include "Quillary/Settings/AIConfigurationViews.h"
 
-#include "Quillary/Settings/AboutsCellView.h"
+#include "Quillary/Foundation/AboutsCellView.h"
 #include "Quillary/Settings/SettingsForm.h"
 #include "Quillary/Settings/SettingsTab.h"
 

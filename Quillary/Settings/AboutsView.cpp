@@ -1,9 +1,9 @@
 #include "Quillary/Settings/AboutsView.h"
 
+#include "Quillary/Foundation/AboutsCellView.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Foundation/DebugLogsView.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
-#include "Quillary/Settings/AboutsCellView.h"
 #include "Quillary/Settings/AboutsCoordinator.h"
 #include "Quillary/Settings/ComposeMail.h"
 #include "Quillary/Settings/SettingsForm.h"

@@ -1,6 +1,6 @@
 #include "Quillary/Settings/EditorConfigurationView.h"
 
-#include "Quillary/Settings/AboutsCellView.h"
+#include "Quillary/Foundation/AboutsCellView.h"
 #include "Quillary/Settings/SettingsForm.h"
 
 #include "Quillary/Foundation/LocalizedStrings.h"

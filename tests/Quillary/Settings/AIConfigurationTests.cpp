@@ -3,9 +3,9 @@
 #include "Quillary/AI/AISettings.h"
 #include "Quillary/AI/AISettingsKeys.h"
 #include "Quillary/AI/KeychainService.h"
+#include "Quillary/Foundation/AboutsCellView.h"
 #include "Quillary/Foundation/StringsBundle.h"
 #include "Quillary/Settings/AIConfigurationViews.h"
-#include "Quillary/Settings/AboutsCellView.h"
 #include "tests/Platform/Text/ScopedDefaultLocale.h"
 #include "tests/Quillary/EditorViews/ConfigurationFormTestSupport.h"
 

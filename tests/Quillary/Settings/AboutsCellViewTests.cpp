@@ -1,5 +1,5 @@
-#include "Quillary/Settings/AboutsCellView.h"
-#include "Quillary/Settings/ColorfulIconLabelStyle.h"
+#include "Quillary/Foundation/AboutsCellView.h"
+#include "Quillary/Foundation/ColorfulIconLabelStyle.h"
 
 #include "tests/Platform/UI/Flush.h"
 

@@ -1,7 +1,7 @@
 #include "tests/Quillary/EditorViews/ConfigurationFormTestSupport.h"
 #include "tests/Quillary/Settings/SettingsTestSupport.h"
 
-#include "Quillary/Settings/AboutsCellView.h"
+#include "Quillary/Foundation/AboutsCellView.h"
 #include "Quillary/Settings/EditorConfigurationView.h"
 #include "Quillary/Settings/FontSizePrompt.h"
 #include "Quillary/Settings/SettingsTab.h"

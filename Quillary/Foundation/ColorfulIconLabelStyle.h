@@ -7,8 +7,8 @@
 
 namespace quillary {
 
-// The icon of a settings row: the symbol drawn in white on a square of `color` with rounded
-// corners (7 × size radius, 28 × size across).
+// The icon of a settings row or a menu entry: the symbol drawn in white on a square of `color` with
+// rounded corners (7 × size radius, 28 × size across).
 class ColorfulIconLabelStyle
 {
 public:

@@ -1,4 +1,4 @@
-#include "Quillary/Settings/ColorfulIconLabelStyle.h"
+#include "Quillary/Foundation/ColorfulIconLabelStyle.h"
 
 #include "Platform/UI/Icons.h"
 

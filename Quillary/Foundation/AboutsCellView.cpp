@@ -1,6 +1,6 @@
-#include "Quillary/Settings/AboutsCellView.h"
+#include "Quillary/Foundation/AboutsCellView.h"
 
-#include "Quillary/Settings/ColorfulIconLabelStyle.h"
+#include "Quillary/Foundation/ColorfulIconLabelStyle.h"
 
 #include "Platform/UI/Colors.h"
 
