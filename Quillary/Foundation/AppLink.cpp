@@ -52,6 +52,11 @@ QString collection(const QString &name)
     return link(QStringLiteral("collection"), QStringLiteral("id"), name);
 }
 
+QString shareInvitation(const QString &token)
+{
+    return link(QStringLiteral("share-invitation"), QStringLiteral("token"), token);
+}
+
 std::optional<QString> Parsed::firstValue(const QString &name) const
 {
     for (const auto &[key, value] : items) {

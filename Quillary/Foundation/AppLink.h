@@ -25,6 +25,8 @@ QString newSnippet(bool fromClipboard);
 QString collection(const QString &name);
 // A public link: the object's id and the code that is part of its key.
 QString sharedSnippet(const QString &id, const QString &code);
+// The invitation link of a share, "quillary://share-invitation?token=…".
+QString shareInvitation(const QString &token);
 
 // A received link, split as written: QUrl lower-cases scheme and host, which must match exactly.
 struct Parsed

@@ -1,0 +1,60 @@
+#include "Quillary/Collaboration/CollaborationForm.h"
+
+#include "Quillary/Foundation/AboutsCellView.h"
+#include "Quillary/Foundation/ColorAsset.h"
+
+#include "Platform/UI/Appearance.h"
+#include "Platform/UI/Colors.h"
+#include "Platform/UI/FormSection.h"
+#include "Platform/UI/FormView.h"
+
+#include <QVBoxLayout>
+
+namespace quillary {
+
+platform::FormView *makeCollaborationForm(const std::vector<CollaborationFormSection> &sections)
+{
+    auto *form = new platform::FormView;
+    for (const CollaborationFormSection &section : sections) {
+        auto *block = new platform::FormSection(section.header);
+        for (const CollaborationFormEntry &entry : section.entries) {
+            auto *row = new AboutsCellView(entry.color, entry.image, entry.title, QString(),
+                                           std::nullopt, Qt::AlignVCenter, entry.action);
+            row->setObjectName(entry.objectName);
+            row->setEnabled(entry.enabled);
+            block->addRow(row);
+        }
+        form->addSection(block);
+    }
+    applyCollaborationBackground(form);
+    return form;
+}
+
+void applyCollaborationBackground(platform::FormView *form)
+{
+    static const ColorAsset cellBackground(QStringLiteral("CellBackground"));
+    const QColor background = platform::Appearance::shared().isDark()
+        ? platform::Colors::named(platform::Colors::GroupedBackground)
+        : cellBackground.color(ColorAsset::Scheme::light);
+    form->widget()->setStyleSheet(
+        QStringLiteral("#formContent { background: %1; }").arg(platform::Colors::css(background)));
+}
+
+void replaceCollaborationForm(QWidget *screen, platform::FormView *form)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(screen->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    layout->addWidget(form);
+}
+
+} // namespace quillary
