@@ -390,6 +390,10 @@ void CloudSharingDialog::rebuild()
     auto *people = new platform::FormSection(texts::participants());
     people->setObjectName(QStringLiteral("sharingParticipants"));
     for (const platform::ShareParticipant &participant : m_share.participants) {
+        if (participant.acceptance == platform::ShareParticipant::Acceptance::removed) {
+            // Removed people no longer take part; the server keeps them only for its records.
+            continue;
+        }
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("participant:") + participant.userName);
         auto *layout = new QHBoxLayout(row);

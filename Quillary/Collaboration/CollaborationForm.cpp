@@ -49,12 +49,17 @@ void replaceCollaborationForm(QWidget *screen, platform::FormView *form)
     }
     while (QLayoutItem *item = layout->takeAt(0)) {
         if (QWidget *old = item->widget()) {
+            // Out of the screen at once, so no search of its children finds the old rows; deleted
+            // later, as a tap on one of them may be what rebuilt the screen.
             old->hide();
+            old->setParent(nullptr);
             old->deleteLater();
         }
         delete item;
     }
     layout->addWidget(form);
+    // A widget added to a screen already shown stays hidden until told otherwise.
+    form->show();
 }
 
 } // namespace quillary

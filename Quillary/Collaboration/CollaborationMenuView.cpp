@@ -7,8 +7,6 @@
 
 #include "Platform/UI/Appearance.h"
 #include "Platform/UI/Colors.h"
-#include "Platform/UI/FormSection.h"
-#include "Platform/UI/FormView.h"
 
 #include <QPointer>
 
@@ -21,25 +19,18 @@ QColor color(platform::Colors::Name name)
     return platform::Colors::named(name);
 }
 
-QStringList namesIn(const QWidget *screen, const char *property)
+// The object names of the entries and the headers of the sections, top to bottom.
+void describe(const std::vector<CollaborationFormSection> &sections, QStringList &entries,
+              QStringList &headers)
 {
-    QStringList names;
-    const auto *form = screen->findChild<platform::FormView *>();
-    if (!form) {
-        return names;
-    }
-    for (const auto *section : form->findChildren<platform::FormSection *>()) {
-        if (QByteArray(property) == "header") {
-            names.append(section->header());
-            continue;
-        }
-        for (const QWidget *row : section->findChildren<QWidget *>()) {
-            if (row->objectName().startsWith(QLatin1String("collaboration"))) {
-                names.append(row->objectName());
-            }
+    entries.clear();
+    headers.clear();
+    for (const CollaborationFormSection &section : sections) {
+        headers.append(section.header);
+        for (const CollaborationFormEntry &entry : section.entries) {
+            entries.append(entry.objectName);
         }
     }
-    return names;
 }
 
 } // namespace
@@ -141,17 +132,8 @@ void CollaborationMenuView::rebuild()
                    }
                }}}});
     }
+    describe(sections, m_entryNames, m_headers);
     replaceCollaborationForm(this, makeCollaborationForm(sections));
-}
-
-QStringList CollaborationMenuView::entryNames() const
-{
-    return namesIn(this, "entry");
-}
-
-QStringList CollaborationMenuView::headers() const
-{
-    return namesIn(this, "header");
 }
 
 CollaborationCollectionMenuView::CollaborationCollectionMenuView(
@@ -233,17 +215,8 @@ void CollaborationCollectionMenuView::rebuild()
                             color(platform::Colors::SystemGray),
                             {}}};
     }
+    describe({section}, m_entryNames, m_headers);
     replaceCollaborationForm(this, makeCollaborationForm({section}));
-}
-
-QStringList CollaborationCollectionMenuView::entryNames() const
-{
-    return namesIn(this, "entry");
-}
-
-QStringList CollaborationCollectionMenuView::headers() const
-{
-    return namesIn(this, "header");
 }
 
 } // namespace quillary

@@ -5,6 +5,8 @@
 #include "Platform/Combine/Cancellable.h"
 #include "Platform/UI/ViewController.h"
 
+#include <QStringList>
+
 #include <qcoro/qcorotask.h>
 
 #include <functional>
@@ -34,9 +36,9 @@ public:
     ~CollaborationMenuView() override;
 
     // The object names of the entries shown now, top to bottom.
-    QStringList entryNames() const;
+    const QStringList &entryNames() const { return m_entryNames; }
     // The section headers shown now.
-    QStringList headers() const;
+    const QStringList &headers() const { return m_headers; }
 
 protected:
     void viewDidLoad() override;
@@ -49,6 +51,8 @@ private:
     CollaborationActionHandler m_onActionSelected;
     std::function<void()> m_onSelectShare;
     std::vector<platform::Cancellable> m_subscriptions;
+    QStringList m_entryNames;
+    QStringList m_headers;
 };
 
 // The collaboration menu of a collection: share the whole collection or add it to a share while
@@ -66,8 +70,8 @@ public:
                                     QWidget *parent = nullptr);
     ~CollaborationCollectionMenuView() override;
 
-    QStringList entryNames() const;
-    QStringList headers() const;
+    const QStringList &entryNames() const { return m_entryNames; }
+    const QStringList &headers() const { return m_headers; }
     // The collection's snippets that are in no share.
     std::vector<SnippetEntity> unsharedSnippets() const;
 
@@ -83,6 +87,8 @@ private:
     CollaborationActionHandler m_onActionSelected;
     std::function<void(std::vector<SnippetEntity>)> m_onSelectShare;
     std::vector<platform::Cancellable> m_subscriptions;
+    QStringList m_entryNames;
+    QStringList m_headers;
 };
 
 } // namespace quillary

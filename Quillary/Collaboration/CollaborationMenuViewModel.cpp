@@ -555,6 +555,9 @@ CollaborationMenuViewModel::persistShare(std::weak_ptr<CollaborationMenuViewMode
     if (!strong) {
         throw std::runtime_error("The collaboration model is gone");
     }
+    if (strong->m_services.persistShare) {
+        co_return co_await strong->m_services.persistShare(share);
+    }
     // Only the owner changes a share, and the owner's shares are in the private cloud store.
     const auto &store = strong->m_services.coreDatabase.cloudStore();
     if (!store) {

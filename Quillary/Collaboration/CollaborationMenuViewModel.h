@@ -68,6 +68,9 @@ public:
         // Where alerts, prompts and the sharing dialog go: the key window's root controller when
         // none is given.
         std::function<platform::ViewController *()> presentationHost = {};
+        // Saves a share the sharing dialog changed and answers it as stored; the mirroring's
+        // persist in the private cloud store when none is given.
+        std::function<QCoro::Task<platform::Share>(platform::Share)> persistShare = {};
         // Waits before the owner's stopped share is deleted; a timer on the main loop when none.
         std::function<QCoro::Task<void>(int milliseconds)> sleep = {};
     };

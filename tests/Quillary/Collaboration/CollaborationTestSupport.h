@@ -12,6 +12,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
+#include "Platform/UI/Completion.h"
 #include "tests/support/TempContainer.h"
 
 #include <QStringList>
@@ -51,9 +52,15 @@ public:
     std::vector<QString> progressTitles;
     int unreachableAlerts = 0;
 
+    // Called as each alert or prompt is shown, before it is answered.
+    std::function<void()> onShow;
+
     QCoro::Task<QString> showAlert(platform::ViewController *presenter, QString message,
                                    QString informativeText, QStringList buttons) override
     {
+        if (onShow) {
+            onShow();
+        }
         alerts.push_back({message, informativeText, buttons, {}, false, presenter});
         if (alertAnswers.empty()) {
             co_return buttons.value(0);
@@ -67,6 +74,9 @@ public:
                                          QString cancelValue, std::optional<KeyboardType>,
                                          AutocapitalizationType capitalization) override
     {
+        if (onShow) {
+            onShow();
+        }
         prompts.push_back({message, {}, {actionButton}, initialValue, false, presenter});
         lastCapitalization = capitalization;
         lastCancelValue = cancelValue;
@@ -400,12 +410,21 @@ protected:
         container = std::make_unique<FakeContainer>(*database);
         model = std::make_shared<quillary::CollaborationMenuViewModel>(
             quillary::CollaborationMenuViewModel::Services {
-                *shareService, *container, *database, settings, alerts,
+                *shareService,
+                *container,
+                *database,
+                settings,
+                alerts,
                 [this]() -> QCoro::Task<bool> {
                     ++reachabilityChecks;
+                    if (reachabilityGate) {
+                        const platform::Completion<bool> gate = *reachabilityGate;
+                        co_return co_await gate;
+                    }
                     co_return reachable;
                 },
                 [this] { return host; },
+                {},
                 [this](int milliseconds) -> QCoro::Task<void> {
                     sleeps.push_back(milliseconds);
                     co_return;
@@ -445,6 +464,8 @@ protected:
     std::shared_ptr<quillary::CollaborationMenuViewModel> model;
     bool reachable = true;
     int reachabilityChecks = 0;
+    // While set, the reachability check waits until the test completes it.
+    std::optional<platform::Completion<bool>> reachabilityGate;
     int fullReloads = 0;
     std::vector<int> sleeps;
     platform::ViewController *host = nullptr;
