@@ -2,7 +2,8 @@
 // - a record save round trip (our batch call with its change-tag check, zone counter and
 //   notification) against a prepared upsert of the same fields into a plain table;
 // - a 10,000-record query with two desired keys through every cursor page, decoded into records,
-//   against one SELECT of the same two fields of the same rows.
+//   against one SELECT of the same rows with what a record of the answer holds (name, change tag,
+//   modification time, the two fields).
 // The server is a throwaway cluster of the tests' fixture.
 #include "RatioReporter.h"
 
@@ -103,9 +104,11 @@ bool prepare()
               "INSERT INTO public.bench_raw (name, fields, tag) VALUES ($1, $2::jsonb, "
               "md5(random()::text)) ON CONFLICT (name) DO UPDATE SET fields = excluded.fields, "
               "tag = excluded.tag RETURNING tag"},
+          // What a record of the answer holds: its name, change tag and modification time and
+          // the two fields.
           std::pair {"select",
-                     "SELECT name, fields -> 'a', fields -> 'b', change_tag FROM cloud.records "
-                     "WHERE zone_id = $1::bigint AND type = 'Item' ORDER BY name"}}) {
+                     "SELECT name, fields -> 'a', fields -> 'b', change_tag, modified_at FROM "
+                     "cloud.records WHERE zone_id = $1::bigint AND type = 'Item' ORDER BY name"}}) {
         PGresult *prepared = PQprepare(s.raw, name, sql, 0, nullptr);
         check(prepared);
         PQclear(prepared);
@@ -172,7 +175,7 @@ void BM_RawLibpqSelect10000TwoKeys(benchmark::State &state)
         check(result);
         std::size_t bytes = 0;
         for (int row = 0; row < PQntuples(result); ++row) {
-            for (int column = 0; column < 4; ++column) {
+            for (int column = 0; column < 5; ++column) {
                 bytes += std::size_t(PQgetlength(result, row, column));
             }
         }

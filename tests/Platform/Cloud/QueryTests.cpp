@@ -52,6 +52,17 @@ TEST(CloudQueries, OnlyTheDesiredKeysComeBack)
     const QueryResult none
         = await(db.perform(Query {QStringLiteral("Item")}, zone, QStringList {}));
     EXPECT_TRUE(none.results.at(0).record->fields().empty());
+    // Many keys, most of them missing: only those there come back.
+    QStringList many {QStringLiteral("label"), QStringLiteral("extra")};
+    for (int i = 0; i < 60; ++i) {
+        many << QStringLiteral("absent%1").arg(i);
+    }
+    const QueryResult wide = await(db.perform(Query {QStringLiteral("Item")}, zone, many));
+    ASSERT_EQ(wide.results.size(), 3u);
+    const Record &first = *wide.results.at(0).record;
+    EXPECT_EQ(first.fields().size(), 2u);
+    EXPECT_EQ(first.string(QStringLiteral("label")), QStringLiteral("label 0"));
+    EXPECT_EQ(first.bytes(QStringLiteral("extra")), QByteArray(100, 'x'));
     EXPECT_FALSE(result.cursor);
 }
 

@@ -65,13 +65,29 @@ TEST(CloudRecords, EveryKindOfFieldComesBackExactly)
     for (const auto &[key, value] : fields) {
         record.setValue(key, value);
     }
-    await(owner.db().modifyRecords({record}, {}));
+    const Record saved = await(owner.db().modifyRecords({record}, {})).saved.at(0);
     const Record back = fetchOne(owner.db(), record.recordId());
     EXPECT_EQ(back.recordType(), QStringLiteral("CD_DbSnippet"));
     ASSERT_EQ(back.fields().size(), fields.size());
     for (const auto &[key, value] : fields) {
         ASSERT_NE(back.value(key), nullptr) << key.toStdString();
         EXPECT_EQ(*back.value(key), value) << key.toStdString();
+    }
+    // A query reads desired keys one by one, and the whole fields otherwise: each way, the same.
+    QStringList keys;
+    for (const auto &[key, value] : fields) {
+        keys << key;
+    }
+    for (const std::optional<QStringList> &desired :
+         {std::optional(keys), std::optional<QStringList>()}) {
+        const QueryResult found = await(
+            owner.db().perform(Query {QStringLiteral("CD_DbSnippet")}, owner.zone, desired));
+        ASSERT_EQ(found.results.size(), 1u);
+        ASSERT_TRUE(found.results[0].record);
+        const Record &queried = *found.results[0].record;
+        EXPECT_EQ(queried.fields(), back.fields()) << (desired ? "keys" : "all fields");
+        EXPECT_EQ(queried.changeTag(), saved.changeTag());
+        EXPECT_EQ(queried.modificationDate(), saved.modificationDate());
     }
     // A date keeps its milliseconds and nothing finer.
     Record fine = note(owner.zone, QStringLiteral("fine"));

@@ -83,3 +83,47 @@ TEST(CloudServerChecks, WhatTheClientWroteReadsBackUnchangedInPsql)
     })");
     EXPECT_EQ(fields, expected) << fields.dump();
 }
+
+// Records and zones are read with plain statements under row-level security: an account sees its
+// own and nothing of anyone else's, writes nothing that way, and is served only while available.
+TEST(CloudServerChecks, PlainReadsSeeOnlyTheAccountsOwnZones)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString ann = unique("ann");
+    const QString bob = unique("bob");
+    auto annContainer = containerFor(*server, ann);
+    auto bobContainer = containerFor(*server, bob);
+    await(annContainer->privateCloudDatabase().saveZones({QStringLiteral("z")}));
+    await(bobContainer->privateCloudDatabase().saveZones({QStringLiteral("z")}));
+    await(annContainer->privateCloudDatabase().modifyRecords(
+        {note(RecordZoneId {QStringLiteral("z")}, QStringLiteral("a1")),
+         note(RecordZoneId {QStringLiteral("z")}, QStringLiteral("a2"))},
+        {}));
+    await(bobContainer->privateCloudDatabase().modifyRecords(
+        {note(RecordZoneId {QStringLiteral("z")}, QStringLiteral("b1"))}, {}));
+    const QStringList arguments {QStringLiteral("-At"), QStringLiteral("-v"),
+                                 QStringLiteral("ON_ERROR_STOP=1")};
+    const auto run = [&](const QString &user, const QString &statement) {
+        return server->psql(user, arguments, statement + QLatin1Char('\n'));
+    };
+
+    auto [code, output] = run(bob,
+                              QStringLiteral("SELECT string_agg(name, ',' ORDER BY name) FROM "
+                                             "cloud.records; SELECT count(*) FROM cloud.zones;"));
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_EQ(output.trimmed().toStdString(), "b1\n1");
+    for (const QString &refused : {QStringLiteral("SELECT modified_by FROM cloud.records"),
+                                   QStringLiteral("UPDATE cloud.records SET type = 'x'"),
+                                   QStringLiteral("DELETE FROM cloud.records"),
+                                   QStringLiteral("SELECT counter FROM cloud.zones"),
+                                   QStringLiteral("SELECT * FROM cloud.participants")}) {
+        std::tie(code, output) = run(bob, refused);
+        EXPECT_NE(code, 0) << refused.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("permission denied"))) << output.toStdString();
+    }
+    server->setStatus(bob, 2);
+    std::tie(code, output) = run(bob, QStringLiteral("SELECT count(*) FROM cloud.records"));
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(output.contains(QLatin1String("not available"))) << output.toStdString();
+    server->setStatus(bob, 1);
+}
