@@ -282,6 +282,9 @@ TEST(ShareService, LinksAndPayloadsThatDoNotOpenSayWhy)
          true},
         {"not compressed", id, code, seal(dump, code, false), decodeFailure, true},
         {"not a dump", id, code, seal("{\"snippets\": 3}", code), QString(), true},
+        // Never filled in from a snippet of this library that happens to have the sender's id.
+        {"a snippet without its template", id, code,
+         seal(QByteArray(dump).replace("\"template\"", "\"templateGone\""), code), QString(), true},
         {"no snippets", id, code,
          seal("{\"timestamp\": 0, \"version\": 8, \"snippets\": [], \"settings\": []}", code),
          strings::shareService::errors::couldNotDecodeSnippet(), true},
