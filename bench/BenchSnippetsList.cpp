@@ -7,8 +7,10 @@
 //   - the library search of the collections screen (scope any: name, keyword, format, description
 //     and content) as the same query is typed and erased, each keystroke's matching against its
 //     baseline, one folded contains pass over the names alone (every name folded and searched
-//     per keystroke); a full pass of the search with nothing to narrow from and the first build
-//     of its folded fields are measured apart.
+//     per keystroke); a full pass of the search with nothing to narrow from (the first
+//     keystroke) and the first build of its folded fields are measured apart, the build on one
+//     thread and as the screen runs it, in the background, with the main thread's share of it,
+//     and again after one snippet changed.
 // The list keeps its own copy of the library (made once per store change, measured apart) and
 // narrows it by position, so a filter change copies no snippet. Both at 10,000 and 100,000
 // snippets. Goals: a step within 2 ms at 10,000 and one frame (16 ms)
@@ -27,6 +29,8 @@
 #include "Quillary/Store/SnippetsRepository.h"
 
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Dispatch/DispatchQueue.h"
+#include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/Persistence/Predicate.h"
 #include "Platform/UI/NavigationController.h"
@@ -38,10 +42,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace quillary;
 
@@ -322,6 +328,112 @@ void searchIndexBuild(benchmark::State &state)
     }
 }
 
+// The main thread's share of a background folding, by benchmark: what it spends asking and
+// taking the result in, and the longest single step of that.
+struct MainThreadShare
+{
+    double totalMs = 0;
+    double longestMs = 0;
+};
+std::map<std::string, MainThreadShare> &mainThreadShares()
+{
+    static std::map<std::string, MainThreadShare> shares;
+    return shares;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Asks the index to follow the library in the background on the global queue and plays the
+// main thread, running the main queue's work as it comes, until the index is ready. Returns the
+// wall time; adds the main thread's own time to the share.
+double foldInBackground(SnippetSearchIndex &index, const SnippetSearchIndex::Library &library,
+                        MainThreadShare &share)
+{
+    platform::ManualQueue main;
+    bool ready = false;
+    const Clock::time_point start = Clock::now();
+    index.updateInBackground(library, platform::DispatchQueue::global(), main,
+                             [&ready] { ready = true; });
+    double longest = millisecondsSince(start);
+    double own = longest;
+    while (!ready) {
+        if (main.pendingCount() == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        const Clock::time_point step = Clock::now();
+        main.runPending();
+        const double spent = millisecondsSince(step);
+        own += spent;
+        longest = std::max(longest, spent);
+    }
+    const double wall = millisecondsSince(start);
+    share.totalMs += own;
+    share.longestMs = std::max(share.longestMs, longest);
+    return wall;
+}
+
+// The folding the collections screen starts when it loads: every field of every snippet, in
+// pieces on the worker pool, the result taken in on the main thread. Timed from the request to
+// the index being ready; the main thread's own share is printed after the table.
+void searchFoldInBackground(benchmark::State &state, const std::string &name)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    const auto snapshot = snapshotOf(library);
+    MainThreadShare share;
+    for (auto _ : state) {
+        SnippetSearchIndex index;
+        state.SetIterationTime(foldInBackground(index, snapshot, share) / 1000.0);
+        benchmark::DoNotOptimize(index.foldCount());
+    }
+    share.totalMs /= static_cast<double>(state.iterations());
+    mainThreadShares()[name] = share;
+}
+
+// A store change under a folded library: one snippet edited, every other reused.
+void searchRefoldAfterChange(benchmark::State &state, const std::string &name)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    const auto snapshot = snapshotOf(library);
+    SnippetSearchIndex index;
+    index.update(snapshot);
+    MainThreadShare share;
+    qint64 version = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto changed = std::make_shared<std::vector<SnippetEntity>>(*snapshot);
+        SnippetEntity &edited = (*changed)[changed->size() / 2];
+        edited.version = ++version;
+        edited.name += QStringLiteral(" edited");
+        state.ResumeTiming();
+        state.SetIterationTime(foldInBackground(index, changed, share) / 1000.0);
+    }
+    share.totalMs /= static_cast<double>(state.iterations());
+    mainThreadShares()[name] = share;
+}
+
+void BM_SearchFoldInBackground10k(benchmark::State &state)
+{
+    searchFoldInBackground(state, "BM_SearchFoldInBackground10k");
+}
+void BM_SearchFoldInBackground100k(benchmark::State &state)
+{
+    searchFoldInBackground(state, "BM_SearchFoldInBackground100k");
+}
+void BM_SearchRefoldAfterChange10k(benchmark::State &state)
+{
+    searchRefoldAfterChange(state, "BM_SearchRefoldAfterChange10k");
+}
+void BM_SearchRefoldAfterChange100k(benchmark::State &state)
+{
+    searchRefoldAfterChange(state, "BM_SearchRefoldAfterChange100k");
+}
+
 void BM_SearchTyping10k(benchmark::State &state)
 {
     searchTyping(state);
@@ -396,6 +508,16 @@ BENCHMARK(BM_SearchTyping10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_SearchFullPass10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FoldedNames10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SearchIndexBuild10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchFoldInBackground10k)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1.0);
+BENCHMARK(BM_SearchRefoldAfterChange10k)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1.0);
 BENCHMARK(BM_ListTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ListFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -404,6 +526,16 @@ BENCHMARK(BM_SearchTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinT
 BENCHMARK(BM_SearchFullPass100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FoldedNames100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SearchIndexBuild100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SearchFoldInBackground100k)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1.0);
+BENCHMARK(BM_SearchRefoldAfterChange100k)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(1.0);
 
 } // namespace
 
@@ -456,10 +588,23 @@ int main(int argc, char **argv)
         const std::string fullName = "BM_SearchFullPass" + suffix;
         const std::string buildName = "BM_SearchIndexBuild" + suffix;
         if (reporter.times.count(fullName) && reporter.times.count(buildName)) {
-            std::printf("%d snippets: a keystroke with nothing to narrow from %.3f ms; folding "
-                        "every field once %.1f ms (the first search; later only changed "
-                        "snippets)\n",
-                        size, reporter.times[fullName], reporter.times[buildName]);
+            std::printf("%d snippets: the first keystroke of a search (nothing to narrow from) "
+                        "%.3f ms (goal: under %.0f ms); folding every field on one thread "
+                        "%.1f ms\n",
+                        size, reporter.times[fullName], goal, reporter.times[buildName]);
+        }
+        for (const auto &[kind, label] :
+             {std::pair {"BM_SearchFoldInBackground", "folding every field in the background"},
+              std::pair {"BM_SearchRefoldAfterChange",
+                         "folding again after one snippet changed"}}) {
+            const std::string benchName = kind + suffix;
+            const auto share = mainThreadShares().find(benchName);
+            if (reporter.times.count(benchName) && share != mainThreadShares().end()) {
+                std::printf("%d snippets: %s %.1f ms until ready; the main thread's share "
+                            "%.2f ms, its longest step %.2f ms\n",
+                            size, label, reporter.times[benchName], share->second.totalMs,
+                            share->second.longestMs);
+            }
         }
     }
 

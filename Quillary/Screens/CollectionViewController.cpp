@@ -258,6 +258,8 @@ void CollectionViewController::viewDidLoad()
             }
         }));
     reloadData();
+    // The first search finds the library folded, however large it is.
+    foldAhead();
 }
 
 void CollectionViewController::viewWillAppear(bool animated)
@@ -297,7 +299,27 @@ void CollectionViewController::refreshLibrary()
     m_librarySource = all.data();
     m_librarySourceSize = all.size();
     m_libraryStale = false;
-    m_searchIndex.update(m_library);
+}
+
+void CollectionViewController::foldAhead()
+{
+    refreshLibrary();
+    if (!m_searchIndex.follows(m_library)) {
+        foldInBackground();
+    }
+}
+
+void CollectionViewController::foldInBackground()
+{
+    QPointer<CollectionViewController> self(this);
+    m_searchIndex.updateInBackground(m_library,
+                                     m_services.foldingQueue ? *m_services.foldingQueue
+                                                             : platform::DispatchQueue::global(),
+                                     m_services.mainQueue, [self] {
+                                         if (self) {
+                                             self->updateSearchResults();
+                                         }
+                                     });
 }
 
 void CollectionViewController::reloadData()
@@ -466,6 +488,17 @@ void CollectionViewController::handleChangeset()
 {
     m_libraryStale = true;
     updateSearchResults();
+    if (!m_foldAheadScheduled) {
+        // Once for a burst of changes, after them.
+        m_foldAheadScheduled = true;
+        QPointer<CollectionViewController> self(this);
+        m_services.mainQueue.async([self] {
+            if (self) {
+                self->m_foldAheadScheduled = false;
+                self->foldAhead();
+            }
+        });
+    }
     reloadData();
     if (mode() != ViewMode::splitted || !m_selectedCollection) {
         return;
@@ -501,16 +534,24 @@ void CollectionViewController::updateSearchResults()
     }
     const QString query = foldedSearchQuery(m_searchController->text());
     if (query.isEmpty()) {
-        // Nothing to match: the folded fields are brought up to date once a search needs them,
-        // not on every store change.
+        // Nothing to match; the folding after each change keeps the fields ready meanwhile.
         m_results->setResults(m_library, {});
         return;
     }
     refreshLibrary();
+    if (!m_searchIndex.follows(m_library)) {
+        if (m_library->size() > foldOnTheSpotLimit) {
+            // Folding it here would freeze the window: this runs again once the worker is done.
+            foldInBackground();
+            return;
+        }
+        m_searchIndex.update(m_library);
+    }
     const std::optional<SnippetSearchScope> scope
         = snippetSearchScope(m_searchController->selectedScope());
     m_results->setResults(
-        m_library, m_searchIndex.searchFolded(query, scope.value_or(SnippetSearchScope::any)));
+        m_searchIndex.library(),
+        m_searchIndex.searchFolded(query, scope.value_or(SnippetSearchScope::any)));
 }
 
 void CollectionViewController::endSearch()

@@ -63,6 +63,8 @@ public:
         std::optional<platform::Publisher<platform::Unit>> collaborationChanges;
         // Where "reloadSnippets" is posted; none: the default centre.
         platform::NotificationCenter *notificationCenter = nullptr;
+        // Where the search folds a large library's fields; none: the global queue.
+        platform::DispatchQueue *foldingQueue = nullptr;
     };
 
     // The screens and menus the collections screen opens, made by the app.
@@ -120,7 +122,14 @@ public:
     // The search as it stands: text, scope (an index of the scope buttons), the results.
     platform::SearchController *searchController() const { return m_searchController; }
     SnippetsSearchResultsViewController *searchResultsController() const { return m_results; }
+    // Searches again; with the library's fields still being folded in the background, the rows
+    // stay as they are until the folding is done.
     void updateSearchResults();
+    // The index the search runs over.
+    const SnippetSearchIndex &searchIndex() const { return m_searchIndex; }
+    // Up to this many snippets, a search folds what it needs on the spot (a few milliseconds);
+    // a larger library is folded in the background and the search waits for it.
+    static constexpr size_t foldOnTheSpotLimit = 1000;
     // Ends the search: the text is cleared and the results go.
     void endSearch() override;
 
@@ -164,6 +173,10 @@ private:
     int rowOfValue(const QVariant &value) const;
     QString titleOfRow(int row) const;
     void refreshLibrary();
+    // Folds the library's new and changed snippets on the folding queue, so that the next
+    // search finds them folded.
+    void foldAhead();
+    void foldInBackground();
     void handleChangeset();
     void selectFirstRow();
     void markRow(int row, bool scroll);
@@ -185,6 +198,7 @@ private:
     const SnippetEntity *m_librarySource = nullptr;
     size_t m_librarySourceSize = 0;
     bool m_libraryStale = true;
+    bool m_foldAheadScheduled = false;
     SnippetSearchIndex m_searchIndex;
 
     std::vector<platform::Cancellable> m_cancellables;

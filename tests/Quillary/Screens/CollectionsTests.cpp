@@ -4,6 +4,7 @@
 #include "Quillary/Foundation/AppNotificationNames.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
+#include "Quillary/Foundation/StringExtensions.h"
 #include "Quillary/Screens/CollectionViewController.h"
 #include "Quillary/Screens/NoSnippetsView.h"
 #include "Quillary/Screens/SnippetActions.h"
@@ -20,6 +21,7 @@
 #include "Platform/Combine/CurrentValueSubject.h"
 #include "Platform/Combine/PassthroughSubject.h"
 #include "Platform/Defaults/UserDefaults.h"
+#include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/PersistenceError.h"
@@ -37,6 +39,10 @@
 #include <QListView>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
 
 using namespace quillary;
 
@@ -178,6 +184,7 @@ protected:
         CollectionViewController::Services services {*repository,   settings, mainQueue,
                                                      &connectivity, nullptr,  &alerts,
                                                      std::nullopt,  &center};
+        services.foldingQueue = foldingQueue;
         CollectionViewController::Screens screens;
         screens.makeSnippetsList = [this](const std::optional<QString> &collection) {
             auto *list = new SnippetsViewController(
@@ -269,6 +276,9 @@ protected:
     testsupport::TempContainer container;
     ManualDispatchQueue queue;
     platform::ManualQueue mainQueue;
+    // Where the screen folds a large library when a test names it; else the global queue.
+    platform::ManualQueue folding;
+    platform::DispatchQueue *foldingQueue = nullptr;
     platform::NotificationCenter center;
     std::unique_ptr<CoreDatabase> database;
     std::shared_ptr<SharedSettingsRepository> sharedSettings
@@ -653,6 +663,301 @@ TEST(LibrarySearchIndex, FoldsEachSnippetOncePerVersion)
     EXPECT_TRUE(index.search(QStringLiteral("koln"), SnippetSearchScope::content).empty());
     EXPECT_EQ(index.search(QStringLiteral("plainer"), SnippetSearchScope::name),
               std::vector<int>({1}));
+}
+
+// Plain texts only the store holds, by snippet; counts the loads and those made off the main
+// thread.
+class StoreLoader : public SnippetTemplateLoading
+{
+public:
+    std::optional<QString> loadTemplate(const QString &id) override { return textOf(id); }
+    std::optional<QString> loadPlainTextTemplate(const QString &id) override
+    {
+        ++plainLoads;
+        if (!platform::DispatchQueue::isMainThread()) {
+            ++offTheMainThread;
+        }
+        return textOf(id);
+    }
+    QString textOf(const QString &id) const
+    {
+        return texts.value(id, QStringLiteral("Grüße aus Köln"));
+    }
+    QHash<QString, QString> texts;
+    std::atomic<int> plainLoads {0};
+    std::atomic<int> offTheMainThread {0};
+};
+
+// A library large enough for several pieces of background work: names, keywords, formats,
+// descriptions and contents from a few words with and without accents, a tenth of the templates
+// only in the store.
+std::vector<SnippetEntity> largeLibrary(int count, const std::shared_ptr<StoreLoader> &loader)
+{
+    static const QStringList words {"Café",  "cafe",  "Reply",  "straße",   "Strasse", "Zoë",
+                                    "notes", "Ωmega", "report", "İstanbul", "draft",   "naïve"};
+    const auto word = [](int i) { return words.at(i % words.size()); };
+    std::vector<SnippetEntity> library;
+    for (int i = 0; i < count; ++i) {
+        SnippetEntity snippet
+            = makeSnippet(QStringLiteral("id-%1").arg(i),
+                          word(i) + u' ' + word(i / 5) + u' ' + QString::number(i));
+        if (i % 3 == 0) {
+            snippet.keyword = word(i / 3).toLower() + QString::number(i % 7);
+        }
+        if (i % 4 == 0) {
+            snippet.snippetDescription = QStringLiteral("About ") + word(i / 11);
+        }
+        snippet.syntax = i % 6 == 0 ? HighlighterSyntax::json : HighlighterSyntax::plaintext;
+        snippet.storedTemplatePlainText
+            = QStringLiteral("Dear %1, see %2.").arg(word(i / 2), word(i / 13));
+        if (i % 10 == 0) {
+            snippet.storedTemplate.reset();
+            snippet.storedTemplatePlainText.reset();
+            snippet.templateLoader = loader;
+        }
+        library.push_back(std::move(snippet));
+    }
+    return library;
+}
+
+const QStringList &probeQueries()
+{
+    static const QStringList queries {
+        "c",     "caf",      "cafe",       "CAFÉ",        "strasse",       "ß",     "zoe",
+        "omega", "json",     "plain text", "dear",        "about",         "see r", "1",
+        "17",    "istanbul", "naive",      "reply notes", "nothing at all"};
+    return queries;
+}
+
+// Every probe in every scope, from a fresh start each time (nothing narrowed from memory).
+std::vector<std::vector<int>> probeAll(SnippetSearchIndex &index)
+{
+    std::vector<std::vector<int>> results;
+    for (int scope = 0; scope <= static_cast<int>(SnippetSearchScope::content); ++scope) {
+        for (const QString &query : probeQueries()) {
+            results.push_back(index.search(query, static_cast<SnippetSearchScope>(scope)));
+        }
+    }
+    return results;
+}
+
+// The same probes against each field folded on its own and searched with QString::contains.
+std::vector<std::vector<int>> probeByHand(const std::vector<SnippetEntity> &library,
+                                          const StoreLoader &loader)
+{
+    // Each snippet's fields by scope, folded once: name, keyword, format, description, content.
+    std::vector<std::array<QString, 5>> folded;
+    for (const SnippetEntity &snippet : library) {
+        folded.push_back({
+            foldedForSearch(snippet.name),
+            foldedForSearch(snippet.keyword.value_or(QString())),
+            foldedForSearch(highlighterSyntax::displayName(snippet.syntax)),
+            foldedForSearch(snippet.snippetDescription.value_or(QString())),
+            foldedForSearch(snippet.storedTemplatePlainText.value_or(loader.textOf(snippet.id))),
+        });
+    }
+    std::vector<std::vector<int>> results;
+    for (int scope = 0; scope <= static_cast<int>(SnippetSearchScope::content); ++scope) {
+        // "any" looks in every field, each other scope in its own: name, format, description,
+        // content (the keyword is only in "any").
+        std::vector<size_t> fields {0, 1, 2, 3, 4};
+        if (scope > 0) {
+            fields = {static_cast<size_t>(scope == 1 ? 0 : scope)};
+        }
+        for (const QString &query : probeQueries()) {
+            const QString wanted = foldedSearchQuery(query);
+            std::vector<int> found;
+            for (size_t i = 0; i < folded.size(); ++i) {
+                if (std::any_of(fields.begin(), fields.end(),
+                                [&](size_t field) { return folded[i][field].contains(wanted); })) {
+                    found.push_back(static_cast<int>(i));
+                }
+            }
+            results.push_back(found);
+        }
+    }
+    return results;
+}
+
+using Library = SnippetSearchIndex::Library;
+
+Library shared(std::vector<SnippetEntity> library)
+{
+    return std::make_shared<const std::vector<SnippetEntity>>(std::move(library));
+}
+
+TEST(LibrarySearchIndex, FoldingInTheBackgroundFindsWhatFoldingOnTheSpotFinds)
+{
+    auto loader = std::make_shared<StoreLoader>();
+    // Two pieces, the second one short.
+    const std::vector<SnippetEntity> snippets
+        = largeLibrary(static_cast<int>(SnippetSearchIndex::piece + 100), loader);
+    const Library library = shared(snippets);
+    const auto expected = probeByHand(snippets, *loader);
+    // Not vacuous: most probes find something, and not everything.
+    EXPECT_GT(std::count_if(expected.begin(), expected.end(),
+                            [&](const auto &found) {
+                                return !found.empty() && found.size() < snippets.size();
+                            }),
+              static_cast<long>(expected.size() / 2));
+
+    SnippetSearchIndex onTheSpot;
+    onTheSpot.update(library);
+    EXPECT_EQ(probeAll(onTheSpot), expected);
+    const int loads = loader->plainLoads.load();
+    EXPECT_EQ(loads,
+              std::count_if(snippets.begin(), snippets.end(), [](const SnippetEntity &snippet) {
+                  return snippet.templateLoader != nullptr;
+              }));
+
+    // On queues the test drains: nothing is searched until the result is taken in.
+    platform::ManualQueue worker;
+    platform::ManualQueue main;
+    SnippetSearchIndex stepped;
+    int ready = 0;
+    stepped.updateInBackground(library, worker, main, [&] { ++ready; });
+    EXPECT_TRUE(stepped.isFolding());
+    EXPECT_FALSE(stepped.follows(library));
+    EXPECT_TRUE(stepped.search(QStringLiteral("cafe"), SnippetSearchScope::any).empty());
+    EXPECT_EQ(worker.pendingCount(), 2u);
+    // The templates only the store holds were read before the work went off.
+    EXPECT_EQ(loader->plainLoads.load(), 2 * loads);
+    worker.runPending();
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(main.runPending(), 1u);
+    EXPECT_EQ(ready, 1);
+    EXPECT_FALSE(stepped.isFolding());
+    EXPECT_TRUE(stepped.follows(library));
+    EXPECT_EQ(stepped.foldCount(), static_cast<qint64>(snippets.size()));
+    EXPECT_EQ(probeAll(stepped), expected);
+
+    // On the worker pool, with every piece on a thread of its own where there are enough.
+    SnippetSearchIndex pooled;
+    bool pooledReady = false;
+    pooled.updateInBackground(library, platform::DispatchQueue::global(), main,
+                              [&] { pooledReady = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        main.runPending();
+        return pooledReady;
+    }));
+    EXPECT_EQ(probeAll(pooled), expected);
+    EXPECT_EQ(loader->plainLoads.load(), 3 * loads);
+    EXPECT_EQ(loader->offTheMainThread.load(), 0);
+    // Asked again for the library it follows, it has nothing to do.
+    pooled.updateInBackground(library, platform::DispatchQueue::global(), main, [] {});
+    EXPECT_FALSE(pooled.isFolding());
+}
+
+TEST(LibrarySearchIndex, ASnippetChangedDuringTheFoldingIsFoldedAgainAndTheRestReused)
+{
+    auto loader = std::make_shared<StoreLoader>();
+    std::vector<SnippetEntity> snippets
+        = largeLibrary(static_cast<int>(SnippetSearchIndex::piece + 50), loader);
+    const Library first = shared(snippets);
+    platform::ManualQueue worker;
+    platform::ManualQueue main;
+    SnippetSearchIndex index;
+    int ready = 0;
+    index.updateInBackground(first, worker, main, [&] { ++ready; });
+
+    // While the pieces wait: a snippet renamed (a new version), one whose template only the
+    // store holds edited there, one deleted and one added at the front.
+    snippets[7].name = QStringLiteral("Quince jam");
+    snippets[7].version = 2;
+    snippets[30].version = 2;
+    loader->texts.insert(snippets[30].id, QStringLiteral("Quittung"));
+    snippets.erase(snippets.begin() + 12);
+    SnippetEntity added = makeSnippet(QStringLiteral("new"), QStringLiteral("Quark"));
+    snippets.insert(snippets.begin(), added);
+    const Library second = shared(snippets);
+    index.updateInBackground(second, worker, main, [&] { ready += 10; });
+
+    worker.runPending();
+    main.runPending();
+    // The first library is in and the second one on its way; only the last request is answered.
+    EXPECT_TRUE(index.follows(first));
+    EXPECT_TRUE(index.isFolding());
+    EXPECT_EQ(ready, 0);
+    EXPECT_EQ(index.search(QStringLiteral("quince"), SnippetSearchScope::name), std::vector<int>());
+    worker.runPending();
+    main.runPending();
+    EXPECT_EQ(ready, 10);
+    EXPECT_TRUE(index.follows(second));
+    // Everything once, then only the renamed, the edited and the added snippet.
+    EXPECT_EQ(index.foldCount(), static_cast<qint64>(first->size()) + 3);
+    EXPECT_EQ(index.search(QStringLiteral("qu"), SnippetSearchScope::any),
+              std::vector<int>({0, 8, 30}));
+    EXPECT_EQ(probeAll(index), probeByHand(snippets, *loader));
+}
+
+TEST(LibrarySearchIndex, AnIndexGoneOrUpdatedOnTheSpotMeanwhileTakesNoLateResult)
+{
+    auto loader = std::make_shared<StoreLoader>();
+    const Library first = shared(largeLibrary(300, loader));
+    const Library second = shared(largeLibrary(200, loader));
+    platform::ManualQueue worker;
+    platform::ManualQueue main;
+    int ready = 0;
+    {
+        SnippetSearchIndex index;
+        index.updateInBackground(first, worker, main, [&] { ++ready; });
+        // An update on the spot replaces the library asked for.
+        index.update(second);
+        worker.runPending();
+        main.runPending();
+        EXPECT_TRUE(index.follows(second));
+        EXPECT_FALSE(index.isFolding());
+        EXPECT_EQ(ready, 0);
+        // Gone before its worker ran, nothing reaches it.
+        index.updateInBackground(first, worker, main, [&] { ++ready; });
+    }
+    worker.runPending();
+    EXPECT_EQ(main.runPending(), 0u);
+    EXPECT_EQ(ready, 0);
+
+    // Gone with its result on the main queue.
+    auto index = std::make_unique<SnippetSearchIndex>();
+    index->updateInBackground(first, worker, main, [&] { ++ready; });
+    worker.runPending();
+    index.reset();
+    main.runPending();
+    EXPECT_EQ(ready, 0);
+}
+
+TEST_F(CollectionsTest, ALargeLibraryIsFoldedAheadOffTheMainThreadAndTheSearchWaitsForIt)
+{
+    std::vector<SnippetEntity> seed;
+    for (int i = 0; i < static_cast<int>(CollectionViewController::foldOnTheSpotLimit) + 20; ++i) {
+        seed.push_back(makeSnippet(QStringLiteral("n%1").arg(i), QStringLiteral("Note %1").arg(i)));
+    }
+    seed.push_back(makeSnippet(QStringLiteral("z"), QStringLiteral("Zoé's list")));
+    openLibrary(seed);
+    foldingQueue = &folding;
+    CollectionViewController &screen = show();
+    // Asked for as the screen loaded; nothing folded on this thread.
+    EXPECT_TRUE(screen.searchIndex().isFolding());
+    EXPECT_EQ(screen.searchIndex().foldCount(), 0);
+    platform::SearchController *search = screen.searchController();
+    search->setText(QStringLiteral("zoe"));
+    EXPECT_TRUE(screen.searchResultsController()->snippets().empty());
+    EXPECT_EQ(screen.searchIndex().foldCount(), 0);
+    folding.runPending();
+    mainQueue.runPending();
+    EXPECT_EQ(names(screen.searchResultsController()->snippets()), QStringList({"Zoé's list"}));
+    EXPECT_EQ(screen.searchIndex().foldCount(), static_cast<qint64>(seed.size()));
+
+    // A snippet saved during the search: the rows stay until it is folded, and only it is.
+    repository->insert({makeSnippet(QStringLiteral("a"), QStringLiteral("Another Zoe"))}, true);
+    EXPECT_EQ(names(screen.searchResultsController()->snippets()), QStringList({"Zoé's list"}));
+    folding.runPending();
+    mainQueue.runPending();
+    EXPECT_EQ(names(screen.searchResultsController()->snippets()),
+              QStringList({"Another Zoe", "Zoé's list"}));
+    EXPECT_EQ(screen.searchIndex().foldCount(), static_cast<qint64>(seed.size()) + 1);
+    // Typing on answers at once from what is folded.
+    search->setText(QStringLiteral("zoe's"));
+    EXPECT_EQ(names(screen.searchResultsController()->snippets()), QStringList({"Zoé's list"}));
+    EXPECT_FALSE(screen.searchIndex().isFolding());
 }
 
 TEST(CloudStatusButton, EachStatusHasItsSymbolAndTint)
