@@ -380,8 +380,8 @@ QString NavigationController::backTitleFor(int index) const
         return QString();
     }
     ViewController *below = stack.at(index - 1);
-    if (!below->navigationItem()->backButtonTitle().isEmpty()) {
-        return below->navigationItem()->backButtonTitle();
+    if (const std::optional<QString> chosen = below->navigationItem()->backButtonTitle()) {
+        return *chosen;
     }
     const QString title = below->navigationItem()->title().isEmpty()
         ? below->title()
@@ -454,7 +454,14 @@ void NavigationController::rebuildBar()
     m_titleLabel->setText(item->title().isEmpty() ? top->title() : item->title());
     const bool hasLeftItems = !item->leftItems().isEmpty();
     m_backButton->setVisible(depth > 1 && !item->hidesBackButton() && !hasLeftItems);
-    m_backButton->setText(buttonText(backTitleFor(depth - 1)));
+    const QString backTitle = backTitleFor(depth - 1);
+    m_backButton->setText(buttonText(backTitle));
+    // Without a title the arrow stands alone, and still says what it does.
+    m_backButton->setToolButtonStyle(backTitle.isEmpty() ? Qt::ToolButtonIconOnly
+                                                         : Qt::ToolButtonTextBesideIcon);
+    m_backButton->setAccessibleName(
+        backTitle.isEmpty() ? QCoreApplication::translate("platform::NavigationController", "Back")
+                            : backTitle);
     m_backButton->setIcon(
         Icons::named(QStringLiteral("chevron.left"), Colors::named(Colors::Tint)));
     m_backButton->setStyleSheet(QStringLiteral("QToolButton { color: %1; border: none; }")

@@ -42,7 +42,8 @@ public:
     bool isNavigationBarHidden() const { return m_barHidden; }
     void setNavigationBarHidden(bool hidden);
 
-    // The back title that the controller at the index shows: the title of the one below.
+    // The back title that the controller at the index shows: the back title the one below chose
+    // (empty: the arrow alone), else that one's title, else "Back".
     QString backTitleFor(int index) const;
 
 signals:

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 #include "Platform/UI/SearchController.h"
 
 namespace platform {
@@ -27,8 +29,9 @@ public:
     void setRightItems(const QList<BarButtonItem *> &items);
     bool hidesBackButton() const { return m_hidesBackButton; }
     void setHidesBackButton(bool hides);
-    // The title the next controller's back button shows; empty means this controller's title.
-    QString backButtonTitle() const { return m_backButtonTitle; }
+    // The title the next controller's back button shows. Unset means this controller's title;
+    // an empty one leaves the arrow alone.
+    std::optional<QString> backButtonTitle() const { return m_backButtonTitle; }
     void setBackButtonTitle(const QString &title);
     SearchController *searchController() const { return m_search; }
     void setSearchController(SearchController *search);
@@ -43,7 +46,7 @@ private:
     QList<BarButtonItem *> m_left;
     QList<BarButtonItem *> m_right;
     bool m_hidesBackButton = false;
-    QString m_backButtonTitle;
+    std::optional<QString> m_backButtonTitle;
     QPointer<SearchController> m_search;
 };
 

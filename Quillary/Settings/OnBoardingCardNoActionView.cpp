@@ -58,8 +58,8 @@ void OnBoardingCardNoActionView::buildBody(QWidget *content)
     text->setSpacing(0);
     text->setContentsMargins(defaultPadding, 24, defaultPadding, 0);
     text->addWidget(label(m_data.title, 26, QFont::Black, QStringLiteral("cardTitle"), content));
-    QLabel *description
-        = label(m_data.description, 14, QFont::Medium, QStringLiteral("cardDescription"), content);
+    QLabel *description = label(m_data.description, 14, QFont::Medium,
+                                QStringLiteral("cardDescription"), content, 3);
     description->setContentsMargins(0, 12, 0, 0);
     text->addWidget(description);
     text->addStretch(1);

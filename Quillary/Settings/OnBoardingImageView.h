@@ -31,6 +31,7 @@ public:
     void setOutset(const QMargins &outset);
     QMargins outset() const { return m_outset; }
     void setAnchor(Anchor anchor);
+    Anchor anchor() const { return m_anchor; }
     void setCornerRadius(qreal radius);
 
     // Where the image is drawn, in widget coordinates (it may reach outside the widget).

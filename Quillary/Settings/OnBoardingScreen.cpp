@@ -1,5 +1,6 @@
 #include "Quillary/Settings/OnBoardingScreen.h"
 
+#include "Quillary/Settings/LineSpacedLabel.h"
 #include "Quillary/Settings/OnBoardingLayout.h"
 
 #include "Quillary/Foundation/ColorAsset.h"
@@ -90,9 +91,10 @@ QLayout *OnBoardingScreen::centred(QWidget *widget)
 }
 
 QLabel *OnBoardingScreen::label(const QString &text, int pixelSize, QFont::Weight weight,
-                                const QString &objectName, QWidget *parent)
+                                const QString &objectName, QWidget *parent, qreal lineSpacing)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new LineSpacedLabel(parent);
+    label->setLineSpacing(lineSpacing);
     label->setObjectName(objectName);
     label->setFont(onBoardingFont(pixelSize, weight));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -19,9 +19,10 @@ public:
     // Builds the body again for the current scheme and form.
     void rebuild();
 
-    // A centred, wrapping text in the system font.
+    // A centred, wrapping text in the system font, with that much room between its lines.
     static QLabel *label(const QString &text, int pixelSize, QFont::Weight weight,
-                         const QString &objectName, QWidget *parent = nullptr);
+                         const QString &objectName, QWidget *parent = nullptr,
+                         qreal lineSpacing = 0);
 
 protected:
     // Fills the content widget, whose layout has no margins of its own.

@@ -44,7 +44,7 @@ void OnBoardingWelcomeView::buildBody(QWidget *content)
         label(strings::title(), 30, QFont::Bold, QStringLiteral("welcomeTitle"), column));
     stack->addSpacing(14);
     stack->addWidget(label(strings::description(), 16, QFont::Medium,
-                           QStringLiteral("welcomeDescription"), column));
+                           QStringLiteral("welcomeDescription"), column, 2));
     stack->addStretch(1);
     auto *button = new OnBoardingButton(strings::button(), OnBoardingFilledButtonStyle {}, column);
     button->setObjectName(QStringLiteral("welcomeButton"));

@@ -204,4 +204,48 @@ TEST(NavigationSearch, FieldFeedsTheControllerAndShowsResultsWhileActiveWithText
     EXPECT_EQ(search->text(), QString());
 }
 
+TEST(NavigationBack, TheBackButtonShowsTheTitleTheScreenBelowChose)
+{
+    struct Case
+    {
+        const char *name;
+        QString belowTitle;
+        std::optional<QString> chosen;
+        QString shown;
+        Qt::ToolButtonStyle style;
+        QString spoken;
+    };
+    const std::vector<Case> cases {
+        {"its title", "Library", std::nullopt, "Library", Qt::ToolButtonTextBesideIcon, "Library"},
+        {"no title at all", "", std::nullopt, "Back", Qt::ToolButtonTextBesideIcon, "Back"},
+        {"a chosen title", "Library", QString("Done"), "Done", Qt::ToolButtonTextBesideIcon,
+         "Done"},
+        {"an empty title", "Library", QString(""), "", Qt::ToolButtonIconOnly, "Back"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window;
+        auto *below = new ViewController;
+        below->setTitle(c.belowTitle);
+        if (c.chosen) {
+            below->navigationItem()->setBackButtonTitle(*c.chosen);
+        }
+        auto *navigation = new NavigationController(below);
+        window.setRootViewController(navigation);
+        window.makeKeyAndVisible();
+        navigation->pushViewController(new ViewController, false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(navigation->backTitleFor(1), c.shown);
+        auto *back = window.findChild<QToolButton *>("navigationBackButton");
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->isVisible());
+        EXPECT_EQ(back->text(), c.shown);
+        EXPECT_EQ(back->toolButtonStyle(), c.style);
+        EXPECT_EQ(back->accessibleName(), c.spoken);
+        EXPECT_FALSE(back->icon().isNull());
+        QTest::mouseClick(back, Qt::LeftButton);
+        EXPECT_EQ(navigation->viewControllers().size(), 1);
+    }
+}
+
 } // namespace

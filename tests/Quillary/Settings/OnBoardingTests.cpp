@@ -2,18 +2,25 @@
 // its resume, the activation refreshes, finishing, and the screens it shows.
 #include "SettingsTestSupport.h"
 
+#include "Quillary/Settings/LineSpacedLabel.h"
 #include "Quillary/Settings/OnBoardingButton.h"
 #include "Quillary/Settings/OnBoardingCardNoActionView.h"
 #include "Quillary/Settings/OnBoardingCardView.h"
 #include "Quillary/Settings/OnBoardingCoordinator.h"
 #include "Quillary/Settings/OnBoardingDetailsView.h"
+#include "Quillary/Settings/OnBoardingImageView.h"
 #include "Quillary/Settings/OnBoardingKeyboardInstalledView.h"
 #include "Quillary/Settings/OnBoardingLayout.h"
 #include "Quillary/Settings/OnBoardingWelcomeView.h"
 
 #include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Foundation/OrientationLock.h"
+#include "Quillary/Screens/MainViewController.h"
+#include "Quillary/Screens/PlaceholderScreens.h"
+#include "Quillary/Screens/SnippetsViewController.h"
 #include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/SnippetsRepository.h"
 
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Notifications/NotificationCenter.h"
@@ -26,9 +33,11 @@
 #include "Platform/UI/Window.h"
 
 #include "tests/support/EventLoop.h"
+#include "tests/support/TempContainer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -566,6 +575,220 @@ TEST_F(OnBoardingScreensTest, TheWelcomeRecordsZeroEachTimeItShows)
     EXPECT_EQ(stores.settings.lastOnboardingStep(), 0);
     click("welcomeButton");
     EXPECT_EQ(taps, 1);
+}
+
+// Onboarding over the real main window: both columns showing reads as a tablet, the collapsed
+// form as a phone.
+class OnBoardingFormTest : public OnBoardingTest
+{
+protected:
+    ~OnBoardingFormTest() override { closeMain(); }
+
+    // The main window goes before the store it shows.
+    void closeMain()
+    {
+        coordinator.reset();
+        window.rootViewController()->dismiss(false);
+        window.setRootViewController(new platform::ViewController);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        repository.reset();
+        database.reset();
+    }
+
+    void showMain(int width)
+    {
+        closeMain();
+        CoreDatabase::Environment environment;
+        environment.queue = &storeQueue;
+        environment.notificationCenter = &center;
+        environment.isApplicationActive = [] { return true; };
+        database = std::make_unique<CoreDatabase>(environment);
+        repository = std::make_unique<SnippetsRepository>(*database, sharedSettings);
+        MainViewController::Services services {
+            *repository,
+            stores.settings,
+            storeQueue,
+            [] { return new PlaceholderCollectionsScreen; },
+            [this] {
+                return new SnippetsViewController({*repository, stores.settings, storeQueue,
+                                                   nullptr, nullptr, std::nullopt, &center});
+            },
+            [] { return nullptr; },
+            [] { return new platform::ViewController; },
+            {},
+            {},
+            {},
+            {},
+            QString(),
+        };
+        main = new MainViewController(std::move(services));
+        window.setRootViewController(main);
+        window.resize(width, 760);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // How far the widget's bottom edge lies above the screen's.
+    static int gapBelow(const QWidget *widget, const QWidget *screen)
+    {
+        return screen->height() - widget->mapTo(screen, QPoint(0, widget->height())).y();
+    }
+
+    testsupport::TempContainer container;
+    ManualDispatchQueue storeQueue;
+    std::shared_ptr<SharedSettingsRepository> sharedSettings
+        = std::make_shared<SharedSettingsRepository>(platform::UserDefaults::inMemory());
+    std::unique_ptr<CoreDatabase> database;
+    std::unique_ptr<SnippetsRepository> repository;
+    QPointer<MainViewController> main;
+};
+
+TEST_F(OnBoardingFormTest, ATabletAndAPhoneEachGetTheirOwnLayout)
+{
+    using Style = platform::ViewController::PresentationStyle;
+    struct Form
+    {
+        const char *name;
+        int width;
+        ViewMode mode;
+        Style presentation;
+        InterfaceOrientationMask lockWhileShown;
+        int padPadding;
+        int phonePadding;
+        int carousel;
+        int closeButtonTop;
+        QMargins cardPicture;
+        OnBoardingImageView::Anchor statusPicture;
+    };
+    const std::vector<Form> forms {
+        {"two columns: a tablet", 1000, ViewMode::splitted, Style::Sheet,
+         InterfaceOrientationMask::all, 24, 0, 270, 16 + 8, QMargins(160, 0, 0, 0),
+         OnBoardingImageView::Anchor::top},
+        {"collapsed: a phone", 420, ViewMode::single, Style::FullScreen,
+         InterfaceOrientationMask::portrait, 0, 14, 250, 16, QMargins(0, 24, 0, 0),
+         OnBoardingImageView::Anchor::bottom},
+    };
+    for (const Form &form : forms) {
+        SCOPED_TRACE(form.name);
+        orientationLock = InterfaceOrientationMask::all;
+        keyboardInstalled = false;
+        stores.settings.setOnboardingFinished(false);
+        stores.settings.setLastOnboardingStep(0);
+        showMain(form.width);
+        ASSERT_EQ(MainViewController::rootViewController(), main);
+        EXPECT_EQ(MainViewController::currentViewMode(), form.mode);
+        EXPECT_EQ(onBoardingPadBottomPadding(), form.padPadding);
+        // A window has no top inset, so a phone always gets the extra padding.
+        EXPECT_EQ(onBoardingPhoneBottomPadding(), form.phonePadding);
+        const int bottom = form.padPadding + form.phonePadding;
+
+        make().start();
+        settle();
+        ASSERT_NE(navigation(), nullptr);
+        EXPECT_EQ(main->presentedViewController(), navigation());
+        EXPECT_EQ(navigation()->modalPresentationStyle(), form.presentation);
+        EXPECT_EQ(orientationLock, form.lockWhileShown);
+        platform::ViewController *welcome = navigation()->topViewController();
+        EXPECT_EQ(gapBelow(find<QWidget>("welcomeButton"), welcome), 16 + bottom);
+
+        click("welcomeButton");
+        settle();
+        platform::ViewController *status = navigation()->topViewController();
+        ASSERT_EQ(nameOf(status), "onBoardingCardNoActionView");
+        EXPECT_EQ(find<OnBoardingImageView>(QString())->anchor(), form.statusPicture);
+        EXPECT_EQ(gapBelow(find<QWidget>("statusLine"), status), bottom);
+
+        click("cardNextButton");
+        settle();
+        click("cardNextButton");
+        settle();
+        ASSERT_EQ(depth(), 4);
+        platform::ViewController *card = navigation()->topViewController();
+        EXPECT_EQ(find<OnBoardingImageView>(QString())->outset(), form.cardPicture);
+        EXPECT_EQ(gapBelow(find<QWidget>("cardNextButton"), card), bottom);
+
+        click("cardActionButton");
+        settle();
+        ASSERT_EQ(presented(), "onBoardingDetailsView");
+        auto *carousel = find<QWidget>("carousel");
+        EXPECT_EQ(carousel->maximumHeight(), form.carousel);
+        EXPECT_LE(carousel->height(), form.carousel);
+        EXPECT_EQ(
+            gapBelow(find<QWidget>("detailsActionButton"), navigation()->presentedViewController()),
+            bottom);
+
+        // Installed meanwhile: the next activation swaps the sheets.
+        keyboardInstalled = true;
+        activate();
+        settle(600);
+        ASSERT_EQ(presented(), "onBoardingKeyboardInstalledView");
+        platform::ViewController *installed = navigation()->presentedViewController();
+        EXPECT_EQ(find<QWidget>("closeButton")->mapTo(installed, QPoint()).y(),
+                  form.closeButtonTop);
+        EXPECT_EQ(gapBelow(find<QWidget>("doneButton"), installed), 16 + bottom);
+
+        click("doneButton");
+        settle(700);
+        EXPECT_EQ(main->presentedViewController(), nullptr);
+        EXPECT_EQ(orientationLock, InterfaceOrientationMask::all);
+        coordinator.reset();
+    }
+}
+
+TEST_F(OnBoardingScreensTest, DescriptionsKeepTheirTextAndSpaceTheirLines)
+{
+    const QString long_ = "A description long enough to take several lines in a narrow window, "
+                          "so that the room between its lines shows.";
+    show(new OnBoardingCardView({"Card", long_, "actionExtension", "Act", "Next", {}, {}, {}},
+                                stores.settings));
+    auto *card = find<LineSpacedLabel>("cardDescription");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->text(), long_);
+    EXPECT_EQ(card->lineSpacing(), 3);
+    window.rootViewController()->dismiss(false);
+    settle(0);
+    show(new OnBoardingCardNoActionView({"S", long_, "platforms", true, "ok", "n", {}},
+                                        stores.settings));
+    EXPECT_EQ(find<LineSpacedLabel>("cardDescription")->lineSpacing(), 3);
+    window.rootViewController()->dismiss(false);
+    settle(0);
+    show(new OnBoardingWelcomeView({}, stores.settings));
+    EXPECT_EQ(find<LineSpacedLabel>("welcomeDescription")->lineSpacing(), 2);
+    EXPECT_EQ(find<LineSpacedLabel>("welcomeTitle")->lineSpacing(), 0);
+
+    // The room goes between lines: none for one line, two gaps for three.
+    LineSpacedLabel label;
+    label.setFont(onBoardingFont(14, QFont::Medium));
+    label.setWordWrap(true);
+    label.setContentsMargins(0, 12, 0, 0);
+    label.setText("one");
+    const int single = label.heightForWidth(300);
+    label.setLineSpacing(3);
+    EXPECT_EQ(label.heightForWidth(300), single);
+    label.setText("one\ntwo\nthree");
+    label.setLineSpacing(0);
+    const int tight = label.heightForWidth(300);
+    label.setLineSpacing(10);
+    EXPECT_EQ(label.heightForWidth(300), tight + 20);
+    // And the drawing follows: the last line's ink sits 20 lower.
+    const auto lastInkedRow = [&label](qreal spacing) {
+        label.setLineSpacing(spacing);
+        label.resize(300, label.heightForWidth(300));
+        QImage image(label.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int y = image.height() - 1; y >= 0; --y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    return y;
+                }
+            }
+        }
+        return -1;
+    };
+    const int drawnTight = lastInkedRow(0);
+    ASSERT_GT(drawnTight, 12);
+    EXPECT_EQ(lastInkedRow(10), drawnTight + 20);
 }
 
 TEST(ShareSheetTest, TextGoesToTheClipboardWithAToast)
