@@ -44,6 +44,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -328,8 +329,9 @@ void searchIndexBuild(benchmark::State &state)
     }
 }
 
-// The main thread's share of a background folding, by benchmark: what it spends asking and
-// taking the result in, and the longest single step of that.
+// The main thread's share of a background folding, by benchmark: the processor time it spends
+// asking and taking the result in (its own thread's clock, so that time the machine gave to
+// others does not count), and the longest single step of that.
 struct MainThreadShare
 {
     double totalMs = 0;
@@ -348,6 +350,13 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+double threadMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 // Asks the index to follow the library in the background on the global queue and plays the
 // main thread, running the main queue's work as it comes, until the index is ready. Returns the
 // wall time; adds the main thread's own time to the share.
@@ -357,18 +366,19 @@ double foldInBackground(SnippetSearchIndex &index, const SnippetSearchIndex::Lib
     platform::ManualQueue main;
     bool ready = false;
     const Clock::time_point start = Clock::now();
+    const double asking = threadMilliseconds();
     index.updateInBackground(library, platform::DispatchQueue::global(), main,
                              [&ready] { ready = true; });
-    double longest = millisecondsSince(start);
+    double longest = threadMilliseconds() - asking;
     double own = longest;
     while (!ready) {
         if (main.pendingCount() == 0) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
             continue;
         }
-        const Clock::time_point step = Clock::now();
+        const double step = threadMilliseconds();
         main.runPending();
-        const double spent = millisecondsSince(step);
+        const double spent = threadMilliseconds() - step;
         own += spent;
         longest = std::max(longest, spent);
     }
@@ -601,7 +611,7 @@ int main(int argc, char **argv)
             const auto share = mainThreadShares().find(benchName);
             if (reporter.times.count(benchName) && share != mainThreadShares().end()) {
                 std::printf("%d snippets: %s %.1f ms until ready; the main thread's share "
-                            "%.2f ms, its longest step %.2f ms\n",
+                            "%.2f ms of processor time, its longest step %.2f ms\n",
                             size, label, reporter.times[benchName], share->second.totalMs,
                             share->second.longestMs);
             }
