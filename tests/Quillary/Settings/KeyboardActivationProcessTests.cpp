@@ -55,10 +55,15 @@ TEST(KeyboardActivationProcess, TheWindowForwardsTheQueuedEventsOnceWhenItTurnsA
     QProcess app;
     app.setEnvironment(container.environment());
     app.start(QStringLiteral(QUILLARY_PROGRAM_PATH), {});
+    // The keyboard's events among the app's own (a new library's first start logs its starter
+    // snippets, for one).
+    const auto isKeyboardEvent = [](const QJsonObject &line) {
+        return line["kind"] == "event" && line["name"].toString().startsWith("event-");
+    };
     const auto forwarded = [&] {
         int events = 0;
         for (const QJsonObject &line : analyticsLines(analytics)) {
-            events += line["kind"] == "event" ? 1 : 0;
+            events += isKeyboardEvent(line) ? 1 : 0;
         }
         return events;
     };
@@ -74,7 +79,7 @@ TEST(KeyboardActivationProcess, TheWindowForwardsTheQueuedEventsOnceWhenItTurnsA
     for (const QJsonObject &line : analyticsLines(analytics)) {
         if (line["kind"] == "userProperty" && line["name"] == "keyboardInstalled") {
             seen << "installed=" + line["value"].toString();
-        } else if (line["kind"] == "event") {
+        } else if (isKeyboardEvent(line)) {
             seen << line["name"].toString();
         }
     }
