@@ -69,7 +69,9 @@ std::optional<QByteArray> keysParam(const std::optional<QStringList> &keys)
 
 QDateTime dateOf(qint64 ms)
 {
-    return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    // Made once: making the zone is dearer than the date itself, and a page has hundreds.
+    static const QTimeZone utc = QTimeZone::utc();
+    return QDateTime::fromMSecsSinceEpoch(ms, utc);
 }
 
 // A record as the server answered it.

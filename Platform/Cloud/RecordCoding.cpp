@@ -28,6 +28,13 @@ std::string base64(const QByteArray &bytes)
     return bytes.toBase64().toStdString();
 }
 
+QDateTime utcDate(qint64 ms)
+{
+    // Made once: making the zone is dearer than the date itself.
+    static const QTimeZone utc = QTimeZone::utc();
+    return QDateTime::fromMSecsSinceEpoch(ms, utc);
+}
+
 QByteArray unbase64(const std::string &text)
 {
     return QByteArray::fromBase64(QByteArray::fromStdString(text));
@@ -113,7 +120,7 @@ std::optional<FieldValue> decodePair(const nlohmann::json &pair)
         return value.get<bool>();
     }
     if (tag == "t" && value.is_number_integer()) {
-        return QDateTime::fromMSecsSinceEpoch(value.get<std::int64_t>(), QTimeZone::utc());
+        return utcDate(value.get<std::int64_t>());
     }
     if (tag == "y" && value.is_string()) {
         return unbase64(value.get<std::string>());
@@ -161,7 +168,7 @@ std::optional<std::optional<FieldValue>> decodeServerPair(QByteArrayView json)
         if (tag == 'i') {
             return std::optional<FieldValue>(number);
         }
-        return std::optional<FieldValue>(QDateTime::fromMSecsSinceEpoch(number, QTimeZone::utc()));
+        return std::optional<FieldValue>(utcDate(number));
     }
     case 'd': {
         const char first = value.empty() ? 0 : value.front();

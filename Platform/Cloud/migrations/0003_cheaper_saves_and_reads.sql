@@ -83,7 +83,6 @@ DECLARE
     n bigint;
     tag text;
     purged bigint;
-    notified bigint;
     first_owner text;
     first_zone text;
     one_zone boolean := true;
@@ -286,15 +285,15 @@ BEGIN
         idx := idx + 1;
     END LOOP;
 
-    -- The new counters (unless taken above), and a notification to every reader of every zone of the batch (delivered
-    -- when the transaction commits).
-    WITH written AS (
+    -- The new counters (unless taken above), and a notification to every reader of every zone
+    -- of the batch (delivered when the transaction commits).
+    IF NOT counted THEN
         UPDATE cloud.zones zo SET counter = c.counter
         FROM unnest(zone_list, counter_list) c(id, counter)
-        WHERE NOT counted AND zo.id = c.id AND zo.counter <> c.counter)
-    SELECT count(pg_notify(a.channel, jsonb_build_object('kind', 'zone', 'scope', r.scope,
-                                                         'owner', zo.owner, 'zone', zo.name)::text))
-    INTO notified
+        WHERE zo.id = c.id AND zo.counter <> c.counter;
+    END IF;
+    PERFORM pg_notify(a.channel, jsonb_build_object('kind', 'zone', 'scope', r.scope,
+                                                    'owner', zo.owner, 'zone', zo.name)::text)
     FROM cloud.zones zo
     JOIN LATERAL (SELECT zo.owner AS account, 0 AS scope
                   UNION ALL
