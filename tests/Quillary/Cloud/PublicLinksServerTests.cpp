@@ -8,6 +8,8 @@
 #include "Platform/Cloud/WaitFor.h"
 #include "Platform/Compression/LzfseDecoder.h"
 #include "Platform/Compression/LzfseEncoder.h"
+#include "Platform/Defaults/Container.h"
+#include "Platform/Instance/SingleInstance.h"
 #include "Platform/Keychain/MemoryKeychain.h"
 #include "Platform/ObjectStore/ObjectStoreClient.h"
 #include "Platform/Pasteboard/Pasteboard.h"
@@ -15,6 +17,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/TempContainer.h"
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -287,16 +290,28 @@ TEST(PublicLinksOnAServer, TheAppOpensALinkPublishedElsewhere)
                    30000)
             && log.contains(text);
     };
-    // The second start hands the link to the running window, then ends.
-    bool handed = false;
-    for (int attempt = 0; attempt < 60 && !handed; ++attempt) {
-        QProcess opener;
-        opener.setEnvironment(environment);
-        opener.start(QStringLiteral(QUILLARY_PROGRAM_PATH), {link});
-        ASSERT_TRUE(opener.waitForFinished(30000));
-        handed = logged(QStringLiteral("A public link's snippet was opened in the editor"));
+    // Once the window serves, a second start hands the link to it and ends.
+    const QString socket = platform::SingleInstance::socketPath(
+        QStringLiteral("quillary"),
+        platform::Container::appGroup(QStringLiteral("group.renvaldor.Quillary")).value());
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            QLocalSocket probe;
+            probe.connectToServer(socket);
+            return probe.waitForConnected(200) || app.state() == QProcess::NotRunning;
+        },
+        30000));
+    ASSERT_EQ(app.state(), QProcess::Running) << app.readAllStandardError().toStdString();
+    QProcess opener;
+    opener.setEnvironment(environment);
+    opener.start(QStringLiteral(QUILLARY_PROGRAM_PATH), {link});
+    if (!opener.waitForFinished(30000)) {
+        opener.kill();
+        opener.waitForFinished(5000);
+        ADD_FAILURE() << "the second start did not end";
     }
-    EXPECT_TRUE(handed) << log.toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("A public link's snippet was opened in the editor")))
+        << log.toStdString();
     EXPECT_FALSE(log.contains(partsOf(link).second)) << "the code is never logged";
     app.kill();
     app.waitForFinished(5000);
