@@ -59,6 +59,33 @@ BEGIN
 END
 $$;
 
+-- Whether every field of a record is a valid key with a [tag, value] pair; check_fields tells
+-- what is wrong. Lengths apart from the patterns: a bounded repetition makes a pattern slow.
+CREATE FUNCTION cloud.sound_fields(fields jsonb) RETURNS boolean
+LANGUAGE plpgsql IMMUTABLE SET search_path = cloud, pg_temp AS $$
+BEGIN
+    RETURN NOT EXISTS (SELECT 1 FROM jsonb_each(fields) e(k, v)
+                       WHERE length(k) > 255 OR k !~ '^[A-Za-z_][A-Za-z0-9_]*$'
+                          OR jsonb_typeof(v) <> 'array' OR jsonb_array_length(v) <> 2
+                          OR v ->> 0 NOT IN ('s', 'z', 'i', 'd', 'b', 't', 'y'));
+END
+$$;
+
+CREATE OR REPLACE FUNCTION cloud.check_fields(fields jsonb) RETURNS void
+LANGUAGE plpgsql IMMUTABLE SET search_path = cloud, pg_temp AS $$
+BEGIN
+    IF jsonb_typeof(fields) IS DISTINCT FROM 'object' THEN
+        PERFORM cloud.raise('QI000', 'record fields must be an object');
+    END IF;
+    IF NOT cloud.sound_fields(fields) THEN
+        PERFORM cloud.raise('QI000', 'invalid record field');
+    END IF;
+    IF octet_length(fields::text) > 1048576 THEN
+        PERFORM cloud.raise('QL000', 'record too large', 'at most 1048576 bytes of fields');
+    END IF;
+END
+$$;
+
 CREATE OR REPLACE FUNCTION cloud.modify_records(scope smallint, saves jsonb, deletes jsonb)
 RETURNS TABLE (change_tag text, modified_ms bigint)
 LANGUAGE plpgsql SECURITY DEFINER
@@ -177,19 +204,11 @@ BEGIN
             IF rtype IS NULL OR length(rtype) > 255 OR rtype !~ '^[A-Za-z_][A-Za-z0-9_.]*$' THEN
                 PERFORM cloud.raise('QI000', 'invalid record type', idx::text);
             END IF;
-            IF jsonb_typeof(rfields) IS DISTINCT FROM 'object' THEN
-                PERFORM cloud.raise('QI000', 'record fields must be an object');
-            END IF;
-            PERFORM cloud.raise('QL000', 'record too large', 'at most 1048576 bytes of fields');
+            PERFORM cloud.check_fields(rfields);
         END IF;
         IF rtype = 'cloudkit.share' THEN
             -- Bad fields are told before the share's checks, as for every record.
-            IF EXISTS (SELECT 1 FROM jsonb_each(rfields) e(k, v)
-                       WHERE length(k) > 255 OR k !~ '^[A-Za-z_][A-Za-z0-9_]*$'
-                          OR jsonb_typeof(v) <> 'array' OR jsonb_array_length(v) <> 2
-                          OR v ->> 0 NOT IN ('s', 'z', 'i', 'd', 'b', 't', 'y')) THEN
-                PERFORM cloud.raise('QI000', 'invalid record field');
-            END IF;
+            PERFORM cloud.check_fields(rfields);
             IF cloud.access(z, who) <> 3 THEN
                 PERFORM cloud.raise('QP000', 'only the owner changes a share', idx::text);
             END IF;
@@ -210,10 +229,7 @@ BEGIN
             UPDATE cloud.records r
             SET fields = rfields, change_tag = tag, seq = n, modified_at = now_at, modified_by = who
             WHERE r.zone_id = z AND r.name = rname AND r.type = rtype AND (force OR r.change_tag = expect)
-              AND NOT EXISTS (SELECT 1 FROM jsonb_each(rfields) e(k, v)
-                              WHERE length(k) > 255 OR k !~ '^[A-Za-z_][A-Za-z0-9_]*$'
-                                 OR jsonb_typeof(v) <> 'array' OR jsonb_array_length(v) <> 2
-                                 OR v ->> 0 NOT IN ('s', 'z', 'i', 'd', 'b', 't', 'y'));
+              AND cloud.sound_fields(rfields);
             done := FOUND;
         ELSE
             done := false;
@@ -221,10 +237,7 @@ BEGIN
         IF NOT done AND (force OR expect IS NULL) THEN
             INSERT INTO cloud.records (zone_id, name, type, fields, change_tag, seq, modified_at, modified_by)
             SELECT z, rname, rtype, rfields, tag, n, now_at, who
-            WHERE NOT EXISTS (SELECT 1 FROM jsonb_each(rfields) e(k, v)
-                              WHERE length(k) > 255 OR k !~ '^[A-Za-z_][A-Za-z0-9_]*$'
-                                 OR jsonb_typeof(v) <> 'array' OR jsonb_array_length(v) <> 2
-                                 OR v ->> 0 NOT IN ('s', 'z', 'i', 'd', 'b', 't', 'y'))
+            WHERE cloud.sound_fields(rfields)
             ON CONFLICT (zone_id, name) DO NOTHING;
             done := FOUND;
             IF done THEN
@@ -232,12 +245,7 @@ BEGIN
             END IF;
         END IF;
         IF NOT done THEN
-            IF EXISTS (SELECT 1 FROM jsonb_each(rfields) e(k, v)
-                       WHERE length(k) > 255 OR k !~ '^[A-Za-z_][A-Za-z0-9_]*$'
-                          OR jsonb_typeof(v) <> 'array' OR jsonb_array_length(v) <> 2
-                          OR v ->> 0 NOT IN ('s', 'z', 'i', 'd', 'b', 't', 'y')) THEN
-                PERFORM cloud.raise('QI000', 'invalid record field');
-            END IF;
+            PERFORM cloud.check_fields(rfields);
             SELECT r.type, r.change_tag INTO stored FROM cloud.records r WHERE r.zone_id = z AND r.name = rname;
             IF FOUND AND stored.type <> rtype THEN
                 PERFORM cloud.raise('QI000', 'a record keeps its type', idx::text);
@@ -292,15 +300,7 @@ BEGIN
         FROM unnest(zone_list, counter_list) c(id, counter)
         WHERE zo.id = c.id AND zo.counter <> c.counter;
     END IF;
-    PERFORM pg_notify(a.channel, jsonb_build_object('kind', 'zone', 'scope', r.scope,
-                                                    'owner', zo.owner, 'zone', zo.name)::text)
-    FROM cloud.zones zo
-    JOIN LATERAL (SELECT zo.owner AS account, 0 AS scope
-                  UNION ALL
-                  SELECT p.account, 1 FROM cloud.participants p
-                  WHERE p.zone_id = zo.id AND p.acceptance = 2) r ON true
-    JOIN cloud.accounts a ON a.name = r.account
-    WHERE zo.id = ANY (zone_list);
+    PERFORM cloud.notify_zone(zid) FROM unnest(zone_list) zid;
 END
 $$;
 
