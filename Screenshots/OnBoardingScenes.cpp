@@ -12,6 +12,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/NavigationItem.h"
 #include "Platform/UI/Window.h"
 
 #include <QAbstractButton>
@@ -48,6 +49,10 @@ public:
 
     platform::NavigationController *present(QList<platform::ViewController *> stack)
     {
+        // As the coordinator leaves them: every page's back title empty, the arrow alone.
+        for (platform::ViewController *screen : stack) {
+            screen->navigationItem()->setBackButtonTitle(QString());
+        }
         auto *navigation = new platform::NavigationController(stack.takeFirst());
         for (platform::ViewController *screen : stack) {
             navigation->pushViewController(screen, false);
