@@ -1,87 +1,9 @@
-#include "Platform/Defaults/Container.h"
-#include "Platform/Instance/SingleInstance.h"
-#include "tests/support/EventLoop.h"
-#include "tests/support/TempContainer.h"
-
-#include <QLocalSocket>
-#include <QProcess>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "tests/Quillary/App/AppProcessSupport.h"
 
 namespace {
 
-// The real app started on a fresh, local-only container (offscreen), as a new user starts it.
-class FirstStartProcessesTest : public ::testing::Test
-{
-protected:
-    ~FirstStartProcessesTest() override
-    {
-        for (auto &process : processes) {
-            stop(*process);
-        }
-    }
-
-    QProcess &start(const QStringList &arguments = {}, const QStringList &extraEnvironment = {})
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setEnvironment(container.environment() + extraEnvironment);
-        process->start(QStringLiteral(QUILLARY_PROGRAM_PATH), arguments);
-        processes.push_back(std::move(process));
-        return *processes.back();
-    }
-
-    static void stop(QProcess &process)
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    // Waits until the process's standard error (gathered in `log`) holds the text.
-    static bool logs(QProcess &process, QString &log, const QString &text)
-    {
-        return testsupport::waitUntil(
-            [&] {
-                log += QString::fromUtf8(process.readAllStandardError());
-                return log.contains(text);
-            },
-            30000);
-    }
-
-    // The names of the library's snippets, read by a separate automation run.
-    QStringList snippetNames()
-    {
-        QProcess list;
-        list.setEnvironment(container.environment());
-        list.start(
-            QStringLiteral(QUILLARY_PROGRAM_PATH),
-            {QStringLiteral("shortcuts"), QStringLiteral("run"), QStringLiteral("List Snippets")});
-        if (!list.waitForFinished(30000)) {
-            stop(list);
-            ADD_FAILURE() << "the list did not finish";
-            return {};
-        }
-        const auto json
-            = nlohmann::json::parse(list.readAllStandardOutput().toStdString(), nullptr, false);
-        QStringList names;
-        if (json.is_object() && json.contains("value") && json["value"].is_array()) {
-            for (const auto &snippet : json["value"]) {
-                names << QString::fromStdString(snippet.value("name", std::string()));
-            }
-        }
-        names.sort();
-        return names;
-    }
-
-    testsupport::TempContainer container;
-    std::vector<std::unique_ptr<QProcess>> processes;
-};
+// The real app started on a fresh, local-only container.
+using FirstStartProcessesTest = apptest::AppProcesses;
 
 const QString loaded = QStringLiteral("Loaded initial database");
 const QString checking = QStringLiteral("Checking if initial database should be loaded");
@@ -127,25 +49,12 @@ TEST_F(FirstStartProcessesTest, RenderingPreviewsSkipsTheCheckButStillRoutesTheL
 TEST_F(FirstStartProcessesTest, TheRunningAppTakesAnInvitationLink)
 {
     QProcess &app = start({}, {QStringLiteral("QUILLARY_RENDERING_PREVIEWS=1")});
-    const QString socket = platform::SingleInstance::socketPath(
-        QStringLiteral("quillary"),
-        platform::Container::appGroup(QStringLiteral("group.renvaldor.Quillary")).value());
-    ASSERT_TRUE(testsupport::waitUntil(
-        [&] {
-            QLocalSocket probe;
-            probe.connectToServer(socket);
-            return probe.waitForConnected(200);
-        },
-        30000))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return serving(); }, 30000))
         << app.readAllStandardError().toStdString();
-    QProcess handOver;
-    handOver.setEnvironment(container.environment());
-    handOver.start(
-        QStringLiteral(QUILLARY_PROGRAM_PATH),
+    const Run handOver = run(
         {QStringLiteral("quillary://share-invitation?token=aB3dE6gH9jK2mN5pQ8sT1vW4yZ7bC0eF")});
-    ASSERT_TRUE(handOver.waitForFinished(30000));
-    EXPECT_EQ(handOver.exitCode(), 0);
+    EXPECT_EQ(handOver.code, 0);
     // Taken by the running window (a link it does not know would be reported as not opened).
-    EXPECT_EQ(QString::fromUtf8(handOver.readAllStandardError()), QString());
+    EXPECT_EQ(handOver.err, QString());
     EXPECT_EQ(app.state(), QProcess::Running);
 }

@@ -2,97 +2,29 @@
 
 #include "Quillary/Cloud/CloudKitRecordScans.h"
 
-#include "tests/support/EventLoop.h"
-#include "tests/support/TempContainer.h"
-
-#include <QProcess>
-
-#include <nlohmann/json.hpp>
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <vector>
+#include "tests/Quillary/App/AppProcessSupport.h"
 
 using namespace cloudservicetest;
-using quillary::CloudSnippetRecordKeys;
 using platform::Record;
 using platform::RecordId;
 using platform::RecordZoneId;
+using quillary::CloudSnippetRecordKeys;
 
 namespace {
 
 // The real app started on a fresh container whose cloud account is on the test cluster, as a
 // user who already has the app on another device starts it on a new one.
-class SceneServerTest : public ::testing::Test
+class SceneServerTest : public apptest::AppProcesses
 {
 protected:
-    ~SceneServerTest() override
+    static QString cloudUrl(const QByteArray &connection)
     {
-        for (auto &process : processes) {
-            stop(*process);
-        }
+        return QStringLiteral("QUILLARY_CLOUD_URL=") + QString::fromUtf8(connection);
     }
-
-    QStringList environment(const QByteArray &cloudUrl) const
+    QProcess &startOn(const QByteArray &connection, QStringList environment = {})
     {
-        return container.environment()
-            << QStringLiteral("QUILLARY_CLOUD_URL=") + QString::fromUtf8(cloudUrl);
+        return start({}, environment << cloudUrl(connection));
     }
-
-    QProcess &start(const QByteArray &cloudUrl)
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setEnvironment(environment(cloudUrl));
-        process->start(QStringLiteral(QUILLARY_PROGRAM_PATH), QStringList());
-        processes.push_back(std::move(process));
-        return *processes.back();
-    }
-
-    static void stop(QProcess &process)
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-    static bool logs(QProcess &process, QString &log, const QString &text)
-    {
-        return testsupport::waitUntil(
-            [&] {
-                log += QString::fromUtf8(process.readAllStandardError());
-                return log.contains(text);
-            },
-            30000);
-    }
-
-    // The names of the local library's snippets, read without the cloud.
-    QStringList snippetNames()
-    {
-        QProcess list;
-        list.setEnvironment(container.environment());
-        list.start(
-            QStringLiteral(QUILLARY_PROGRAM_PATH),
-            {QStringLiteral("shortcuts"), QStringLiteral("run"), QStringLiteral("List Snippets")});
-        if (!list.waitForFinished(30000)) {
-            stop(list);
-            ADD_FAILURE() << "the list did not finish";
-            return {};
-        }
-        const auto json
-            = nlohmann::json::parse(list.readAllStandardOutput().toStdString(), nullptr, false);
-        QStringList names;
-        if (json.is_object() && json.contains("value") && json["value"].is_array()) {
-            for (const auto &snippet : json["value"]) {
-                names << QString::fromStdString(snippet.value("name", std::string()));
-            }
-        }
-        return names;
-    }
-
-    testsupport::TempContainer container;
-    std::vector<std::unique_ptr<QProcess>> processes;
 };
 
 const QString welcome = QStringLiteral("Welcome to Quillary");
@@ -104,7 +36,7 @@ TEST_F(SceneServerTest, ANewCloudAccountGetsTheStarterLibrary)
     QUILLARY_CLOUD_SERVER(server);
     // Its mirroring zone does not even exist yet.
     Account fresh = Account::make(*server, "scenefresh");
-    QProcess &app = start(server->connectionString(fresh.name));
+    QProcess &app = startOn(server->connectionString(fresh.name));
     QString log;
     ASSERT_TRUE(logs(app, log, QStringLiteral("Loaded initial database"))) << log.toStdString();
     EXPECT_TRUE(
@@ -124,7 +56,7 @@ TEST_F(SceneServerTest, AnAccountWhoseOtherDeviceSentASnippetGetsNoStarterLibrar
     record.setValue(CloudSnippetRecordKeys::name(), QStringLiteral("Sent before"));
     record.setValue(CloudSnippetRecordKeys::lastUpdateAt(), QDateTime::currentDateTimeUtc());
     await(used.privateDatabase().modifyRecords({record}, {}));
-    QProcess &app = start(server->connectionString(used.name));
+    QProcess &app = startOn(server->connectionString(used.name));
     QString log;
     ASSERT_TRUE(logs(
         app, log, QStringLiteral("Skipped loading initial database, detected snippets in cloud")))
@@ -139,7 +71,7 @@ TEST_F(SceneServerTest, AServerThatCannotBeReachedIsAskedTwiceThenNeverAgain)
     // No cluster needed: a server socket that does not exist.
     const QByteArray unreachable
         = "host=" + container.root().toUtf8() + "/no-server dbname=quillary user=nobody";
-    QProcess &app = start(unreachable);
+    QProcess &app = startOn(unreachable);
     QString log;
     ASSERT_TRUE(logs(app, log, QStringLiteral(". Skipping"))) << log.toStdString();
     EXPECT_EQ(log.count(QStringLiteral("Checking if initial database should be loaded")), 2);
@@ -148,7 +80,7 @@ TEST_F(SceneServerTest, AServerThatCannotBeReachedIsAskedTwiceThenNeverAgain)
     EXPECT_EQ(snippetNames(), QStringList());
 
     // The next start, with the server back or not, has already tried.
-    QProcess &next = start(unreachable);
+    QProcess &next = startOn(unreachable);
     QString nextLog;
     ASSERT_TRUE(
         logs(next, nextLog, QStringLiteral("Skipped loading initial database - already tried")))
