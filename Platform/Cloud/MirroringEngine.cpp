@@ -6,7 +6,7 @@
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/Persistence/PersistenceError.h"
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -302,7 +302,9 @@ QCoro::Task<bool> MirroringEngine::runNow(bool import, std::chrono::milliseconds
         if (left.count() <= 0) {
             co_return false;
         }
-        co_await qCoro(this, &MirroringEngine::workFinished, left);
+        // Looked at every few milliseconds: an awaited signal with a timeout can be delivered to
+        // a waiter that timed out already.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
     }
     if (alive.expired()) {
         co_return false;
@@ -501,7 +503,8 @@ QCoro::Task<> MirroringEngine::drain()
                     {{QStringLiteral("ck"), QVariantMap {{QStringLiteral("ce"), 1}}}},
                     [](BackgroundFetchResult) {});
             }
-            if (m_wantExport && !failed) {
+            // Even after a failed import: what was saved here may still go out.
+            if (m_wantExport) {
                 m_wantExport = false;
                 const quint64 target = m_exportRequested;
                 bool ok = true;
