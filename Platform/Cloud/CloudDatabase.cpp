@@ -259,8 +259,10 @@ QCoro::Task<CloudDatabase::Modification> CloudDatabase::modifyRecords(std::vecto
         throw;
     }
     std::size_t next = 0;
+    answer.saved.reserve(saves.size());
     for (std::size_t i = 0; i < saves.size(); ++i) {
-        Record record = saves[i];
+        // The call owns its saves: each goes back as answered without a copy.
+        Record record = std::move(saves[i]);
         if (next < sent.size() && sent[next] == i && next < tags.size()) {
             record.setChangeTag(tags[next].first);
             record.setModificationDate(dateOf(tags[next].second));
