@@ -622,6 +622,8 @@ QCoro::Task<> MirroringEngine::exportStore(const MirroredStore &mirrored, Report
     for (auto &[id, entry] : m_ledger.records(storeName)) {
         known.emplace(id, std::move(entry));
     }
+    // Objects already read (by the full scan), so each is not read again one by one.
+    std::map<ObjectId, ManagedObjectPtr> scanned;
     if (fullScan) {
         for (const EntityDescription &entity : m_store.model().entities()) {
             FetchRequest request(entity.name());
@@ -631,6 +633,7 @@ QCoro::Task<> MirroringEngine::exportStore(const MirroredStore &mirrored, Report
                 if (found == known.end() || !found->second.changeTag) {
                     touched.emplace(object->objectId(), false);
                 }
+                scanned.emplace(object->objectId(), object);
             }
         }
     }
@@ -643,7 +646,11 @@ QCoro::Task<> MirroringEngine::exportStore(const MirroredStore &mirrored, Report
     const bool privateStore = mirrored.scope == DatabaseScope::privateScope;
     for (const auto &[id, deleted] : touched) {
         const auto found = known.find(id);
-        ManagedObjectPtr object = deleted ? nullptr : objects.existingObject(id);
+        ManagedObjectPtr object;
+        if (!deleted) {
+            const auto read = scanned.find(id);
+            object = read != scanned.end() ? read->second : objects.existingObject(id);
+        }
         if (!object) {
             if (found != known.end()) {
                 const QString key = MirroringLedger::zoneKey(found->second.zone);
