@@ -171,7 +171,8 @@ void BM_RawLibpqSelect10000TwoKeys(benchmark::State &state)
     const QByteArray zone = QByteArray::number(setup().zoneId);
     for (auto _ : state) {
         const char *values[] = {zone.constData()};
-        PGresult *result = PQexecPrepared(setup().raw, "select", 1, values, nullptr, nullptr, 0);
+        // Binary answers, as the cloud layer asks for: the server's text of a time costs more.
+        PGresult *result = PQexecPrepared(setup().raw, "select", 1, values, nullptr, nullptr, 1);
         check(result);
         std::size_t bytes = 0;
         for (int row = 0; row < PQntuples(result); ++row) {
