@@ -214,6 +214,12 @@ void CollectionViewController::viewDidLoad()
     navigationItem()->setSearchController(m_searchController);
     connect(m_searchController, &platform::SearchController::textChanged, this,
             [this](const QString &) { updateSearchResults(); });
+    connect(m_searchController, &platform::SearchController::activeChanged, this,
+            [this](bool active) {
+                if (active) {
+                    foldAhead();
+                }
+            });
     connect(m_searchController, &platform::SearchController::scopeChanged, this, [this](int index) {
         if (snippetSearchScope(index)) {
             updateSearchResults();
@@ -488,16 +494,10 @@ void CollectionViewController::handleChangeset()
 {
     m_libraryStale = true;
     updateSearchResults();
-    if (!m_foldAheadScheduled) {
-        // Once for a burst of changes, after them.
-        m_foldAheadScheduled = true;
-        QPointer<CollectionViewController> self(this);
-        m_services.mainQueue.async([self] {
-            if (self) {
-                self->m_foldAheadScheduled = false;
-                self->foldAhead();
-            }
-        });
+    // A search under way, or about to be typed, finds the change folded; otherwise the store's
+    // list is not copied for it until the search field is entered.
+    if (m_searchController && m_searchController->isActive()) {
+        foldAhead();
     }
     reloadData();
     if (mode() != ViewMode::splitted || !m_selectedCollection) {
@@ -534,7 +534,7 @@ void CollectionViewController::updateSearchResults()
     }
     const QString query = foldedSearchQuery(m_searchController->text());
     if (query.isEmpty()) {
-        // Nothing to match; the folding after each change keeps the fields ready meanwhile.
+        // Nothing to match; entering the search field folds what changed meanwhile.
         m_results->setResults(m_library, {});
         return;
     }

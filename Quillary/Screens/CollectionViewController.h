@@ -174,7 +174,7 @@ private:
     QString titleOfRow(int row) const;
     void refreshLibrary();
     // Folds the library's new and changed snippets on the folding queue, so that the next
-    // search finds them folded.
+    // search finds them folded: as the screen loads and as the search field is entered.
     void foldAhead();
     void foldInBackground();
     void handleChangeset();
@@ -198,7 +198,6 @@ private:
     const SnippetEntity *m_librarySource = nullptr;
     size_t m_librarySourceSize = 0;
     bool m_libraryStale = true;
-    bool m_foldAheadScheduled = false;
     SnippetSearchIndex m_searchIndex;
 
     std::vector<platform::Cancellable> m_cancellables;

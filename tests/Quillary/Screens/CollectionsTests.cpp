@@ -958,6 +958,24 @@ TEST_F(CollectionsTest, ALargeLibraryIsFoldedAheadOffTheMainThreadAndTheSearchWa
     search->setText(QStringLiteral("zoe's"));
     EXPECT_EQ(names(screen.searchResultsController()->snippets()), QStringList({"Zoé's list"}));
     EXPECT_FALSE(screen.searchIndex().isFolding());
+
+    // Out of the search, a change costs nothing until the field is entered again; then it is
+    // folded before the first keystroke.
+    search->setText(QString());
+    search->setActive(false);
+    repository->insert({makeSnippet(QStringLiteral("b"), QStringLiteral("Bazaar"))}, true);
+    EXPECT_FALSE(screen.searchIndex().isFolding());
+    EXPECT_EQ(screen.searchIndex().foldCount(), static_cast<qint64>(seed.size()) + 1);
+    search->setActive(true);
+    EXPECT_TRUE(screen.searchIndex().isFolding());
+    folding.runPending();
+    mainQueue.runPending();
+    EXPECT_EQ(screen.searchIndex().foldCount(), static_cast<qint64>(seed.size()) + 2);
+    search->setText(QStringLiteral("bazaar"));
+    EXPECT_EQ(names(screen.searchResultsController()->snippets()), QStringList({"Bazaar"}));
+    // While the field is entered, a change is folded at once.
+    repository->insert({makeSnippet(QStringLiteral("c"), QStringLiteral("Bazaar two"))}, true);
+    EXPECT_TRUE(screen.searchIndex().isFolding());
 }
 
 TEST(CloudStatusButton, EachStatusHasItsSymbolAndTint)
