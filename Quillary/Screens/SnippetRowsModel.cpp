@@ -152,7 +152,10 @@ QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
     Q_UNUSED(index)
-    return {option.rect.width(), m_cell->rowHeight()};
+    Q_UNUSED(option)
+    // No width of its own: the list lays each row across its viewport, and a width taken from the
+    // viewport before the scroll bar showed (the sizes are uniform, so kept) would scroll sideways.
+    return {1, m_cell->rowHeight()};
 }
 
 void fadeOutRow(QListView *view, const QModelIndex &index, std::chrono::milliseconds duration)

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -469,3 +470,21 @@ TEST_F(SnippetsListTest, ARefusedDeletionKeepsTheRowShowsTheErrorAndReopensTheGa
 }
 
 } // namespace
+
+// A library longer than the window: the vertical scroll bar takes its width from the rows, which
+// follow it, and nothing scrolls sideways.
+TEST_F(SnippetsListTest, ALongLibraryScrollsOnlyDownwards)
+{
+    std::vector<SnippetEntity> library;
+    for (int i = 0; i < 30; ++i) {
+        library.push_back(makeSnippet(QString::number(i), QStringLiteral("Snippet %1").arg(i),
+                                      std::nullopt, std::nullopt));
+    }
+    openLibrary(library);
+    SnippetsViewController &list = showList();
+    testsupport::spinFor(100);
+    QListView *view = list.listView()->view();
+    ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(view->visualRect(view->model()->index(0, 0)).width(), view->viewport()->width());
+}
