@@ -2,6 +2,7 @@
 
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/SharedServices.h"
+#include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Screens/TagsManagerView.h"
@@ -48,7 +49,12 @@ SnippetActionsServices appSnippetActionsServices()
 {
     AppDependencies &dependencies = AppDependencies::shared();
     return {dependencies.snippetsRepository(), dependencies.cloudKitShareService(),
-            SharedServices::shared().alertService(), &makeAppAddSnippetScreen};
+            SharedServices::shared().alertService(), &makeAppAddSnippetScreen,
+            [](platform::ViewController &presenter, const SnippetEntity &snippet) {
+                showCollaborationMenu(
+                    presenter, snippet,
+                    AppDependencies::shared().collaborationMenuViewModelPointer());
+            }};
 }
 
 } // namespace quillary

@@ -5,6 +5,8 @@
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
 #include "Quillary/AppAddSnippetScreen.h"
+#include "Quillary/Collaboration/CollaborationMenuViewModel.h"
+#include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
@@ -70,10 +72,16 @@ CollectionsScreen *makeCollections(const SnippetsViewController::Services &listS
         &dependencies.cloudConnectivityService(),
         &dependencies.cloudKitShareService(),
         &SharedServices::shared().alertService(),
-        std::nullopt,
+        dependencies.collaborationMenuViewModel().changes(),
         nullptr,
     };
     CollectionViewController::Screens screens;
+    screens.showCollaborationMenu
+        = [](platform::ViewController &presenter, const QString &collection,
+             std::vector<SnippetEntity> snippets) {
+              showCollaborationMenu(presenter, collection, std::move(snippets),
+                                    AppDependencies::shared().collaborationMenuViewModelPointer());
+          };
     // The list pushed while the columns are collapsed answers to the main controller as the
     // column's own list does.
     screens.makeSnippetsList = [listServices](const std::optional<QString> &collection) {
@@ -111,7 +119,7 @@ MainViewController::Services mainServices()
         SystemDispatchQueue::mainQueue(),
         &dependencies.cloudKitShareService(),
         &SharedServices::shared().alertService(),
-        std::nullopt,
+        dependencies.collaborationMenuViewModel().changes(),
         nullptr,
         &dependencies.tagsRepository(),
     };

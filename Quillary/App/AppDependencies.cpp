@@ -5,8 +5,13 @@
 #include "Quillary/App/LocalShareState.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
+#include "Quillary/Cloud/CloudKitContainer.h"
+#include "Quillary/Cloud/CloudKitShareService.h"
+#include "Quillary/Cloud/MirroringSharingContainer.h"
 #include "Quillary/Cloud/ShareService.h"
 #include "Quillary/Cloud/SharedSnippetsStorage.h"
+#include "Quillary/Collaboration/CollaborationMenuViewModel.h"
+#include "Quillary/Collaboration/SharePersistence.h"
 #include "Quillary/EditorViews/PlaceholdersFillFormPresenter.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/DateProvider.h"
@@ -27,6 +32,7 @@
 #include "Quillary/Store/SnippetsRepository.h"
 #include "Quillary/Store/TagsRepository.h"
 
+#include "Platform/Cloud/CloudContainer.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Pasteboard/Pasteboard.h"
@@ -67,6 +73,18 @@ SnippetLibrarySnapshotPointer librarySnapshot(SnippetsRepositoryProtocol &reposi
 namespace {
 
 std::atomic<bool> containerCreated {false};
+
+// The sharing dialog's saves: the participants on the server, the share record through the
+// mirroring. Only the owner changes a share, and the owner's shares are in the cloud store.
+QCoro::Task<platform::Share> persistInCloudStore(CloudSharingContainerProtocol &sharing,
+                                                 CoreDatabase &database, platform::Share share)
+{
+    if (!database.cloudStore()) {
+        throw std::runtime_error("The library has no cloud store to save the share in");
+    }
+    co_return co_await persistShareAndParticipants(cloudContainer().privateCloudDatabase(), sharing,
+                                                   *database.cloudStore(), std::move(share));
+}
 
 } // namespace
 
@@ -265,18 +283,43 @@ LocalCloudConnectivityService &AppDependencies::cloudConnectivityService()
 
 CollaborationMenuViewModel &AppDependencies::collaborationMenuViewModel()
 {
+    return *collaborationMenuViewModelPointer();
+}
+
+std::shared_ptr<CollaborationMenuViewModel> AppDependencies::collaborationMenuViewModelPointer()
+{
     if (!m_collaborationMenuViewModel) {
-        // The collaborators of the cloud form, in its order; the local form needs only the
-        // change sets.
         cloudKitShareService();
         auto &snippets = snippetsRepository();
         settingsRepository();
         cloudConnectivityService();
+        // The share service over the store's mirroring; without a cloud server the store is not
+        // cloud-backed, nothing is listed as shared, and every action meets an unreachable cloud.
+        m_sharingContainer
+            = std::make_shared<MirroringSharingContainer>(m_coreDatabase->mirroringContainer());
+        m_collaborationShareService = std::make_shared<CloudKitShareService>(
+            *m_coreDatabase, m_settingsRepository,
+            CloudKitShareService::Collaborators {m_sharingContainer, cloudContainer()});
+        CollaborationMenuViewModel::Services services {
+            *m_collaborationShareService,
+            *m_sharingContainer,
+            *m_coreDatabase,
+            *m_settingsRepository,
+            SharedServices::shared().alertService(),
+            []() -> QCoro::Task<bool> {
+                const platform::AccountStatus status = co_await cloudContainer().accountStatus();
+                co_return status == platform::AccountStatus::available;
+            }};
+        CloudSharingContainerProtocol *sharing = m_sharingContainer.get();
+        CoreDatabase *database = m_coreDatabase.get();
+        services.persistShare = [sharing, database](platform::Share share) {
+            return persistInCloudStore(*sharing, *database, std::move(share));
+        };
         m_collaborationMenuViewModel = CollaborationMenuViewModel::make(
-            snippets.changesetPublisher(), platform::DispatchQueue::main());
+            std::move(services), snippets.changesetPublisher(), platform::DispatchQueue::main());
         m_creationOrder.push_back(QStringLiteral("collaborationMenuViewModel"));
     }
-    return *m_collaborationMenuViewModel;
+    return m_collaborationMenuViewModel;
 }
 
 } // namespace quillary

@@ -8,6 +8,8 @@
 
 namespace quillary {
 
+class CloudKitShareServiceProtocol;
+class CloudSharingContainerProtocol;
 class CollaborationMenuViewModel;
 class CoreDatabase;
 class DatabaseDumpService;
@@ -68,7 +70,9 @@ public:
     void setSharedSnippetOpener(std::function<bool(const SnippetEntity &)> open);
     // The cloud layer's services in their local forms (LocalCloudServices.h).
     LocalCloudConnectivityService &cloudConnectivityService();
+    // The one model of the collaboration screens; the sheets hold it by the pointer.
     CollaborationMenuViewModel &collaborationMenuViewModel();
+    std::shared_ptr<CollaborationMenuViewModel> collaborationMenuViewModelPointer();
     // The app-group settings of SharedServices, for callers that hold the container.
     SharedSettingsRepositoryProtocol &sharedSettingsRepository();
     // The keyboard's settings over the standard defaults and the app group's suite, which is
@@ -99,6 +103,9 @@ private:
     std::function<bool(const SnippetEntity &)> m_sharedSnippetOpener;
     std::shared_ptr<LocalCloudConnectivityService> m_cloudConnectivityService;
     std::shared_ptr<CollaborationMenuViewModel> m_collaborationMenuViewModel;
+    // The share service the collaboration model calls, over the store's mirroring.
+    std::shared_ptr<CloudKitShareServiceProtocol> m_collaborationShareService;
+    std::shared_ptr<CloudSharingContainerProtocol> m_sharingContainer;
     std::shared_ptr<KeyboardSettingsRepositoryProtocol> m_keyboardSettingsRepository;
     std::vector<QString> m_creationOrder;
 };

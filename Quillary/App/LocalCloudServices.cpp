@@ -126,37 +126,4 @@ void LocalCloudConnectivityService::updateCloudStatus(const CloudStatus &status)
     }
 }
 
-void CollaborationMenuViewModel::handleDatabaseChanges(const DatabaseChanges &changes)
-{
-    m_lastHandled = changes;
-    auto refresh = refreshShares();
-    Q_UNUSED(refresh);
-}
-
-QCoro::Task<void> CollaborationMenuViewModel::refreshShares()
-{
-    // Without the cloud layer no share exists; the lists stay empty.
-    ++m_refreshCount;
-    m_shares.clear();
-    m_sharedSnippets.clear();
-    co_return;
-}
-
-std::shared_ptr<CollaborationMenuViewModel>
-CollaborationMenuViewModel::make(const platform::Publisher<DatabaseChanges> &changesets,
-                                 platform::DispatchQueue &queue)
-{
-    auto model = std::make_shared<CollaborationMenuViewModel>();
-    std::weak_ptr<CollaborationMenuViewModel> weak = model;
-    model->m_subscriptions.push_back(changesets.debounce(std::chrono::seconds(1), queue)
-                                         .sink([weak](const DatabaseChanges &changes) {
-                                             if (auto alive = weak.lock()) {
-                                                 alive->handleDatabaseChanges(changes);
-                                             }
-                                         }));
-    auto refresh = model->refreshShares();
-    Q_UNUSED(refresh);
-    return model;
-}
-
 } // namespace quillary

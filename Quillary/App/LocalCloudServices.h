@@ -84,34 +84,4 @@ private:
     platform::CurrentValueSubject<std::optional<QString>> m_statusDescription;
 };
 
-// The collaboration menu's model with no shares: refreshing finds none.
-class CollaborationMenuViewModel : public std::enable_shared_from_this<CollaborationMenuViewModel>
-{
-public:
-    CollaborationMenuViewModel() = default;
-
-    const std::vector<QString> &shares() const { return m_shares; }
-    const QSet<QString> &sharedSnippets() const { return m_sharedSnippets; }
-
-    void handleDatabaseChanges(const DatabaseChanges &changes);
-    QCoro::Task<void> refreshShares();
-
-    // Diagnostics: how many refreshes ran, and the last batch handled.
-    int refreshCount() const { return m_refreshCount; }
-    const std::optional<DatabaseChanges> &lastHandledChanges() const { return m_lastHandled; }
-
-    // The set-up the container performs: the snippet change sets, debounced by one second on
-    // the queue, reach handleDatabaseChanges while the model exists (held weakly); then one
-    // refresh.
-    static std::shared_ptr<CollaborationMenuViewModel>
-    make(const platform::Publisher<DatabaseChanges> &changesets, platform::DispatchQueue &queue);
-
-private:
-    std::vector<QString> m_shares;
-    QSet<QString> m_sharedSnippets;
-    std::vector<platform::Cancellable> m_subscriptions;
-    int m_refreshCount = 0;
-    std::optional<DatabaseChanges> m_lastHandled;
-};
-
 } // namespace quillary

@@ -1,5 +1,6 @@
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 
+#include "Quillary/Cloud/CloudKitShareService.h"
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Cloud/CloudSharingContainerProtocol.h"
 #include "Quillary/Collaboration/CloudSharingDialog.h"
@@ -7,7 +8,6 @@
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
-#include "Quillary/Foundation/AssetCatalog.h"
 #include "Quillary/Foundation/KeyWindow.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/ModalProgressController.h"
@@ -20,9 +20,7 @@
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/ViewController.h"
 
-#include <QBuffer>
 #include <QCoro/QCoroTimer>
-#include <QImage>
 #include <QTimer>
 
 #include <algorithm>
@@ -46,39 +44,12 @@ QCoro::Task<void> sleepOnMainLoop(int milliseconds)
     co_await timer;
 }
 
-std::optional<QByteArray> iconPngData()
-{
-    const QIcon icon = loadImageAsset(QStringLiteral("quillaryIcon"));
-    const QImage image = icon.pixmap(QSize(256, 256)).toImage();
-    if (image.isNull()) {
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
 bool sameRecord(const platform::Share &a, const platform::Share &b)
 {
     return a.record.recordId() == b.record.recordId();
 }
 
 } // namespace
-
-bool isOwnedByCurrentUser(const platform::Share &share)
-{
-    if (!share.owner && !share.currentUserParticipant) {
-        return true;
-    }
-    if (!share.owner || !share.currentUserParticipant) {
-        return false;
-    }
-    return share.owner->userName == share.currentUserParticipant->userName;
-}
 
 CollaborationMenuViewModel::CollaborationMenuViewModel(Services services)
     : m_services(std::move(services))
@@ -610,7 +581,7 @@ CollaborationMenuViewModel::itemThumbnail(const platform::Share &share) const
     if (const auto bytes = share.record.bytes(platform::Share::thumbnailKey())) {
         return bytes;
     }
-    return iconPngData();
+    return CloudKitShareService::thumbnailData();
 }
 
 void CollaborationMenuViewModel::failedToSaveShare(std::exception_ptr error)

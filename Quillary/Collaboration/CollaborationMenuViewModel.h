@@ -1,5 +1,7 @@
 #pragma once
 
+// isOwnedByCurrentUser, which every collaboration screen asks.
+#include "Quillary/Cloud/CloudKitRecordScans.h"
 #include "Quillary/Store/DatabaseChanges.h"
 #include "Quillary/Store/SnippetEntity.h"
 
@@ -41,10 +43,6 @@ struct CloudKitShare
     QString title;
     platform::Share share;
 };
-
-// Whether the current user owns the share: its current-user participant is its owner (both
-// unknown counts as owned, one unknown as not).
-bool isOwnedByCurrentUser(const platform::Share &share);
 
 // The one model behind every collaboration screen: the menus of a snippet and of a collection,
 // the list of shares to add to, and the sharing dialog. It keeps the shares with their titles and

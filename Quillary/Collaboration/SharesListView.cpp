@@ -42,9 +42,10 @@ QPushButton *makeRowButton(const QString &title, QWidget *icon, const QString &o
     label->setObjectName(objectName + QStringLiteral("Title"));
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, platform::Colors::named(platform::Colors::Label));
-    label->setPalette(palette);
+    // In the primary text colour: the button's tint would otherwise reach the label.
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;")
+            .arg(platform::Colors::css(platform::Colors::named(platform::Colors::Label))));
     row->addWidget(label, 1);
     button->setAccessibleName(title);
     return button;

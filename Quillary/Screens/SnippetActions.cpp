@@ -1,6 +1,5 @@
 #include "Quillary/Screens/SnippetActions.h"
 
-#include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
@@ -176,16 +175,14 @@ void reportSnippetDeleteFailure(platform::ViewController *presenter, std::except
     }
 }
 
-QCoro::Task<void> showCollaborationMenu(platform::ViewController *presenter, SnippetEntity snippet,
-                                        AlertServiceProtocol &alertService)
+void collaborate(platform::ViewController &presenter, const SnippetEntity &snippet,
+                 const SnippetActionsServices &services)
 {
-    Q_UNUSED(snippet)
-    QPointer<platform::ViewController> guard(presenter);
-    AppLogger::cloud().error(QStringLiteral("Could not open the collaboration menu of a snippet: ")
-                             + localCloudFailureText());
-    co_await alertService.showErrorAlert(
-        guard, LocalizedStrings::collaboration::error::couldNotCreateShare(), QString(),
-        std::make_exception_ptr(std::runtime_error(localCloudFailureText().toStdString())));
+    if (services.showCollaborationMenu) {
+        services.showCollaborationMenu(presenter, snippet);
+        return;
+    }
+    services.alertService.showCloudUnreachableAlert(&presenter);
 }
 
 void confirmDeleteCollection(platform::ViewController &presenter, const QString &collection,
@@ -215,10 +212,10 @@ SnippetRowActionHandlers snippetRowActionHandlers(
     handlers.edit = [services](platform::ViewController &list, const SnippetEntity &snippet) {
         editSnippet(list, snippet, services);
     };
-    AlertServiceProtocol *alerts = &services.alertService;
-    handlers.collaborate = [alerts](platform::ViewController &list, const SnippetEntity &snippet) {
-        showCollaborationMenu(&list, snippet, *alerts);
-    };
+    handlers.collaborate
+        = [services](platform::ViewController &list, const SnippetEntity &snippet) {
+              collaborate(list, snippet, services);
+          };
     handlers.confirmDelete
         = [services](platform::ViewController &list, const SnippetEntity &snippet,
                      std::function<void()> confirmed) {

@@ -36,6 +36,10 @@ struct SnippetActionsServices
     AlertServiceProtocol &alertService;
     // Makes the add/edit screen with the services of its program; none: nothing is opened.
     std::function<AddSnippetViewController *()> makeAddSnippetScreen = {};
+    // Presents the collaboration menu of a snippet over the screen; none: the cloud is out of
+    // reach, which the alert service says.
+    std::function<void(platform::ViewController &presenter, const SnippetEntity &)>
+        showCollaborationMenu = {};
 };
 
 // Opens the editor for the snippet once the user may change it and the stored record is of a
@@ -70,10 +74,9 @@ QCoro::Task<void> showErrorAlert(platform::ViewController *presenter, QString me
 void reportSnippetDeleteFailure(platform::ViewController *presenter, std::exception_ptr error,
                                 AlertServiceProtocol *alertService, const AppLogger &logger);
 
-// The collaboration menu of one snippet. Collaboration needs the cloud layer's share service;
-// without it the menu ends at once in the error its first server step would give.
-QCoro::Task<void> showCollaborationMenu(platform::ViewController *presenter, SnippetEntity snippet,
-                                        AlertServiceProtocol &alertService);
+// The collaboration menu of one snippet, as the services present it.
+void collaborate(platform::ViewController &presenter, const SnippetEntity &snippet,
+                 const SnippetActionsServices &services);
 
 // Asks whether to delete the collection ("collections.deleteCollection.message" with its name);
 // `completion` runs only when the user confirms, after the question has gone.
@@ -100,8 +103,8 @@ struct SnippetRowActionHandlers
         confirmDelete;
 };
 
-// The handlers the app's lists use: the given fill and copy, editSnippet, showCollaborationMenu
-// and confirmDeleteSnippet.
+// The handlers the app's lists use: the given fill and copy, editSnippet, collaborate and
+// confirmDeleteSnippet.
 SnippetRowActionHandlers snippetRowActionHandlers(
     const SnippetActionsServices &services,
     std::function<void(const SnippetEntity &, platform::ViewController &)> fillAndCopy);

@@ -3,6 +3,9 @@
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
+#include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
+#include "Quillary/Collaboration/CollaborationMenuViewModel.h"
+#include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Editor/SyntaxPasteboardFormat.h"
 #include "Quillary/EditorViews/HTMLPreview.h"
 #include "Quillary/EditorViews/MarkdownPreview.h"
@@ -84,12 +87,36 @@ void setBackground(QWidget *widget, const QColor &background)
 SnippetDetailsViewController::Services SnippetDetailsViewController::appServices()
 {
     AppDependencies &dependencies = AppDependencies::shared();
-    return Services {dependencies.snippetsRepository(), dependencies.settingsRepository(),
-                     dependencies.cloudKitShareService(), SharedServices::shared().alertService(),
-                     dependencies.shareService(), dependencies.filledSnippetProvider(),
-                     dependencies.placeholdersResolver(), platform::Pasteboard::general(),
-                     // No cloud container yet: nothing is shared, and no share can be found.
-                     SnippetDetailsPanelView::Sharing {}};
+    std::weak_ptr<CollaborationMenuViewModel> model
+        = dependencies.collaborationMenuViewModelPointer();
+    SnippetDetailsPanelView::Sharing sharing;
+    sharing.isShared = [model](const SnippetEntity &snippet) {
+        const auto alive = model.lock();
+        return alive && alive->isShared(snippet);
+    };
+    sharing.showSharingOptions = [model](SnippetEntity snippet) -> QCoro::Task<bool> {
+        const auto alive = model.lock();
+        const auto share = alive ? alive->shareService().share(snippet) : std::nullopt;
+        if (share) {
+            alive->showSharingOptions(*share);
+        }
+        co_return share.has_value();
+    };
+    Services services {dependencies.snippetsRepository(),
+                       dependencies.settingsRepository(),
+                       dependencies.cloudKitShareService(),
+                       SharedServices::shared().alertService(),
+                       dependencies.shareService(),
+                       dependencies.filledSnippetProvider(),
+                       dependencies.placeholdersResolver(),
+                       platform::Pasteboard::general(),
+                       std::move(sharing)};
+    services.showCollaborationMenu
+        = [](platform::ViewController &presenter, const SnippetEntity &snippet) {
+              showCollaborationMenu(presenter, snippet,
+                                    AppDependencies::shared().collaborationMenuViewModelPointer());
+          };
+    return services;
 }
 
 SnippetDetailsViewController::SnippetDetailsViewController(Services services, QWidget *parent)
@@ -113,7 +140,8 @@ SnippetDetailsViewController::~SnippetDetailsViewController()
 SnippetActionsServices SnippetDetailsViewController::actionServices() const
 {
     return SnippetActionsServices {m_services.snippetsRepository, m_services.shareState,
-                                   m_services.alertService, m_services.makeAddSnippetScreen};
+                                   m_services.alertService, m_services.makeAddSnippetScreen,
+                                   m_services.showCollaborationMenu};
 }
 
 void SnippetDetailsViewController::viewDidLoad()
@@ -593,7 +621,7 @@ void SnippetDetailsViewController::collaborateAction()
     if (!m_snippet) {
         return;
     }
-    showCollaborationMenu(this, *m_snippet, m_services.alertService);
+    collaborate(*this, *m_snippet, actionServices());
 }
 
 void SnippetDetailsViewController::showShareMenu()

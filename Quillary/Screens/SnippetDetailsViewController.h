@@ -61,6 +61,9 @@ public:
         SnippetDetailsPanelView::Sharing sharing;
         // The editor the edit button opens; none: the button stops after its checks.
         std::function<AddSnippetViewController *()> makeAddSnippetScreen = {};
+        // The collaboration menu the collaborate action opens; none: the cloud is out of reach.
+        std::function<void(platform::ViewController &presenter, const SnippetEntity &)>
+            showCollaborationMenu = {};
     };
     // The app's own, from its service container (the editor is the program's to give).
     static Services appServices();

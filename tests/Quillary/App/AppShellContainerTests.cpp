@@ -2,6 +2,7 @@
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
+#include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/PlaceholdersResolverProtocol.h"
@@ -106,7 +107,8 @@ TEST_F(AppShellContainer, EveryNewGetterGivesTheSameObjectAndTheCollaborationMod
                 && &dependencies.keyboardSettingsRepository()
                     == &dependencies.keyboardSettingsRepository()
                 && dependencies.creationOrder().back() == "keyboardSettingsRepository"
-                && model->refreshCount() == 1
+                && !model->isCloudContainer() && model->shares.value().empty()
+                && model->sharedSnippets().isEmpty()
                 && connectivity->cloudStatus().accountStatus == CloudAccountStatus::noAccount
                 && !SharedServices::shared().isAIConfigured();
             finish(same, QStringLiteral("a getter gave another object or a wrong local form"));

@@ -5,9 +5,7 @@
 #include "Quillary/Store/SnippetEntity.h"
 
 #include "Platform/Analytics/RecordingAnalytics.h"
-#include "Platform/Combine/PassthroughSubject.h"
 #include "Platform/Defaults/UserDefaults.h"
-#include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Pasteboard/Pasteboard.h"
 
 #include <QCoroTask>
@@ -15,7 +13,6 @@
 #include <gtest/gtest.h>
 
 using namespace quillary;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -58,13 +55,6 @@ public:
     std::vector<Shown> shown;
 };
 
-DatabaseChanges insertOf(const QString &id)
-{
-    DatabaseChanges changes;
-    changes.inserts.insert(DatabaseChange {DatabaseChangeSource::app, id, std::nullopt});
-    return changes;
-}
-
 struct ShareFixture
 {
     ShareFixture()
@@ -94,32 +84,6 @@ struct ShareFixture
 };
 
 } // namespace
-
-TEST(CollaborationMenuViewModel, changeSetsWithinASecondArriveOnceAsTheLaterOne)
-{
-    platform::PassthroughSubject<DatabaseChanges> changesets;
-    platform::ManualQueue queue;
-    auto model = CollaborationMenuViewModel::make(changesets.publisher(), queue);
-    EXPECT_EQ(model->refreshCount(), 1) << "the container's one refresh";
-
-    changesets.send(insertOf(QStringLiteral("a")));
-    queue.advance(600ms);
-    changesets.send(insertOf(QStringLiteral("b")));
-    queue.advance(999ms);
-    EXPECT_FALSE(model->lastHandledChanges().has_value());
-    queue.advance(1ms);
-    ASSERT_TRUE(model->lastHandledChanges().has_value());
-    EXPECT_EQ(*model->lastHandledChanges(), insertOf(QStringLiteral("b")));
-    EXPECT_EQ(model->refreshCount(), 2);
-    EXPECT_TRUE(model->sharedSnippets().isEmpty());
-
-    // The subscription holds the model weakly: a change set after it is gone reaches nobody.
-    std::weak_ptr<CollaborationMenuViewModel> weak = model;
-    model.reset();
-    EXPECT_TRUE(weak.expired());
-    changesets.send(insertOf(QStringLiteral("c")));
-    queue.advance(2s);
-}
 
 TEST(LocalShareService, privateLinkIsCopiedAndPublicLinksFailAsWithoutAServer)
 {

@@ -465,13 +465,22 @@ TEST_F(CollaborationMenuViewModelTest, TheContainerWiresTheDebouncedFeedAndRefre
     ASSERT_TRUE(testsupport::waitUntil([&] { return made->shares.value().size() == 1; }));
     EXPECT_EQ(shareService->calls.refreshedTitles, 1);
     made->shares = std::vector<CloudKitShare> {};
-    feed.send(quillary::DatabaseChanges {});
-    feed.send(quillary::DatabaseChanges {});
+    // Two batches within a second arrive once, as the later one: the remote insert of the first
+    // would have refreshed the titles, the app's insert of the second does not.
+    const auto insert = [](quillary::DatabaseChangeSource source) {
+        quillary::DatabaseChanges changes;
+        changes.inserts.insert({source, QStringLiteral("x"), std::nullopt});
+        return changes;
+    };
+    feed.send(insert(quillary::DatabaseChangeSource::remote));
+    main.advance(std::chrono::milliseconds(600));
+    feed.send(insert(quillary::DatabaseChangeSource::app));
     main.advance(std::chrono::milliseconds(999));
     testsupport::spinFor(20);
     EXPECT_TRUE(made->shares.value().empty());
     main.advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(testsupport::waitUntil([&] { return made->shares.value().size() == 1; }));
+    EXPECT_EQ(shareService->calls.refreshedTitles, 1);
     // Once the model is gone the feed reaches nothing.
     std::weak_ptr<CollaborationMenuViewModel> weak = made;
     made.reset();

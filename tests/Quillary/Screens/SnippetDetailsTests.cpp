@@ -392,7 +392,8 @@ TEST_F(SnippetDetailsTest, CollaborationAndPublicLinksEndInTheLocalFormsErrors)
         QString expectedTitle;
     };
     for (const Case &test :
-         {Case {0, LocalizedStrings::collaboration::error::couldNotCreateShare()},
+         // Without the collaboration menu the cloud is out of reach.
+         {Case {0, LocalizedStrings::error::checkInternetConnection()},
           Case {3, LocalizedStrings::common::error()}}) {
         rightItem(details, QStringLiteral("shareSnippetButton"))->trigger();
         platform::AlertController *sheet = waitForAlert();
