@@ -827,6 +827,12 @@ QCoro::Task<> MirroringEngine::sendZone(const MirroredStore &mirrored, RecordZon
                 ManagedObjectContext &objects = context();
                 for (std::size_t i = 0; i < saves.size() && i < done.saved.size(); ++i) {
                     Outgoing &save = saves[i];
+                    const std::optional<MirroredRecord> now = m_ledger.record(storeName, save.id);
+                    if (now && now->zone != save.entry.zone) {
+                        // Shared into another zone while this went out: that record is the one
+                        // the object has now; the next export sends its changes there.
+                        continue;
+                    }
                     MirroredRecord entry = save.entry;
                     entry.changeTag = done.saved[i].changeTag();
                     entry.lastKnownFields = save.record.fields();
