@@ -12,6 +12,7 @@
 #include "Quillary/Cloud/SharedSnippetsStorage.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Collaboration/SharePersistence.h"
+#include "Quillary/Cloud/CloudConnectivityService.h"
 #include "Quillary/EditorViews/PlaceholdersFillFormPresenter.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/DateProvider.h"
@@ -271,11 +272,17 @@ void AppDependencies::setSharedSnippetOpener(std::function<bool(const SnippetEnt
     m_sharedSnippetOpener = std::move(open);
 }
 
-LocalCloudConnectivityService &AppDependencies::cloudConnectivityService()
+CloudConnectivityServiceProtocol &AppDependencies::cloudConnectivityService()
 {
     if (!m_cloudConnectivityService) {
-        snippetsRepository();
-        m_cloudConnectivityService = std::make_shared<LocalCloudConnectivityService>();
+        auto &snippets = snippetsRepository();
+        const auto standard = platform::UserDefaults::standard(QStringLiteral("quillary"));
+        m_cloudConnectivityService = std::make_shared<CloudConnectivityService>(
+            snippets,
+            CloudConnectivityService::Collaborators {
+                cloudContainer(), *m_coreDatabase,
+                CloudConnectivityService::configuredProbeUrl(standard.get()),
+                platform::CloudContainer::configuredConnectionString(standard.get())});
         m_creationOrder.push_back(QStringLiteral("cloudConnectivityService"));
     }
     return *m_cloudConnectivityService;

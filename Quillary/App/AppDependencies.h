@@ -12,8 +12,8 @@ class CloudKitShareServiceProtocol;
 class CloudSharingContainerProtocol;
 class CollaborationMenuViewModel;
 class CoreDatabase;
+class CloudConnectivityServiceProtocol;
 class DatabaseDumpService;
-class LocalCloudConnectivityService;
 class ReviewRequesterProtocol;
 class ShareServiceProtocol;
 class SharedSnippetsStorage;
@@ -68,8 +68,8 @@ public:
     // How a public link's snippet reaches the editor; the window sets it. Without it, or when it
     // answers false, a link opens nothing.
     void setSharedSnippetOpener(std::function<bool(const SnippetEntity &)> open);
-    // The cloud layer's services in their local forms (LocalCloudServices.h).
-    LocalCloudConnectivityService &cloudConnectivityService();
+    // The sync status and account of the cloud layer (CloudConnectivityService).
+    CloudConnectivityServiceProtocol &cloudConnectivityService();
     // The one model of the collaboration screens; the sheets hold it by the pointer.
     CollaborationMenuViewModel &collaborationMenuViewModel();
     std::shared_ptr<CollaborationMenuViewModel> collaborationMenuViewModelPointer();
@@ -101,7 +101,7 @@ private:
     std::shared_ptr<SharedSnippetsStorage> m_sharedSnippetsStorage;
     std::shared_ptr<DatabaseDumpService> m_dumpService;
     std::function<bool(const SnippetEntity &)> m_sharedSnippetOpener;
-    std::shared_ptr<LocalCloudConnectivityService> m_cloudConnectivityService;
+    std::shared_ptr<CloudConnectivityServiceProtocol> m_cloudConnectivityService;
     std::shared_ptr<CollaborationMenuViewModel> m_collaborationMenuViewModel;
     // The share service the collaboration model calls, over the store's mirroring.
     std::shared_ptr<CloudKitShareServiceProtocol> m_collaborationShareService;

@@ -102,28 +102,4 @@ QCoro::Task<void> LocalShareService::openSharedSnippet(QString id, QString code)
     co_await showError(strings::shareService::errors::couldNotDownloadSnippet());
 }
 
-LocalCloudConnectivityService::LocalCloudConnectivityService()
-{
-    // Without a cloud the screens still say why nothing syncs, rather than "checking" for ever.
-    updateCloudStatus({CloudStatus::Kind::cloudError, {}, CloudAccountStatus::noAccount});
-}
-
-QCoro::Task<CloudAccountStatus> LocalCloudConnectivityService::fetchAccountStatus()
-{
-    co_return CloudAccountStatus::noAccount;
-}
-
-void LocalCloudConnectivityService::updateCloudStatus(const CloudStatus &status)
-{
-    m_status = status;
-    if (status.kind == CloudStatus::Kind::synced) {
-        m_statusDescription.send(QLocale().toString(status.syncedAt, QLocale::ShortFormat));
-    } else if (status.kind == CloudStatus::Kind::cloudError) {
-        m_statusDescription.send(strings::common::couldNotSynchronize(
-            cloudAccountStatusDescription(status.accountStatus)));
-    } else {
-        m_statusDescription.send(std::nullopt);
-    }
-}
-
 } // namespace quillary

@@ -61,27 +61,4 @@ private:
     PresenterProvider m_presenter;
 };
 
-// No cloud account: the status is an error with "no account", and its text says so.
-class LocalCloudConnectivityService : public CloudConnectivityServiceProtocol
-{
-public:
-    LocalCloudConnectivityService();
-
-    CloudStatus cloudStatus() const override { return m_status; }
-    QCoro::Task<CloudAccountStatus> fetchAccountStatus() override;
-    void updateCloudStatus(const CloudStatus &status) override;
-    platform::Publisher<std::optional<QString>> statusDescriptionPublisher() const override
-    {
-        return m_statusDescription.publisher();
-    }
-    platform::CurrentValueSubject<std::optional<QString>> &statusDescriptionSubject()
-    {
-        return m_statusDescription;
-    }
-
-private:
-    CloudStatus m_status;
-    platform::CurrentValueSubject<std::optional<QString>> m_statusDescription;
-};
-
 } // namespace quillary

@@ -30,8 +30,23 @@ struct CloudStatus
     Kind kind = Kind::unknown;
     QDateTime syncedAt; // synced only
     CloudAccountStatus accountStatus = CloudAccountStatus::couldNotDetermine; // cloudError only
-    bool operator==(const CloudStatus &) const = default;
+
+    static CloudStatus synced(const QDateTime &at) { return {Kind::synced, at, {}}; }
+    static CloudStatus cloudError(CloudAccountStatus status)
+    {
+        return {Kind::cloudError, {}, status};
+    }
+    static CloudStatus cloudAvailable() { return {Kind::cloudAvailable, {}, {}}; }
+    static CloudStatus syncInProgress() { return {Kind::syncInProgress, {}, {}}; }
+
+    // Two sync times less than a second apart are the same status; only the payload of the
+    // status's own case counts.
+    bool operator==(const CloudStatus &other) const;
 };
+
+// The status as a log line shows it: "synced(2026-03-01T10:00:00.000Z)", "cloudError(noAccount)",
+// "cloudAvailable".
+QString toString(const CloudStatus &status);
 
 // The account check and the sync status of the cloud layer, for the screens. Main thread.
 class CloudConnectivityServiceProtocol
@@ -44,6 +59,12 @@ public:
     virtual void updateCloudStatus(const CloudStatus &status) = 0;
     // The status text: the current one first, then every new one; none while there is none.
     virtual platform::Publisher<std::optional<QString>> statusDescriptionPublisher() const = 0;
+    // The account status found at start and after every change of the account.
+    virtual platform::Publisher<CloudAccountStatus> accountStatusPublisher() const = 0;
+    // Whether the cloud can be reached at all, for actions that need the network.
+    virtual QCoro::Task<bool> isICloudReachable() = 0;
+    // Asks for the account status and takes it as the status.
+    virtual QCoro::Task<void> refreshAccountStatus() = 0;
 };
 
 } // namespace quillary

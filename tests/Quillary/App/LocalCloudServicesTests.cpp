@@ -138,14 +138,3 @@ TEST(LocalShareService, withdrawingAPublishedLinkOffersToForgetIt)
                       LocalizedStrings::common::tryAgain(), LocalizedStrings::common::cancel()}));
     EXPECT_TRUE(fixture.settings.sharedSnippets().empty());
 }
-
-TEST(LocalCloudConnectivityService, noAccountSaysSoInItsStatusText)
-{
-    LocalCloudConnectivityService service;
-    EXPECT_EQ(service.cloudStatus().kind, CloudStatus::Kind::cloudError);
-    EXPECT_EQ(service.cloudStatus().accountStatus, CloudAccountStatus::noAccount);
-    EXPECT_EQ(QCoro::waitFor(service.fetchAccountStatus()), CloudAccountStatus::noAccount);
-    EXPECT_EQ(service.statusDescriptionSubject().value(),
-              LocalizedStrings::common::couldNotSynchronize(
-                  QStringLiteral("iCloud account is disabled")));
-}

@@ -127,11 +127,24 @@ public:
     {
         return text.publisher();
     }
+    platform::Publisher<CloudAccountStatus> accountStatusPublisher() const override
+    {
+        return accounts.publisher();
+    }
+    QCoro::Task<bool> isICloudReachable() override { co_return true; }
+    QCoro::Task<void> refreshAccountStatus() override
+    {
+        updateCloudStatus(account == CloudAccountStatus::available
+                              ? CloudStatus::cloudAvailable()
+                              : CloudStatus::cloudError(account));
+        co_return;
+    }
 
     CloudAccountStatus account = CloudAccountStatus::available;
     CloudStatus status;
     std::vector<CloudStatus> updates;
     platform::CurrentValueSubject<std::optional<QString>> text {std::nullopt};
+    platform::PassthroughSubject<CloudAccountStatus> accounts;
 };
 
 class Delegate : public CollectionViewControllerDelegate
