@@ -3,8 +3,8 @@
 #include "Actionpane/AppDependencies.h"
 
 #include "Quillary/AI/AddSnippetAIViewModel.h"
-#include "Quillary/App/LocalShareState.h"
 #include "Quillary/App/SharedServices.h"
+#include "Quillary/Cloud/CloudKitShareService.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/StringsBundle.h"
 #include "Quillary/Screens/TagsManagerView.h"

@@ -3,8 +3,8 @@
 #include "Actionpane/StoreReviewServiceMock.h"
 
 #include "Quillary/App/AppDependencies.h"
-#include "Quillary/App/LocalShareState.h"
 #include "Quillary/App/SharedServices.h"
+#include "Quillary/Cloud/CloudKitShareService.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SnippetsRepository.h"
 #include "Quillary/Store/TagsRepository.h"
@@ -49,10 +49,12 @@ quillary::SnippetsRepositoryProtocol &AppDependencies::snippetsRepository()
     return *m_snippetsRepository;
 }
 
-quillary::LocalShareState &AppDependencies::cloudKitShareService()
+quillary::CloudKitShareService &AppDependencies::cloudKitShareService()
 {
     if (!m_cloudKitShareService) {
-        m_cloudKitShareService = std::make_shared<quillary::LocalShareState>(snippetsRepository());
+        snippetsRepository();
+        m_cloudKitShareService
+            = quillary::CloudKitShareService::forDatabase(coreDatabase(), nullptr);
         m_creationOrder.push_back(QStringLiteral("cloudKitShareService"));
     }
     return *m_cloudKitShareService;

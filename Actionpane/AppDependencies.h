@@ -8,7 +8,7 @@
 namespace quillary {
 class CollaborationMenuViewModel;
 class CoreDatabase;
-class LocalShareState;
+class CloudKitShareService;
 class SnippetsRepositoryProtocol;
 class TagsRepositoryProtocol;
 } // namespace quillary
@@ -19,7 +19,7 @@ class StoreReviewServiceMock;
 
 // The share entry's own, smaller service container: the store opened in the share entry's role
 // (its saves carry the author "actionpane", so the running app hears of them as remote changes),
-// the repositories the add-snippet screen needs and a sharing check without settings. It makes no
+// the repositories the add-snippet screen needs and the share service without settings. It makes no
 // placeholder resolver, no snippet filling and no settings repository; the app-group settings,
 // alerts and AI come from the process's SharedServices. Created on first use, never released; the
 // getters are for the main thread.
@@ -35,7 +35,8 @@ public:
     quillary::SnippetsRepositoryProtocol &snippetsRepository();
     quillary::TagsRepositoryProtocol &tagsRepository();
     StoreReviewServiceMock &storeReviewService();
-    quillary::LocalShareState &cloudKitShareService();
+    // Without a settings repository: the share entry remembers no share titles.
+    quillary::CloudKitShareService &cloudKitShareService();
     // The share entry never makes one.
     quillary::CollaborationMenuViewModel *collaborationMenuViewModel() const
     {
@@ -53,7 +54,7 @@ private:
     std::shared_ptr<quillary::SnippetsRepositoryProtocol> m_snippetsRepository;
     std::shared_ptr<quillary::TagsRepositoryProtocol> m_tagsRepository;
     std::shared_ptr<StoreReviewServiceMock> m_storeReviewService;
-    std::shared_ptr<quillary::LocalShareState> m_cloudKitShareService;
+    std::shared_ptr<quillary::CloudKitShareService> m_cloudKitShareService;
     std::shared_ptr<quillary::CollaborationMenuViewModel> m_collaborationMenuViewModel;
     std::vector<QString> m_creationOrder;
 };

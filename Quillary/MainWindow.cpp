@@ -7,6 +7,7 @@
 #include "Quillary/AppAddSnippetScreen.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Collaboration/CollaborationPresenters.h"
+#include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Foundation/ColorAsset.h"
 #include "Quillary/Foundation/SystemDispatchQueue.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"

@@ -7,6 +7,7 @@
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
+#include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Screens/CollectionViewController.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"

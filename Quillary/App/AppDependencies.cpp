@@ -2,7 +2,6 @@
 
 #include "Quillary/AI/KeychainServiceProtocol.h"
 #include "Quillary/App/LocalCloudServices.h"
-#include "Quillary/App/LocalShareState.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
 #include "Quillary/Cloud/CloudKitContainer.h"
@@ -176,10 +175,12 @@ KeyboardSettingsRepositoryProtocol &AppDependencies::keyboardSettingsRepository(
     return *m_keyboardSettingsRepository;
 }
 
-SnippetShareStateProtocol &AppDependencies::cloudKitShareService()
+CloudKitShareServiceProtocol &AppDependencies::cloudKitShareService()
 {
     if (!m_cloudKitShareService) {
-        m_cloudKitShareService = std::make_shared<LocalShareState>(snippetsRepository());
+        settingsRepository();
+        m_cloudKitShareService
+            = CloudKitShareService::forDatabase(*m_coreDatabase, m_settingsRepository);
         m_creationOrder.push_back(QStringLiteral("cloudKitShareService"));
     }
     return *m_cloudKitShareService;
@@ -300,23 +301,16 @@ std::shared_ptr<CollaborationMenuViewModel> AppDependencies::collaborationMenuVi
         auto &snippets = snippetsRepository();
         settingsRepository();
         cloudConnectivityService();
-        // The share service over the store's mirroring; without a cloud server the store is not
-        // cloud-backed, nothing is listed as shared, and every action meets an unreachable cloud.
+        // The share service and the sharing calls over the store's mirroring; without a cloud
+        // server the store is not cloud-backed, nothing is listed as shared, and every action
+        // meets an unreachable cloud.
         m_sharingContainer
             = std::make_shared<MirroringSharingContainer>(m_coreDatabase->mirroringContainer());
-        m_collaborationShareService = std::make_shared<CloudKitShareService>(
-            *m_coreDatabase, m_settingsRepository,
-            CloudKitShareService::Collaborators {m_sharingContainer, cloudContainer()});
+        CloudConnectivityServiceProtocol *connectivity = m_cloudConnectivityService.get();
         CollaborationMenuViewModel::Services services {
-            *m_collaborationShareService,
-            *m_sharingContainer,
-            *m_coreDatabase,
-            *m_settingsRepository,
+            *m_cloudKitShareService, *m_sharingContainer, *m_coreDatabase, *m_settingsRepository,
             SharedServices::shared().alertService(),
-            []() -> QCoro::Task<bool> {
-                const platform::AccountStatus status = co_await cloudContainer().accountStatus();
-                co_return status == platform::AccountStatus::available;
-            }};
+            [connectivity]() { return connectivity->isICloudReachable(); }};
         CloudSharingContainerProtocol *sharing = m_sharingContainer.get();
         CoreDatabase *database = m_coreDatabase.get();
         services.persistShare = [sharing, database](platform::Share share) {

@@ -26,7 +26,7 @@ class KeyboardSettingsRepositoryProtocol;
 class PlaceholdersResolverProtocol;
 class SettingsRepositoryProtocol;
 class SharedSettingsRepositoryProtocol;
-class SnippetShareStateProtocol;
+class CloudKitShareServiceProtocol;
 class SnippetsRepositoryProtocol;
 class TagsRepositoryProtocol;
 
@@ -59,8 +59,8 @@ public:
     TagsRepositoryProtocol &tagsRepository();
     PlaceholdersResolverProtocol &placeholdersResolver();
     FilledSnippetProvider &filledSnippetProvider();
-    // Stands in for the cloud sharing service until it exists: see LocalShareState.
-    SnippetShareStateProtocol &cloudKitShareService();
+    // The collaboration shares and the permission answers of the cloud layer.
+    CloudKitShareServiceProtocol &cloudKitShareService();
     StoreReviewServiceProtocol &storeReviewService();
     // Public links, on the object store of PublicLinkConfiguration (none: every server call
     // fails with "Could not connect to database").
@@ -92,7 +92,7 @@ private:
     std::shared_ptr<TagsRepositoryProtocol> m_tagsRepository;
     std::shared_ptr<PlaceholdersResolverProtocol> m_placeholdersResolver;
     std::shared_ptr<FilledSnippetProvider> m_filledSnippetProvider;
-    std::shared_ptr<SnippetShareStateProtocol> m_cloudKitShareService;
+    std::shared_ptr<CloudKitShareServiceProtocol> m_cloudKitShareService;
     std::shared_ptr<FillFormPresenterProtocol> m_fillFormPresenter;
     std::shared_ptr<FillFeedbackProtocol> m_fillFeedback;
     std::shared_ptr<ReviewRequesterProtocol> m_reviewRequester;
@@ -103,8 +103,6 @@ private:
     std::function<bool(const SnippetEntity &)> m_sharedSnippetOpener;
     std::shared_ptr<CloudConnectivityServiceProtocol> m_cloudConnectivityService;
     std::shared_ptr<CollaborationMenuViewModel> m_collaborationMenuViewModel;
-    // The share service the collaboration model calls, over the store's mirroring.
-    std::shared_ptr<CloudKitShareServiceProtocol> m_collaborationShareService;
     std::shared_ptr<CloudSharingContainerProtocol> m_sharingContainer;
     std::shared_ptr<KeyboardSettingsRepositoryProtocol> m_keyboardSettingsRepository;
     std::vector<QString> m_creationOrder;

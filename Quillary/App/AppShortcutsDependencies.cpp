@@ -2,7 +2,7 @@
 
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/AppLinks.h"
-#include "Quillary/App/LocalShareState.h"
+#include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 
 #include <cstdio>

@@ -1,8 +1,10 @@
 #include "Quillary/Cloud/CloudKitShareService.h"
 
+#include "Quillary/Cloud/CloudKitContainer.h"
 #include "Quillary/Cloud/CloudKitRecordScans.h"
 #include "Quillary/Cloud/CloudKitShareServiceError.h"
 #include "Quillary/Cloud/CloudSharingContainerProtocol.h"
+#include "Quillary/Cloud/MirroringSharingContainer.h"
 #include "Quillary/Foundation/AlertService.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppError.h"
@@ -13,6 +15,7 @@
 
 #include "Platform/Analytics/Analytics.h"
 #include "Platform/Cloud/CloudContainer.h"
+#include "Platform/Cloud/CloudMirroringContainer.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 
 #include <QBuffer>
@@ -92,6 +95,17 @@ CloudKitShareService::CloudKitShareService(
 { }
 
 CloudKitShareService::~CloudKitShareService() = default;
+
+std::shared_ptr<CloudKitShareService>
+CloudKitShareService::forDatabase(CoreDatabase &coreDatabase,
+                                  std::shared_ptr<SettingsRepositoryProtocol> settingsRepository)
+{
+    platform::CloudMirroringContainer *mirroring = coreDatabase.mirroringContainer();
+    platform::CloudContainer &cloud = mirroring ? mirroring->cloudContainer() : cloudContainer();
+    return std::make_shared<CloudKitShareService>(
+        coreDatabase, std::move(settingsRepository),
+        Collaborators {std::make_shared<MirroringSharingContainer>(mirroring), cloud});
+}
 
 std::optional<QByteArray> CloudKitShareService::thumbnailData()
 {

@@ -34,6 +34,12 @@ public:
                          Collaborators collaborators);
     ~CloudKitShareService() override;
 
+    // The service over the store's own cloud mirroring (none configured: not cloud-backed), with
+    // the record scans going to the mirroring's server.
+    static std::shared_ptr<CloudKitShareService>
+    forDatabase(CoreDatabase &coreDatabase,
+                std::shared_ptr<SettingsRepositoryProtocol> settingsRepository);
+
     // The PNG of the app icon every share carries as its thumbnail; nothing when the icon cannot
     // be drawn.
     static std::optional<QByteArray> thumbnailData();

@@ -1,5 +1,5 @@
 #include "Quillary/App/AppDependencies.h"
-#include "Quillary/App/LocalShareState.h"
+#include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Placeholders/FilledSnippetProvider.h"
 #include "Quillary/Placeholders/PlaceholderRegistry.h"
 #include "Quillary/Placeholders/PlaceholdersResolverProtocol.h"

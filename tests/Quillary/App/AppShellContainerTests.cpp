@@ -91,8 +91,9 @@ TEST_F(AppShellContainer, EveryNewGetterGivesTheSameObjectAndTheCollaborationMod
         {
             auto &dependencies = AppDependencies::shared();
             auto *model = &dependencies.collaborationMenuViewModel();
-            const auto expected = names({"placeholdersResolver", "snippetsRepository",
-                                         "cloudKitShareService", "settingsRepository",
+            // The share service is made with the settings repository, so that comes first.
+            const auto expected = names({"placeholdersResolver", "settingsRepository",
+                                         "cloudKitShareService", "snippetsRepository",
                                          "cloudConnectivityService", "collaborationMenuViewModel"});
             if (dependencies.creationOrder() != expected) {
                 finish(false, QStringLiteral("made ") + joined(dependencies.creationOrder()));
