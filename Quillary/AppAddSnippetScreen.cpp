@@ -2,8 +2,8 @@
 
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/App/SharedServices.h"
-#include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
+#include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"
 #include "Quillary/Screens/TagsManagerView.h"

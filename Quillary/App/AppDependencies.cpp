@@ -4,6 +4,7 @@
 #include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
+#include "Quillary/Cloud/CloudConnectivityService.h"
 #include "Quillary/Cloud/CloudKitContainer.h"
 #include "Quillary/Cloud/CloudKitShareService.h"
 #include "Quillary/Cloud/MirroringSharingContainer.h"
@@ -11,7 +12,6 @@
 #include "Quillary/Cloud/SharedSnippetsStorage.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Collaboration/SharePersistence.h"
-#include "Quillary/Cloud/CloudConnectivityService.h"
 #include "Quillary/EditorViews/PlaceholdersFillFormPresenter.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/DateProvider.h"
@@ -308,7 +308,10 @@ std::shared_ptr<CollaborationMenuViewModel> AppDependencies::collaborationMenuVi
             = std::make_shared<MirroringSharingContainer>(m_coreDatabase->mirroringContainer());
         CloudConnectivityServiceProtocol *connectivity = m_cloudConnectivityService.get();
         CollaborationMenuViewModel::Services services {
-            *m_cloudKitShareService, *m_sharingContainer, *m_coreDatabase, *m_settingsRepository,
+            *m_cloudKitShareService,
+            *m_sharingContainer,
+            *m_coreDatabase,
+            *m_settingsRepository,
             SharedServices::shared().alertService(),
             [connectivity]() { return connectivity->isICloudReachable(); }};
         CloudSharingContainerProtocol *sharing = m_sharingContainer.get();
