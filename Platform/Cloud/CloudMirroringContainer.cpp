@@ -151,6 +151,7 @@ CloudMirroringContainer::share(std::vector<ObjectId> objects, std::optional<Shar
     // The records move in one call: saved into the share's zone, deleted from where they were.
     const CloudDatabase::Modification answer = co_await database.modifyRecords(
         std::move(saves), std::move(moves), CloudDatabase::SavePolicy::allKeys);
+    m_engine->noteShared();
     Share share = co_await database.fetchShare(zone);
     const std::size_t first = existing ? 0 : 1;
     m_store.performWriteScope([&] {

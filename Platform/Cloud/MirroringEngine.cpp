@@ -736,6 +736,7 @@ QCoro::Task<> MirroringEngine::sendZone(const MirroredStore &mirrored, RecordZon
         }
         std::vector<ObjectId> deletedThere;
         std::optional<CloudDatabase::Modification> answer;
+        const quint64 sharesBefore = m_shares;
         for (int attempt = 0; attempt < 8 && !answer; ++attempt) {
             std::vector<Record> records;
             for (const Outgoing &save : saves) {
@@ -821,13 +822,15 @@ QCoro::Task<> MirroringEngine::sendZone(const MirroredStore &mirrored, RecordZon
                              QStringLiteral("the records kept changing on the server"));
         }
         const CloudDatabase::Modification done = *answer;
+        const bool sharedMeanwhile = m_shares != sharesBefore;
         std::vector<std::pair<ObjectId, bool>> keepObjects;
         try {
             m_store.performWriteScope([&] {
                 ManagedObjectContext &objects = context();
                 for (std::size_t i = 0; i < saves.size() && i < done.saved.size(); ++i) {
                     Outgoing &save = saves[i];
-                    const std::optional<MirroredRecord> now = m_ledger.record(storeName, save.id);
+                    const std::optional<MirroredRecord> now
+                        = sharedMeanwhile ? m_ledger.record(storeName, save.id) : std::nullopt;
                     if (now && now->zone != save.entry.zone) {
                         // Shared into another zone while this went out: that record is the one
                         // the object has now; the next export sends its changes there.

@@ -56,6 +56,9 @@ public:
     // Removes the zone's objects from the store and forgets the zone, without touching the server.
     void removeZoneLocally(const QString &storeName, const RecordZoneId &zone);
 
+    // Told by the share operations: records of the store moved to another zone.
+    void noteShared() { ++m_shares; }
+
     void post(CloudMirroringEvent::Type type, const QString &storeName, const QDateTime &start,
               std::optional<QString> error);
 
@@ -126,6 +129,7 @@ private:
     bool m_lastImportOk = false;
     bool m_lastExportOk = false;
     int m_failures = 0;
+    quint64 m_shares = 0;
     QTimer m_exportTimer;
     QTimer m_backstopTimer;
     QTimer m_retryTimer;
