@@ -7,7 +7,6 @@
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Cloud/CloudKitContainer.h"
 #include "Quillary/Cloud/CloudKitRecordScans.h"
-#include "Quillary/Cloud/CloudKitShareServiceError.h"
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
@@ -121,12 +120,9 @@ SceneDelegate::Services SceneDelegate::appServices()
         const platform::ShareMetadata metadata
             = co_await cloudContainer().fetchShareMetadata(token);
         AppDependencies &dependencies = AppDependencies::shared();
-        auto *service
-            = dynamic_cast<CloudKitShareServiceProtocol *>(&dependencies.cloudKitShareService());
-        if (!service) {
-            throw CloudKitShareServiceError::notCloudBacked();
-        }
-        co_await service->acceptInvitation(metadata, dependencies.coreDatabase().sharedStore());
+        // The service answers notCloudBacked itself when the library has no cloud.
+        co_await dependencies.cloudKitShareService().acceptInvitation(
+            metadata, dependencies.coreDatabase().sharedStore());
     };
     services.alertService = &shared.alertService();
     services.alertPresenter
@@ -304,19 +300,20 @@ QCoro::Task<void> SceneDelegate::acceptCloudKitShare(QString token)
     platform::ViewController *presenter
         = m_services.alertPresenter ? m_services.alertPresenter() : nullptr;
     const QString message = LocalizedStrings::collaboration::error::couldNotAcceptInvitation();
-    if (!m_services.hasCloudSharedStore || !m_services.hasCloudSharedStore()) {
-        const QString notEnabled = LocalizedStrings::collaboration::error::icloudSyncIsNotEnabled();
-        const QStringList okOnly {LocalizedStrings::common::ok()};
-        co_await alerts.showAlert(presenter, message, notEnabled, okOnly);
-        co_return;
-    }
-    // The token comes from outside: a link that cannot name a share never reaches the server.
+    // The token comes from outside and is checked before anything else: a link that cannot name
+    // a share is reported as such on every installation and never reaches the server.
     if (!isValidInvitationToken(token)) {
         AppLogger::cloud().warning(
             QStringLiteral("Refused an invitation link without a valid token"));
         const std::exception_ptr invalid = std::make_exception_ptr(
             GenericError::failed(QStringLiteral("The invitation link is not valid.")));
         co_await alerts.showErrorAlert(presenter, message, QString(), invalid);
+        co_return;
+    }
+    if (!m_services.hasCloudSharedStore || !m_services.hasCloudSharedStore()) {
+        const QString notEnabled = LocalizedStrings::collaboration::error::icloudSyncIsNotEnabled();
+        const QStringList okOnly {LocalizedStrings::common::ok()};
+        co_await alerts.showAlert(presenter, message, notEnabled, okOnly);
         co_return;
     }
     // Named first: the compiler mishandles temporaries in an awaited call inside a try block.

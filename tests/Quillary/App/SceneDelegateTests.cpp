@@ -635,16 +635,22 @@ TEST_F(SceneDelegateTest, ATokenThatCannotNameAShareNeverReachesTheServer)
         validToken.left(31) + QLatin1Char('\n'),
         QStringLiteral("' OR 1=1 --").leftJustified(32, QLatin1Char('x')),
     };
-    for (const QString &token : tokens) {
-        SCOPED_TRACE(token.toStdString());
-        journal.clear();
-        SceneDelegate delegate(services());
-        delegate.acceptCloudKitShare(token);
-        EXPECT_EQ(journal.filter(QStringLiteral("accept ")), QStringList());
-        EXPECT_EQ(journal.filter(QStringLiteral("progress")), QStringList());
-        ASSERT_EQ(journal.size(), 1);
-        EXPECT_TRUE(journal.first().startsWith(
-            "error alert " + LocalizedStrings::collaboration::error::couldNotAcceptInvitation()));
+    // A local-only installation is told the link is not valid too, not that sync is off.
+    for (const bool withCloud : {true, false}) {
+        cloudSharedStore = withCloud;
+        for (const QString &token : tokens) {
+            SCOPED_TRACE(token.toStdString() + (withCloud ? " with a cloud" : " local-only"));
+            journal.clear();
+            SceneDelegate delegate(services());
+            delegate.acceptCloudKitShare(token);
+            EXPECT_EQ(journal.filter(QStringLiteral("accept ")), QStringList());
+            EXPECT_EQ(journal.filter(QStringLiteral("progress")), QStringList());
+            ASSERT_EQ(journal.size(), 1);
+            EXPECT_EQ(journal.first(),
+                      "error alert "
+                          + LocalizedStrings::collaboration::error::couldNotAcceptInvitation()
+                          + " |  | The invitation link is not valid.");
+        }
     }
     EXPECT_TRUE(SceneDelegate::isValidInvitationToken(validToken));
 }
