@@ -699,25 +699,40 @@ QCoro::Task<> MirroringEngine::exportStore(const MirroredStore &mirrored, Report
             }
         });
     }
+    // The position moves only with the tags of the last answer that completes it, in one
+    // transaction: a crash before that commit sends the history after the old position again.
+    std::optional<qint64> nextPosition;
+    if (newest != position || fullScan) {
+        nextPosition = newest;
+    }
+    std::size_t zonesLeft = zones.size();
     for (const auto &[key, zone] : zones) {
-        co_await sendZone(mirrored, zone, std::move(saves[key]), std::move(deletes[key]), report);
+        --zonesLeft;
+        const std::optional<qint64> lastZone = zonesLeft == 0 ? nextPosition : std::nullopt;
+        co_await sendZone(mirrored, zone, std::move(saves[key]), std::move(deletes[key]), report,
+                          lastZone);
         if (alive.expired()) {
             co_return;
         }
     }
-    if (newest != position || fullScan) {
-        m_store.performWriteScope([&] {
-            m_ledger.setValue(storeName, kExportPosition, QString::number(newest));
-            // The history after the position stays until it is exported.
-            m_store.setBookkeepingValue(storeName, PersistentContainer::historyPinKind(),
-                                        kPinClient, QString::number(newest));
-        });
+    if (zones.empty() && nextPosition) {
+        // Nothing to send (the engine's own writes, or changes of objects never sent).
+        m_store.performWriteScope([&] { writePosition(storeName, *nextPosition); });
     }
+}
+
+void MirroringEngine::writePosition(const QString &storeName, qint64 position)
+{
+    m_ledger.setValue(storeName, kExportPosition, QString::number(position));
+    // The history after the position stays until it is exported.
+    m_store.setBookkeepingValue(storeName, PersistentContainer::historyPinKind(), kPinClient,
+                                QString::number(position));
 }
 
 QCoro::Task<> MirroringEngine::sendZone(const MirroredStore &mirrored, RecordZoneId zone,
                                         std::vector<Outgoing> allSaves,
-                                        std::vector<OutgoingDelete> allDeletes, Report &report)
+                                        std::vector<OutgoingDelete> allDeletes, Report &report,
+                                        std::optional<qint64> completes)
 {
     std::weak_ptr<int> alive = m_alive;
     CloudDatabase &database = m_cloud.database(mirrored.scope);
@@ -725,6 +740,9 @@ QCoro::Task<> MirroringEngine::sendZone(const MirroredStore &mirrored, RecordZon
     std::size_t nextSave = 0;
     std::size_t nextDelete = 0;
     bool madeZone = false;
+    if (allSaves.empty() && allDeletes.empty() && completes) {
+        m_store.performWriteScope([&] { writePosition(storeName, *completes); });
+    }
     while (nextSave < allSaves.size() || nextDelete < allDeletes.size()) {
         std::vector<Outgoing> saves;
         std::vector<OutgoingDelete> deletes;
@@ -867,6 +885,10 @@ QCoro::Task<> MirroringEngine::sendZone(const MirroredStore &mirrored, RecordZon
                     m_ledger.setRecord(storeName, id, std::nullopt);
                 }
                 objects.save();
+                const bool last = nextSave >= allSaves.size() && nextDelete >= allDeletes.size();
+                if (last && completes) {
+                    writePosition(storeName, *completes);
+                }
             });
         } catch (...) {
             resetContext();

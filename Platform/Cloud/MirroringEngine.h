@@ -90,7 +90,9 @@ private:
     QCoro::Task<> exportStore(const MirroredStore &mirrored, Report &report);
     QCoro::Task<> sendZone(const MirroredStore &mirrored, RecordZoneId zone,
                            std::vector<Outgoing> saves, std::vector<OutgoingDelete> deletes,
-                           Report &report);
+                           Report &report, std::optional<qint64> completes);
+    // Inside a write scope: the history up to the position is exported.
+    void writePosition(const QString &storeName, qint64 position);
     QCoro::Task<> mergeConflicts(CloudDatabase &database, std::vector<Outgoing> &saves,
                                  std::vector<ObjectId> &deletedThere);
     QCoro::Task<> putBack(const MirroredStore &mirrored, CloudDatabase &database,

@@ -8,6 +8,7 @@
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/Persistence/PersistentContainer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -35,8 +36,15 @@ struct Device
     }
     ~Device() { store->removeMirroringEventObserver(eventObserver); }
 
-    bool exportNow() { return platform::waitFor(mirroring->exportNow()); }
-    bool importNow() { return platform::waitFor(mirroring->importNow()); }
+    bool exportNow() { return delivered(platform::waitFor(mirroring->exportNow())); }
+    bool importNow() { return delivered(platform::waitFor(mirroring->importNow())); }
+    // The events of the work reach the observers through the event loop, possibly after the
+    // work's own end.
+    static bool delivered(bool result)
+    {
+        QCoreApplication::sendPostedEvents();
+        return result;
+    }
     bool sync() { return exportNow() && importNow(); }
 
     ManagedObjectContext &context() { return store->mainContext(); }

@@ -3,6 +3,8 @@
 #include "Platform/Cloud/MirroringLedger.h"
 #include "Platform/Cloud/RecordCoding.h"
 
+#include <QProcess>
+
 using namespace mirroringtest;
 using cloudtest::await;
 using cloudtest::unique;
@@ -340,4 +342,66 @@ TEST(Mirroring, SharingBetweenTwoUsersFollowsTheServersPermissions)
     EXPECT_EQ(serverNotes(*ann.cloud, DatabaseScope::privateScope).size(), 1u);
     ASSERT_TRUE(ann.sync());
     EXPECT_TRUE(ann.note(QStringLiteral("p1")));
+}
+
+namespace {
+
+// Runs SQL with the sqlite3 tool on a store file that the device has open.
+void sqliteOn(const QString &file, const QString &statements)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("sqlite3"), {file, statements});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+} // namespace
+
+TEST(Mirroring, TheExportPositionCommitsWithTheChangeTagsOfTheAnswer)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    Device phone(ann);
+    const QString file = QDir(phone.folder).filePath(QStringLiteral("cloud-database.sqlite"));
+    MirroringLedger ledger(*phone.store);
+    const ObjectId id = phone.insert(QStringLiteral("n1"), QStringLiteral("first"))->objectId();
+
+    // The store refuses the position: the transaction after the answer fails as a whole, so the
+    // tag of the record the server saved is not kept either, and the history stays unexported.
+    ASSERT_NO_FATAL_FAILURE(
+        sqliteOn(file,
+                 QStringLiteral("CREATE TRIGGER refuse_position BEFORE INSERT ON _bookkeeping "
+                                "WHEN NEW.key = 'exportPosition' "
+                                "BEGIN SELECT RAISE(ABORT, 'no position'); END;")));
+    EXPECT_FALSE(phone.exportNow());
+    ASSERT_FALSE(phone.exportProblems().isEmpty());
+    EXPECT_TRUE(phone.exportProblems().back().contains(QStringLiteral("no position")))
+        << phone.exportProblems().back().toStdString();
+    const std::optional<MirroredRecord> named = ledger.record(QStringLiteral("cloud"), id);
+    ASSERT_TRUE(named); // named before the send
+    EXPECT_FALSE(named->changeTag);
+    EXPECT_FALSE(named->lastKnownFields);
+    EXPECT_FALSE(ledger.value(QStringLiteral("cloud"), QStringLiteral("exportPosition")));
+    auto onServer = serverNotes(*phone.cloud, DatabaseScope::privateScope);
+    ASSERT_EQ(onServer.size(), 1u);
+    EXPECT_EQ(onServer.begin()->second.recordId().recordName, named->recordName);
+
+    // Once the store takes it again, the repeat saves the same record, and its tag and the
+    // position are kept together.
+    ASSERT_NO_FATAL_FAILURE(sqliteOn(file, QStringLiteral("DROP TRIGGER refuse_position;")));
+    phone.note(QStringLiteral("n1"))->setValue(QStringLiteral("text"), QStringLiteral("second"));
+    phone.context().save();
+    ASSERT_TRUE(phone.exportNow());
+    onServer = serverNotes(*phone.cloud, DatabaseScope::privateScope);
+    ASSERT_EQ(onServer.size(), 1u);
+    EXPECT_EQ(onServer.begin()->second.string(QStringLiteral("CD_text")), QStringLiteral("second"));
+    const std::optional<MirroredRecord> sent = ledger.record(QStringLiteral("cloud"), id);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->changeTag, onServer.begin()->second.changeTag());
+    EXPECT_TRUE(ledger.value(QStringLiteral("cloud"), QStringLiteral("exportPosition")));
+    const int exports = int(phone.exportProblems().size());
+    ASSERT_TRUE(phone.exportNow());
+    EXPECT_EQ(int(phone.exportProblems().size()), exports);
+    EXPECT_EQ(serverNotes(*phone.cloud, DatabaseScope::privateScope).begin()->second.changeTag(),
+              sent->changeTag);
 }
