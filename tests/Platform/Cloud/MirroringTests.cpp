@@ -405,3 +405,72 @@ TEST(Mirroring, TheExportPositionCommitsWithTheChangeTagsOfTheAnswer)
     EXPECT_EQ(serverNotes(*phone.cloud, DatabaseScope::privateScope).begin()->second.changeTag(),
               sent->changeTag);
 }
+
+// What the owner does that takes a zone away from a participant: the participant's next import
+// removes the zone's objects and forgets the zone, and the owner's copy stays unless the zone
+// itself went.
+TEST(Mirroring, AZoneTheParticipantNoLongerReadsLeavesItsStoreOnTheNextImport)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    enum class Owner { removesTheParticipant, endsTheShare, deletesTheZone };
+    const struct
+    {
+        const char *name;
+        Owner does;
+    } cases[] = {
+        {"the owner removes the participant", Owner::removesTheParticipant},
+        {"the owner deletes the share", Owner::endsTheShare},
+        {"the owner purges the zone", Owner::deletesTheZone},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString bobName = unique("bob");
+        Device ann(server->connectionString(unique("ann")));
+        Device bob(server->connectionString(bobName));
+        const ObjectId sharedId
+            = ann.insert(QStringLiteral("s1"), QStringLiteral("shared"))->objectId();
+        ann.insert(QStringLiteral("p1"), QStringLiteral("private"));
+        ASSERT_TRUE(ann.exportNow());
+        const Share share = platform::waitFor(ann.mirroring->share({sharedId})).share;
+        await(ann.cloud->privateCloudDatabase().setParticipant(
+            share.zoneId(), bobName, ShareParticipant::Permission::readWrite));
+        const ShareMetadata invitation
+            = await(bob.cloud->fetchShareMetadata(share.invitationToken.value_or(QString())));
+        platform::waitFor(
+            bob.mirroring->acceptShareInvitations({invitation}, QStringLiteral("shared")));
+        ASSERT_EQ(bob.notes(QStringLiteral("shared")).size(), 1u);
+        const ObjectId bobsCopy = bob.note(QStringLiteral("s1"))->objectId();
+        MirroringLedger bobsLedger(*bob.store);
+        ASSERT_TRUE(bobsLedger.record(QStringLiteral("shared"), bobsCopy));
+
+        switch (row.does) {
+        case Owner::removesTheParticipant:
+            await(ann.cloud->privateCloudDatabase().removeParticipant(share.zoneId(), bobName));
+            break;
+        case Owner::endsTheShare: {
+            std::vector<RecordId> gone {RecordId {Share::recordName(), share.zoneId()}};
+            await(ann.cloud->privateCloudDatabase().modifyRecords({}, gone));
+            break;
+        }
+        case Owner::deletesTheZone:
+            platform::waitFor(ann.mirroring->purgeObjectsAndRecordsInZone(share.zoneId(),
+                                                                          QStringLiteral("cloud")));
+            break;
+        }
+        ASSERT_TRUE(bob.importNow());
+        EXPECT_TRUE(bob.notes().empty());
+        EXPECT_FALSE(bobsLedger.record(QStringLiteral("shared"), bobsCopy));
+        EXPECT_TRUE(bobsLedger.zones(QStringLiteral("shared")).empty());
+        EXPECT_TRUE(
+            platform::waitFor(bob.mirroring->fetchShares(QStringLiteral("shared"))).empty());
+        // Nothing of the lost zone goes out again, and nothing comes back.
+        ASSERT_TRUE(bob.sync());
+        EXPECT_TRUE(bob.exportProblems().isEmpty())
+            << bob.exportProblems().join('\n').toStdString();
+        EXPECT_TRUE(bob.notes().empty());
+
+        ASSERT_TRUE(ann.sync());
+        EXPECT_EQ(bool(ann.note(QStringLiteral("s1"))), row.does != Owner::deletesTheZone);
+        EXPECT_TRUE(ann.note(QStringLiteral("p1")));
+    }
+}
