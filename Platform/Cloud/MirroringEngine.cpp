@@ -471,6 +471,7 @@ QCoro::Task<> MirroringEngine::drain()
                 m_wantImport = false;
                 const quint64 target = m_importRequested;
                 bool ok = true;
+                bool anyImported = false;
                 for (const MirroredStore &mirrored : m_options.stores) {
                     const QDateTime start = QDateTime::currentDateTimeUtc();
                     postStart(m_store, CloudMirroringEvent::Type::Import, mirrored.storeName,
@@ -480,6 +481,7 @@ QCoro::Task<> MirroringEngine::drain()
                         if (alive.expired()) {
                             co_return;
                         }
+                        anyImported = true;
                         post(CloudMirroringEvent::Type::Import, mirrored.storeName, start, {});
                     } catch (const std::exception &error) {
                         if (alive.expired()) {
@@ -498,10 +500,13 @@ QCoro::Task<> MirroringEngine::drain()
                     failed = true;
                 }
                 emit workFinished();
-                emit imported();
-                RemoteNotifications::shared().post(
-                    {{QStringLiteral("ck"), QVariantMap {{QStringLiteral("ce"), 1}}}},
-                    [](BackgroundFetchResult) {});
+                // Only a store that imported can have news; a failure is no news.
+                if (anyImported) {
+                    emit imported();
+                    RemoteNotifications::shared().post(
+                        {{QStringLiteral("ck"), QVariantMap {{QStringLiteral("ce"), 1}}}},
+                        [](BackgroundFetchResult) {});
+                }
             }
             // Even after a failed import: what was saved here may still go out.
             if (m_wantExport) {

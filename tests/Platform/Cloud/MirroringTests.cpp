@@ -2,6 +2,8 @@
 
 #include "Platform/Cloud/MirroringLedger.h"
 #include "Platform/Cloud/RecordCoding.h"
+#include "Platform/Notifications/RemoteNotifications.h"
+#include "tests/support/EventLoop.h"
 
 #include <QProcess>
 
@@ -472,5 +474,164 @@ TEST(Mirroring, AZoneTheParticipantNoLongerReadsLeavesItsStoreOnTheNextImport)
         ASSERT_TRUE(ann.sync());
         EXPECT_EQ(bool(ann.note(QStringLiteral("s1"))), row.does != Owner::deletesTheZone);
         EXPECT_TRUE(ann.note(QStringLiteral("p1")));
+    }
+}
+
+namespace {
+
+// The payloads the process's push source hands to its handler, with the notes the device had
+// when each arrived.
+struct PayloadRecorder
+{
+    explicit PayloadRecorder(Device &device)
+    {
+        RemoteNotifications::shared().registerHandler(
+            [this, &device](const QVariantMap &payload,
+                            const RemoteNotifications::Completion &completion) {
+                payloads.push_back(payload);
+                notesThen.push_back(device.notes().size());
+                completion(BackgroundFetchResult::noData);
+            });
+    }
+    ~PayloadRecorder() { RemoteNotifications::shared().unregister(); }
+
+    std::vector<QVariantMap> payloads;
+    std::vector<std::size_t> notesThen;
+};
+
+} // namespace
+
+TEST(Mirroring, AnImportPostsACloudPayloadOnlyWhenAStoreImported)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const struct
+    {
+        const char *name;
+        std::optional<DatabaseScope> failing; // the database whose changes cannot be fetched
+        bool everyStore;
+        bool posted;
+    } cases[] = {
+        {"both stores import", std::nullopt, false, true},
+        {"the shared store fails, the private one imports", DatabaseScope::sharedScope, false,
+         true},
+        {"every store fails", std::nullopt, true, false},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QByteArray ann = server->connectionString(unique("ann"));
+        Device phone(ann);
+        Device tablet(ann);
+        phone.insert(QStringLiteral("n1"), QStringLiteral("news"));
+        ASSERT_TRUE(phone.exportNow());
+        PayloadRecorder recorder(tablet);
+        if (row.failing || row.everyStore) {
+            tablet.cloud->faults().failCalls(CloudFaults::Call::databaseChanges,
+                                             CloudError::Code::serviceUnavailable, row.failing);
+        }
+        EXPECT_EQ(tablet.importNow(), !row.failing && !row.everyStore);
+        // The payload goes through the main queue; a failure's retry is half a second away.
+        testsupport::spinFor(200);
+        if (!row.posted) {
+            EXPECT_TRUE(recorder.payloads.empty());
+            EXPECT_TRUE(tablet.notes().empty());
+            continue;
+        }
+        ASSERT_EQ(recorder.payloads.size(), 1u);
+        EXPECT_TRUE(recorder.payloads.front().contains(QStringLiteral("ck")));
+        // Posted once the import's writes are in the store, so the handler reads them.
+        EXPECT_EQ(recorder.notesThen.front(), 1u);
+    }
+}
+
+// Every piece of work posts its event twice: at the start without an end date, and at the end
+// with the same start, an end date and its outcome.
+TEST(Mirroring, EventsArePostedAtTheStartAndAtTheEndOfTheWork)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    using Type = CloudMirroringEvent::Type;
+    struct End
+    {
+        Type type;
+        const char *store;
+        bool succeeded;
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<CloudFaults::Call> fault; // fails once
+        std::optional<DatabaseScope> scope;
+        bool import;
+        std::vector<End> ends;
+    } cases[] = {
+        {"an export",
+         std::nullopt,
+         std::nullopt,
+         false,
+         {{Type::Setup, "cloud", true},
+          {Type::Export, "cloud", true},
+          {Type::Export, "shared", true}}},
+        {"an import",
+         std::nullopt,
+         std::nullopt,
+         true,
+         {{Type::Setup, "cloud", true},
+          {Type::Import, "cloud", true},
+          {Type::Import, "shared", true}}},
+        {"a setup that fails once, then an export",
+         CloudFaults::Call::saveZones,
+         std::nullopt,
+         false,
+         {{Type::Setup, "cloud", false},
+          {Type::Setup, "cloud", true},
+          {Type::Export, "cloud", true},
+          {Type::Export, "shared", true}}},
+        {"an import that fails for the shared store",
+         CloudFaults::Call::databaseChanges,
+         DatabaseScope::sharedScope,
+         true,
+         {{Type::Setup, "cloud", true},
+          {Type::Import, "cloud", true},
+          {Type::Import, "shared", false}}},
+        {"an export that fails for the private store",
+         CloudFaults::Call::modifyRecords,
+         DatabaseScope::privateScope,
+         false,
+         {{Type::Setup, "cloud", true},
+          {Type::Export, "cloud", false},
+          {Type::Export, "shared", true}}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        Device phone(server->connectionString(unique("ann")));
+        phone.insert(QStringLiteral("n1"), QStringLiteral("x"));
+        if (row.fault) {
+            phone.cloud->faults().failCalls(*row.fault, CloudError::Code::serviceUnavailable,
+                                            row.scope, std::nullopt, 1);
+        }
+        const bool worked = row.import ? phone.importNow() : phone.exportNow();
+        const bool allWorked = std::all_of(row.ends.begin(), row.ends.end(), [](const End &end) {
+            return end.type == Type::Setup || end.succeeded;
+        });
+        EXPECT_EQ(worked, allWorked);
+
+        const std::vector<CloudMirroringEvent> &events = phone.events;
+        ASSERT_EQ(events.size(), 2 * row.ends.size());
+        for (std::size_t i = 0; i < row.ends.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CloudMirroringEvent &start = events[2 * i];
+            const CloudMirroringEvent &end = events[2 * i + 1];
+            EXPECT_EQ(start.type, row.ends[i].type);
+            EXPECT_EQ(start.storeName, QLatin1String(row.ends[i].store));
+            EXPECT_TRUE(start.startDate.isValid());
+            EXPECT_FALSE(start.endDate);
+            EXPECT_EQ(end.type, start.type);
+            EXPECT_EQ(end.storeName, start.storeName);
+            EXPECT_EQ(end.startDate, start.startDate);
+            ASSERT_TRUE(end.endDate);
+            EXPECT_GE(*end.endDate, end.startDate);
+            EXPECT_EQ(end.succeeded, row.ends[i].succeeded);
+            EXPECT_EQ(end.errorMessage.isEmpty(), row.ends[i].succeeded)
+                << end.errorMessage.toStdString();
+        }
     }
 }
