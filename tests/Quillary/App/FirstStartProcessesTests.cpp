@@ -1,9 +1,42 @@
 #include "tests/Quillary/App/AppProcessSupport.h"
 
+#include "Platform/Analytics/FileAnalytics.h"
+#include "Platform/Defaults/UserDefaults.h"
+
+#include <QFile>
+
 namespace {
 
 // The real app started on a fresh, local-only container.
-using FirstStartProcessesTest = apptest::AppProcesses;
+class FirstStartProcessesTest : public apptest::AppProcesses
+{
+protected:
+    // The app's own settings file, as the app reads and writes it.
+    std::shared_ptr<platform::UserDefaults> settings() const
+    {
+        return platform::UserDefaults::standard(QStringLiteral("quillary"));
+    }
+
+    // How often the app reported the analytics event, read from the file it appends to.
+    static int eventCount(const QString &name)
+    {
+        const std::optional<QString> path
+            = platform::FileAnalytics::defaultFilePath(QStringLiteral("group.renvaldor.Quillary"));
+        QFile file(path.value_or(QString()));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        int count = 0;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const auto json = nlohmann::json::parse(line.toStdString(), nullptr, false);
+            if (json.is_object() && json.value("kind", std::string()) == "event"
+                && json.value("name", std::string()) == name.toStdString()) {
+                ++count;
+            }
+        }
+        return count;
+    }
+};
 
 const QString loaded = QStringLiteral("Loaded initial database");
 const QString checking = QStringLiteral("Checking if initial database should be loaded");
@@ -56,5 +89,59 @@ TEST_F(FirstStartProcessesTest, TheRunningAppTakesAnInvitationLink)
     EXPECT_EQ(handOver.code, 0);
     // Taken by the running window (a link it does not know would be reported as not opened).
     EXPECT_EQ(handOver.err, QString());
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+// A new user: no finished onboarding, no preview variable.
+TEST_F(FirstStartProcessesTest, AFreshStartShowsTheWelcomeScreenAndRecordsStepZero)
+{
+    const QString step = QStringLiteral("lastOnboardingStep");
+    ASSERT_FALSE(settings()->value(step).isValid());
+    QProcess &app = start();
+    QString log;
+    // The welcome screen records its step each time it appears; a missing key would read 0 too.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            log += QString::fromUtf8(app.readAllStandardError());
+            return settings()->value(step).isValid();
+        },
+        30000))
+        << log.toStdString();
+    EXPECT_EQ(settings()->value(step), QVariant(qint64(0)));
+    EXPECT_FALSE(settings()->boolValue(QStringLiteral("onboardingFinished")));
+    // A user in onboarding never gets this version's what's-new alert.
+    EXPECT_TRUE(settings()->boolValue(QStringLiteral("whatsNewDisplayed12068")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Onboarding not shown"))) << log.toStdString();
+    EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+// Onboarding stopped on the keyboard card, and the keyboard was enabled meanwhile: the flow
+// resumes there and offers to finish.
+TEST_F(FirstStartProcessesTest, AStartAtStepThreeWithTheKeyboardInstalledEndsOnTheInstalledSheet)
+{
+    ASSERT_TRUE(settings()->setValue(QStringLiteral("lastOnboardingStep"), qint64(3)));
+    ASSERT_TRUE(
+        settings()->setValue(QStringLiteral("AppleKeyboards"),
+                             QStringList {QStringLiteral("xkb:us"),
+                                          QStringLiteral("renvaldor.Quillary.Quillary-Keyboard")}));
+    const QString installed = QStringLiteral("OnboardingDetectedInstalledKeyboard");
+    QProcess &app = start();
+    QString log;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            log += QString::fromUtf8(app.readAllStandardError());
+            return eventCount(installed) > 0;
+        },
+        30000))
+        << log.toStdString();
+    // It stays there: shown once, the flow neither finished nor moved on.
+    testsupport::spinFor(1500);
+    log += QString::fromUtf8(app.readAllStandardError());
+    EXPECT_EQ(eventCount(installed), 1);
+    EXPECT_EQ(eventCount(QStringLiteral("OnboardingFinished")), 0);
+    EXPECT_FALSE(settings()->boolValue(QStringLiteral("onboardingFinished")));
+    // The keyboard card, rebuilt under the sheet, is the step it records last.
+    EXPECT_EQ(settings()->value(QStringLiteral("lastOnboardingStep")), QVariant(qint64(3)));
+    EXPECT_FALSE(log.contains(QStringLiteral("Onboarding not shown"))) << log.toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
 }
