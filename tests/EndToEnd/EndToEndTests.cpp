@@ -1,7 +1,10 @@
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <signal.h>
@@ -32,17 +36,31 @@ namespace {
 // its screenshot and every process ended, not as a killed test that leaves an X server behind.
 constexpr int budgetMs = 240000;
 
-// The window's layout at its size of 900 × 600, as the user sees it: the collections column on
-// the left, the snippets column on the right, the tab bar under both.
+// The window's layout, as the user sees it: the collections column on the left, the snippets
+// column on the right, the tab bar under both. Every position is taken from the edge it keeps
+// its distance to, so the window's size moves only what a person sees move.
+//
+// Below this width the two columns fold into one stack, which these positions do not describe;
+// a narrower window is made wider first, as a person would.
+constexpr int twoColumnsWidth = 700;
+// The height the fill form's three rows, the list's first rows and the toolbars need.
+constexpr int smallestHeight = 400;
+// The collections column keeps its width whatever the window's.
 constexpr int primaryColumnWidth = 320;
+// From the window's top.
 constexpr int searchFieldY = 57;
 constexpr int firstSearchResultY = 134;
 constexpr int firstSnippetRowY = 75;
+// Below the first row of the snippets column: where a second row would show its name and detail.
+constexpr int belowFirstSnippetRowY = 112;
+// The tab bar, from the window's bottom.
+constexpr int tabBarHeight = 52;
 // The copy button at the right end of the details' bottom toolbar, from the window's lower right.
 constexpr int copyButtonFromRight = 29;
 constexpr int copyButtonFromBottom = 75;
-// The fill form's rows: its text fields, one under the other, then the "Fill and Copy" row, whose
-// middle lies this far below where another field would be.
+// The fill form's rows, from the top of the snippets column: its text fields, one under the
+// other, then the "Fill and Copy" row, whose middle lies this far below where another field
+// would be.
 constexpr int firstFieldY = 82;
 constexpr int fieldRowHeight = 45;
 constexpr int fillButtonBelowFields = 23;
@@ -132,7 +150,11 @@ protected:
 
     void TearDown() override
     {
-        // The app first, the X server it draws on last.
+        // A program started on the test's behalf that nothing waits for (the app xdg-open starts)
+        // first, then the app, the X server it draws on last.
+        for (const qint64 pid : strayPrograms()) {
+            endByPid(pid);
+        }
         for (auto it = m_background.rbegin(); it != m_background.rend(); ++it) {
             QProcess &process = *it->process;
             if (process.state() == QProcess::NotRunning) {
@@ -147,10 +169,64 @@ protected:
         m_background.clear();
     }
 
+    // The runs of the app that this test's session started and does not track itself, such as
+    // the one xdg-open starts: found by the session's own runtime folder in their environment.
+    QList<qint64> strayPrograms() const
+    {
+        const QByteArray marker = QByteArrayLiteral("XDG_RUNTIME_DIR=")
+            + QDir(m_root.path()).filePath(QStringLiteral("runtime")).toUtf8();
+        const QString binary = QFileInfo(program()).canonicalFilePath();
+        const qint64 tracked = m_app ? m_app->processId() : 0;
+        QList<qint64> found;
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (const QString &entry : entries) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            if (!isPid || pid == tracked || pid == QCoreApplication::applicationPid()) {
+                continue;
+            }
+            const QString base = QStringLiteral("/proc/") + entry;
+            if (QFileInfo(base + QStringLiteral("/exe")).canonicalFilePath() != binary) {
+                continue;
+            }
+            QFile environ(base + QStringLiteral("/environ"));
+            if (!environ.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            const QList<QByteArray> variables = environ.readAll().split('\0');
+            if (variables.contains(marker)) {
+                found.append(pid);
+            }
+        }
+        return found;
+    }
+
+    static void endByPid(qint64 pid)
+    {
+        ::kill(pid_t(pid), SIGTERM);
+        QDeadlineTimer deadline(5000);
+        while (::kill(pid_t(pid), 0) == 0 && !deadline.hasExpired()) {
+            QThread::msleep(50);
+        }
+        ::kill(pid_t(pid), SIGKILL);
+    }
+
+    // Waits until every stray run of the app has ended; answers those still running.
+    QList<qint64> waitForStraysToEnd(int timeoutMs)
+    {
+        QDeadlineTimer deadline(remaining(timeoutMs));
+        QList<qint64> running = strayPrograms();
+        while (!running.isEmpty() && !deadline.hasExpired()) {
+            QThread::msleep(200);
+            running = strayPrograms();
+        }
+        return running;
+    }
+
     static QStringList missingTools()
     {
         QStringList missing;
-        for (const char *tool : {"Xvfb", "xdotool", "xclip", "xwd", "import", "xdg-open",
+        for (const char *tool : {"Xvfb", "xdotool", "xclip", "xwd", "import", "convert", "xdg-open",
                                  "xdg-mime", "desktop-file-validate", "update-desktop-database"}) {
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
                 missing << QString::fromLatin1(tool);
@@ -287,7 +363,34 @@ protected:
                 m_height = number;
             }
         }
-        return geometry.ok() && m_width > primaryColumnWidth && m_height > 200;
+        return geometry.ok();
+    }
+
+    // Reads where the window is and how large, and makes it large enough for the two columns
+    // when it is not, as a person would. Answers a message when it cannot.
+    std::optional<std::string> takeMeasure()
+    {
+        if (!readGeometry()) {
+            return "the window's geometry could not be read";
+        }
+        if (m_width >= twoColumnsWidth && m_height >= smallestHeight) {
+            return std::nullopt;
+        }
+        const QByteArray before = frame();
+        const Outcome resized = xdotool({QStringLiteral("windowsize"), m_window,
+                                         QString::number(std::max(m_width, twoColumnsWidth)),
+                                         QString::number(std::max(m_height, smallestHeight))});
+        if (!resized.ok()) {
+            return "xdotool windowsize: " + resized.describe().toStdString();
+        }
+        waitForChange(before, 5000);
+        settle();
+        if (!readGeometry() || m_width < twoColumnsWidth || m_height < smallestHeight) {
+            return "the window is " + std::to_string(m_width) + " × " + std::to_string(m_height)
+                + " and could not be made " + std::to_string(twoColumnsWidth) + " × "
+                + std::to_string(smallestHeight) + " for its two columns";
+        }
+        return std::nullopt;
     }
 
     int secondaryColumnX() const { return primaryColumnWidth + (m_width - primaryColumnWidth) / 2; }
@@ -420,6 +523,28 @@ protected:
         }
         return ::testing::AssertionFailure() << "the clipboard holds “" << held->toStdString()
                                              << "”, expected “" << expected.toStdString() << "”";
+    }
+
+    // How many colours the window shows in a rectangle (window coordinates); -1 when it cannot
+    // be read. One colour is an empty stretch of a list; a row's text brings dozens.
+    int distinctColours(int x, int y, int width, int height)
+    {
+        const QString path = QDir(m_root.path()).filePath(QStringLiteral("look.png"));
+        const Outcome taken = run(
+            QStringLiteral("import"),
+            {QStringLiteral("-display"), m_display, QStringLiteral("-window"), m_window, path});
+        if (!taken.ok()) {
+            return -1;
+        }
+        const Outcome counted
+            = run(QStringLiteral("convert"),
+                  {path, QStringLiteral("-crop"),
+                   QStringLiteral("%1x%2+%3+%4").arg(width).arg(height).arg(x).arg(y),
+                   QStringLiteral("+repage"), QStringLiteral("-format"), QStringLiteral("%k"),
+                   QStringLiteral("info:")});
+        bool number = false;
+        const int colours = counted.text().trimmed().toInt(&number);
+        return counted.ok() && number ? colours : -1;
     }
 
     void screenshot(const QString &name)
@@ -562,8 +687,9 @@ TEST_F(EndToEndTest, aPersonFindsFillsAndCopiesSnippetsAndFollowsLinksInTheRealW
         ASSERT_TRUE(found.ok()) << "the window never appeared: " << found.describe().toStdString()
                                 << "\napp: " << appLog().toStdString();
         m_window = found.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
-        ASSERT_TRUE(readGeometry()) << "the window has no usable size";
         settle();
+        const std::optional<std::string> unusable = takeMeasure();
+        ASSERT_FALSE(unusable) << *unusable;
     });
     ASSERT_TRUE(started);
 
@@ -656,6 +782,14 @@ TEST_F(EndToEndTest, aPersonFindsFillsAndCopiesSnippetsAndFollowsLinksInTheRealW
         if (HasFatalFailure()) {
             return;
         }
+        // The quillary that xdg-open started handed its link over; it ends as the second start
+        // of step 05 did, and is ended by its pid when it does not.
+        const QList<qint64> lingering = waitForStraysToEnd(15000);
+        for (const qint64 pid : lingering) {
+            ADD_FAILURE() << "the quillary that xdg-open started (pid " << pid
+                          << ") did not end after handing its link over";
+            endByPid(pid);
+        }
         // The other branch of the letter's condition this time.
         fillAndCopy({QStringLiteral("Bo"), QStringLiteral("Basic")});
         if (HasFatalFailure()) {
@@ -668,12 +802,39 @@ TEST_F(EndToEndTest, aPersonFindsFillsAndCopiesSnippetsAndFollowsLinksInTheRealW
     });
     ASSERT_TRUE(desktopLinked);
 
-    step(QStringLiteral("07"), QStringLiteral("collection-link"), [&] {
-        followLink([&] { return quillary({QStringLiteral("quillary://collection?id=R%26D")}); },
-                   QStringLiteral("a second quillary"));
-        if (HasFatalFailure()) {
-            return;
-        }
+    const bool collectionLinked = step(
+        QStringLiteral("07"), QStringLiteral("collection-link"), [&] {
+            // What the store holds in "R&D", as the command line lists it.
+            const Outcome listed
+                = shortcut(QStringLiteral("List Snippets"),
+                           {QStringLiteral("--collections"), QStringLiteral("R&D")});
+            ASSERT_TRUE(listed.ok()) << "List Snippets: " << listed.describe().toStdString();
+            const QJsonArray inCollection = QJsonDocument::fromJson(listed.out)
+                                                .object()
+                                                .value(QStringLiteral("value"))
+                                                .toArray();
+            ASSERT_EQ(inCollection.size(), 1) << listed.text().toStdString();
+            EXPECT_EQ(inCollection.at(0).toObject().value(QStringLiteral("name")).toString(),
+                      QStringLiteral("Lab notes"));
+
+            followLink([&] { return quillary({QStringLiteral("quillary://collection?id=R%26D")}); },
+                       QStringLiteral("a second quillary"));
+            if (HasFatalFailure()) {
+                return;
+            }
+            // One row, as in the store: below it the snippets column is empty. "R"'s snippet
+            // listed beside it would be a second row; "R" alone instead of "R&D" is told by the
+            // text the next step copies.
+            const int left = primaryColumnWidth + 8;
+            const int colours = distinctColours(left, belowFirstSnippetRowY, m_width - left - 8,
+                                                m_height - tabBarHeight - belowFirstSnippetRowY);
+            ASSERT_NE(colours, -1) << "the window's pixels could not be read";
+            EXPECT_EQ(colours, 1) << "the snippets column shows more than the one row of “R&D” ("
+                                  << colours << " colours below its first row)";
+        });
+    ASSERT_TRUE(collectionLinked);
+
+    step(QStringLiteral("08"), QStringLiteral("collection-snippet"), [&] {
         // The collection's only snippet, first in the snippets column.
         ASSERT_TRUE(clickAndWait(secondaryColumnX(), firstSnippetRowY))
             << "the collection's snippet did not open";
