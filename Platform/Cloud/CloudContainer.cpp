@@ -16,7 +16,9 @@ namespace {
 
 void checkToken(const QString &token)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9]{32}$"));
+    // The whole token: "$" would let a final line break of a pasted link through.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]{32}")));
     if (!pattern.match(token).hasMatch()) {
         throw CloudError(CloudError::Code::invalidArguments,
                          QStringLiteral("an invitation is 32 letters and digits"));

@@ -101,8 +101,9 @@ QByteArray fromBytea(const QByteArray &text)
 
 void checkPath(const QString &path)
 {
+    // Anchored on the whole path: "$" would let a final line break through.
     static const QRegularExpression segments(
-        QStringLiteral("^[A-Za-z0-9._-]+(/[A-Za-z0-9._-]+)*$"));
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9._-]+(/[A-Za-z0-9._-]+)*")));
     static const QRegularExpression dots(QStringLiteral("(^|/)\\.{1,2}(/|$)"));
     if (path.size() > 1024 || !segments.match(path).hasMatch() || dots.match(path).hasMatch()) {
         throw ObjectStoreError(Code::invalidArgument,
@@ -120,7 +121,8 @@ ObjectStoreClient::ObjectStoreClient(Configuration configuration, KeychainProvid
     : m_configuration(std::move(configuration))
     , m_keychain(std::move(keychain))
 {
-    static const QRegularExpression bucketPattern(QStringLiteral("^[a-z0-9][a-z0-9._-]{2,62}$"));
+    static const QRegularExpression bucketPattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[a-z0-9][a-z0-9._-]{2,62}")));
     if (!bucketPattern.match(m_configuration.bucket).hasMatch()) {
         throw ObjectStoreError(Code::notConfigured,
                                QStringLiteral("A bucket name is 3 to 63 lower-case letters, "

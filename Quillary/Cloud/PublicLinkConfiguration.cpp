@@ -84,12 +84,15 @@ PublicLinkConfiguration::read(const platform::UserDefaults *standardSettings)
 
 std::optional<QString> PublicLinkConfiguration::cipherError() const
 {
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+    // Anchored on the whole text: "$" would let a final line break through.
+    static const QRegularExpression hex(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9a-f]{32}")));
     if (!hex.match(keyConstant).hasMatch()) {
         return QStringLiteral("The setting \"%1\" must be 32 lower-case hexadecimal characters.")
             .arg(keyConstantSettingKey());
     }
-    static const QRegularExpression ascii(QStringLiteral("^[\\x20-\\x7e]{16}$"));
+    static const QRegularExpression ascii(
+        QRegularExpression::anchoredPattern(QStringLiteral("[\\x20-\\x7e]{16}")));
     if (!ascii.match(iv).hasMatch()) {
         return QStringLiteral("The setting \"%1\" must be 16 ASCII characters.")
             .arg(ivSettingKey());

@@ -43,9 +43,11 @@ QString describe(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// The whole text: "$" alone would also let a final line break through (a "%0A" in the link).
 bool matches(const QString &text, qsizetype length)
 {
-    static const QRegularExpression alphanumeric(QStringLiteral("^[A-Za-z0-9]*$"));
+    static const QRegularExpression alphanumeric(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9]*")));
     return text.size() == length && alphanumeric.match(text).hasMatch();
 }
 

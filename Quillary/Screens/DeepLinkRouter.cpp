@@ -103,7 +103,8 @@ bool handleDeepLink(const QString &text)
         if (!id || !code) {
             return false;
         }
-        note(QStringLiteral("open public snippet ") + AppLogger::quoted(*id));
+        // Nothing of the link: its id names the payload and its code is the key.
+        note(QStringLiteral("open public snippet"));
         root->openSharedSnippet(*id, *code);
         return true;
     }

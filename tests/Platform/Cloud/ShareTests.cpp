@@ -101,9 +101,14 @@ TEST(CloudShares, AnInvitationIsToldOnlyToTheInvitedAndAcceptedByThemAlone)
         EXPECT_EQ(errorOf([&] { await(stranger.container->acceptShare(asked)); }),
                   CloudError::Code::unknownItem);
     }
-    EXPECT_EQ(
-        errorOf([&] { await(stranger.container->fetchShareMetadata(QStringLiteral("short"))); }),
-        CloudError::Code::invalidArguments);
+    // Not a token at all, the invited one's included: refused before the server is asked.
+    for (const QString &malformed : {QStringLiteral("short"), token + QLatin1Char('\n')}) {
+        SCOPED_TRACE(malformed.toStdString());
+        EXPECT_EQ(errorOf([&] { await(invited.container->fetchShareMetadata(malformed)); }),
+                  CloudError::Code::invalidArguments);
+        EXPECT_EQ(errorOf([&] { await(invited.container->acceptShare(malformed)); }),
+                  CloudError::Code::invalidArguments);
+    }
 
     const ShareMetadata accepted = await(invited.container->acceptShare(token));
     EXPECT_EQ(accepted.acceptance, Acceptance::accepted);

@@ -172,11 +172,23 @@ TEST(ObjectStoreClient, SizesAtTheLimitsAndPathsTheStoreDoesNotTake)
         errorOf([&] { platform::waitFor(installation.client->putData(path, largest + "x", {})); }),
         Code::objectTooLarge);
 
-    for (const char *bad : {"", "/a", "a/", "a//b", "../a", "a/./b", "a/..", "a b", "a\\b", "ä"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_EQ(errorOf([&] {
-                      platform::waitFor(installation.client->getData(QString::fromUtf8(bad), 10));
-                  }),
+    const QString bad[] = {QString(),
+                           QStringLiteral("/a"),
+                           QStringLiteral("a/"),
+                           QStringLiteral("a//b"),
+                           QStringLiteral("../a"),
+                           QStringLiteral("a/./b"),
+                           QStringLiteral("a/.."),
+                           QStringLiteral("a b"),
+                           QStringLiteral("a\\b"),
+                           QStringLiteral("ä"),
+                           QStringLiteral("a\n"),
+                           QStringLiteral("a/b\n"),
+                           QStringLiteral("a\r"),
+                           QString::fromUtf8("a\0b", 3)};
+    for (const QString &path : bad) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(errorOf([&] { platform::waitFor(installation.client->getData(path, 10)); }),
                   Code::invalidArgument);
     }
     EXPECT_EQ(errorOf([&] {
@@ -252,6 +264,19 @@ TEST(ObjectStoreClient, AServerThatCannotBeReachedIsUnavailable)
     EXPECT_EQ(errorOf([&] { platform::waitFor(client.getData(QStringLiteral("a"), 10)); }),
               Code::unavailable);
     EXPECT_FALSE(keychain->get(ObjectStoreClient::identityKey()));
+
+    // Paths and bucket names are checked here, whole, before any server is asked: a final line
+    // break passes a "$" of a pattern but not these checks.
+    for (const QString &path : {QStringLiteral("a\n"), QStringLiteral("shared-snippets/abc\n")}) {
+        EXPECT_EQ(errorOf([&] { platform::waitFor(client.getData(path, 10)); }),
+                  Code::invalidArgument);
+    }
+    EXPECT_EQ(errorOf([&] {
+                  ObjectStoreClient other(
+                      {"host=" + folder.toUtf8() + " dbname=quillary user=nobody", bucket + "\n"},
+                      [keychain]() -> platform::Keychain & { return *keychain; });
+              }),
+              Code::notConfigured);
 }
 
 } // namespace

@@ -272,6 +272,15 @@ TEST(ShareService, LinksAndPayloadsThatDoNotOpenSayWhy)
          strings::shareService::errors::invalidCode(), false},
         {"a short id", id.left(13), code, good, strings::shareService::errors::invalidCode(),
          false},
+        // A "%0A" or "%0D" of the link arrives decoded; a "$" of a pattern lets a final "\n" by.
+        {"an id ending in a line break", id.left(13) + QLatin1Char('\n'), code, good,
+         strings::shareService::errors::invalidCode(), false},
+        {"a code ending in a line break", id, code.left(15) + QLatin1Char('\n'), good,
+         strings::shareService::errors::invalidCode(), false},
+        {"an id ending in a carriage return", id.left(13) + QLatin1Char('\r'), code, good,
+         strings::shareService::errors::invalidCode(), false},
+        {"a code with a NUL in it", id, code.left(8) + QChar(u'\0') + code.mid(9), good,
+         strings::shareService::errors::invalidCode(), false},
         {"the download fails", id, code, std::nullopt,
          strings::shareService::errors::couldNotDownloadSnippet(), true},
         {"a wrong code", id, QStringLiteral("ZBCDEFGHIJ012345"), good, QString(), true},
@@ -439,6 +448,12 @@ TEST(ShareService, AMalformedKeyConstantOrIVMakesNoLink)
         {PublicLinkConfiguration::defaultKeyConstant(), QStringLiteral("fifteen chars!!"),
          PublicLinkConfiguration::ivSettingKey()},
         {PublicLinkConfiguration::defaultKeyConstant(), QStringLiteral("sixteen chärs!!!"),
+         PublicLinkConfiguration::ivSettingKey()},
+        // Well-formed but for a final line break, which a "$" of a pattern would let by.
+        {PublicLinkConfiguration::defaultKeyConstant() + QLatin1Char('\n'),
+         PublicLinkConfiguration::defaultIV(), PublicLinkConfiguration::keyConstantSettingKey()},
+        {PublicLinkConfiguration::defaultKeyConstant(),
+         PublicLinkConfiguration::defaultIV() + QLatin1Char('\n'),
          PublicLinkConfiguration::ivSettingKey()},
     };
     for (const Case &test : cases) {

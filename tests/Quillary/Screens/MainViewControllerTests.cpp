@@ -1,3 +1,4 @@
+#include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Screens/CollectionViewControllerDelegate.h"
 #include "Quillary/Screens/CollectionsScreen.h"
@@ -601,6 +602,33 @@ TEST_F(MainControllerTest, LinksBeforeTheControllerWaitInOrderWithinABound)
     reveals.removeAll("endSearch");
     EXPECT_EQ(reveals, expected);
     EXPECT_EQ(eventNames().count("DeeplinkCollection"), maxPendingDeepLinks - 1);
+}
+
+// A public link's id names its payload and its code is the payload's key: the log says that such
+// a link was opened, waiting for the window or not, and nothing of the link.
+TEST_F(MainControllerTest, APublicLinkIsLoggedWithoutItsIdOrCode)
+{
+    DebugLogStore::shared().setDiagnose(true);
+    DebugLogStore::shared().clear();
+    const QString id = QStringLiteral("Wq3ZkP0xLm7RtY");
+    const QString code = QStringLiteral("Hs8DvN2cJf5GbQ1e");
+    const QString link = QStringLiteral("quillary://shared-snippet?id=%1&code=%2").arg(id, code);
+    EXPECT_TRUE(handleDeepLink(link));
+    showMain(1000);
+    queue.runPending();
+    EXPECT_TRUE(handleDeepLink(link));
+    EXPECT_EQ(journal.count(QStringLiteral("shared:") + id + QLatin1Char('/') + code), 2);
+
+    int opened = 0;
+    for (const LogEntry &entry : DebugLogStore::shared().entries()) {
+        SCOPED_TRACE(entry.message.toStdString());
+        opened += entry.message.contains(QStringLiteral("open public snippet")) ? 1 : 0;
+        EXPECT_FALSE(entry.message.contains(id));
+        EXPECT_FALSE(entry.message.contains(code));
+        EXPECT_FALSE(entry.message.contains(QStringLiteral("shared-snippet?")));
+    }
+    EXPECT_EQ(opened, 2);
+    DebugLogStore::shared().setDiagnose(false);
 }
 
 } // namespace
