@@ -589,8 +589,9 @@ protected:
         return !HasFailure();
     }
 
-    // Fills the open form's text fields from the top and presses "Fill and Copy".
-    void fillAndCopy(const QStringList &values)
+    // Fills the open form's text fields from the top and presses "Fill and Copy". The filled form
+    // is kept as a picture of its own, since the step's picture shows the screen it went back to.
+    void fillAndCopy(const QStringList &values, const QString &formPicture)
     {
         ASSERT_TRUE(clickAndWait(m_width - copyButtonFromRight, m_height - copyButtonFromBottom))
             << "the copy button of the details did not open the fill form";
@@ -598,6 +599,8 @@ protected:
             click(secondaryColumnX(), firstFieldY + field * fieldRowHeight);
             type(values[field]);
         }
+        settle();
+        screenshot(formPicture);
         click(secondaryColumnX(),
               firstFieldY + int(values.size()) * fieldRowHeight + fillButtonBelowFields);
     }
@@ -706,7 +709,7 @@ TEST_F(EndToEndTest, aPersonFindsFillsAndCopiesSnippetsAndFollowsLinksInTheRealW
     ASSERT_TRUE(searched);
 
     const bool filled = step(QStringLiteral("04"), QStringLiteral("fill-and-copy"), [&] {
-        fillAndCopy({QStringLiteral("Ada"), QStringLiteral("Pro")});
+        fillAndCopy({QStringLiteral("Ada"), QStringLiteral("Pro")}, QStringLiteral("04-fill-form"));
         if (HasFatalFailure()) {
             return;
         }
@@ -791,7 +794,8 @@ TEST_F(EndToEndTest, aPersonFindsFillsAndCopiesSnippetsAndFollowsLinksInTheRealW
             endByPid(pid);
         }
         // The other branch of the letter's condition this time.
-        fillAndCopy({QStringLiteral("Bo"), QStringLiteral("Basic")});
+        fillAndCopy({QStringLiteral("Bo"), QStringLiteral("Basic")},
+                    QStringLiteral("06-fill-form"));
         if (HasFatalFailure()) {
             return;
         }
