@@ -115,6 +115,17 @@ CloudMirroringContainer::share(std::vector<ObjectId> objects, std::optional<Shar
         zone = RecordZoneId {QStringLiteral("share-") + QUuid::createUuid().toString(QUuid::Id128)};
     }
     CloudDatabase &database = m_cloud->database(*scope);
+    // From reading the objects' records to keeping where they moved, the engine of this process
+    // stands still: an export in between would send a record into the zone it leaves, an import
+    // would bring the moved record in as a second object.
+    struct Hold
+    {
+        MirroringEngine &engine;
+        ~Hold() { engine.endShare(); }
+    };
+    m_engine->beginShare();
+    const Hold hold {*m_engine};
+    co_await m_engine->untilIdle();
     if (!existing) {
         std::vector<QString> names {zone.zoneName};
         co_await database.saveZones(std::move(names));
@@ -211,7 +222,11 @@ QCoro::Task<Share> CloudMirroringContainer::persistUpdatedShare(Share share, QSt
     if (!answer.saved.empty()) {
         saved.record = answer.saved.front();
     }
-    if (std::optional<MirroredZone> zone = m_ledger->zone(storeName, share.zoneId())) {
+    // An answer with the tag the share had is a persist that did not take: the server still has
+    // the old share, and so does the ledger, which every process reads.
+    const bool took = saved.record.changeTag() != share.record.changeTag();
+    if (std::optional<MirroredZone> zone = m_ledger->zone(storeName, share.zoneId());
+        took && zone) {
         zone->share = saved;
         m_ledger->setZone(storeName, *zone);
     }

@@ -450,15 +450,31 @@ void MirroringEngine::scheduleRetry()
     m_retryTimer.start(pause);
 }
 
+QCoro::Task<> MirroringEngine::untilIdle()
+{
+    std::weak_ptr<int> alive = m_alive;
+    while (!alive.expired() && m_draining) {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    }
+}
+
+void MirroringEngine::endShare()
+{
+    if (--m_sharing == 0) {
+        drain();
+    }
+}
+
 QCoro::Task<> MirroringEngine::drain()
 {
-    if (m_draining || m_lockFd < 0) {
+    if (m_draining || m_lockFd < 0 || m_sharing > 0) {
         co_return;
     }
     m_draining = true;
     std::weak_ptr<int> alive = m_alive;
     bool failed = false;
-    while (!alive.expired() && !failed && (m_wantImport || m_wantExport || !m_setUp)) {
+    while (!alive.expired() && !failed && m_sharing == 0
+           && (m_wantImport || m_wantExport || !m_setUp)) {
         try {
             if (!m_setUp) {
                 co_await setUp();
@@ -1188,8 +1204,16 @@ QCoro::Task<bool> MirroringEngine::importZone(const MirroredStore &mirrored, Mir
         if (alive.expired()) {
             co_return false;
         }
+        bool forgotten = false;
         try {
             m_store.performWriteScope([&] {
+                // Purged or left while the page was on its way (by this process or another one
+                // of the folder): the page must not bring the zone and its objects back.
+                const std::optional<MirroredZone> stored = m_ledger.zone(storeName, zone.zone);
+                if (!stored) {
+                    forgotten = true;
+                    return;
+                }
                 ManagedObjectContext &objects = context();
                 std::vector<std::pair<ManagedObjectPtr, MirroredRecord>> inserted;
                 for (const Record &record : changes.changed) {
@@ -1255,14 +1279,16 @@ QCoro::Task<bool> MirroringEngine::importZone(const MirroredStore &mirrored, Mir
                     byName.emplace(entry.recordName, std::make_pair(object->objectId(), entry));
                 }
                 zone.changeToken = changes.token.toString();
-                std::optional<MirroredZone> stored = m_ledger.zone(storeName, zone.zone);
-                MirroredZone updated = stored.value_or(zone);
+                MirroredZone updated = *stored;
                 updated.changeToken = zone.changeToken;
                 m_ledger.setZone(storeName, updated);
             });
         } catch (...) {
             resetContext();
             throw;
+        }
+        if (forgotten) {
+            co_return false;
         }
         token = changes.token;
         if (!changes.moreComing) {

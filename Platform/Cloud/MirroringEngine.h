@@ -58,6 +58,13 @@ public:
 
     // Told by the share operations: records of the store moved to another zone.
     void noteShared() { ++m_shares; }
+    // A share operation of this process holds the engine between pieces of work, so no export
+    // names or sends, and no import writes, an object whose record the share moves meanwhile.
+    // untilIdle() waits for the piece in progress; the work asked for meanwhile runs after
+    // endShare().
+    void beginShare() { ++m_sharing; }
+    QCoro::Task<> untilIdle();
+    void endShare();
 
     void post(CloudMirroringEvent::Type type, const QString &storeName, const QDateTime &start,
               std::optional<QString> error);
@@ -132,6 +139,7 @@ private:
     bool m_lastExportOk = false;
     int m_failures = 0;
     quint64 m_shares = 0;
+    int m_sharing = 0;
     QTimer m_exportTimer;
     QTimer m_backstopTimer;
     QTimer m_retryTimer;

@@ -635,3 +635,42 @@ TEST(Mirroring, EventsArePostedAtTheStartAndAtTheEndOfTheWork)
         }
     }
 }
+
+// Sharing runs beside the engine: the commit before it asks for an export, and the zone it makes
+// brings a notification and so an import. Neither may give the object a second record (on the
+// server) or a second copy (here), whatever the timing.
+TEST(Mirroring, SharingBesideTheRunningEngineKeepsOneRecordAndOneObject)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Device ann(server->connectionString(unique("ann")));
+    ASSERT_TRUE(ann.mirroring->startEngine());
+    constexpr int rounds = 16;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString id = QStringLiteral("s%1").arg(round);
+        const ObjectId object = ann.insert(id, QStringLiteral("shared"))->objectId();
+        // From before the export starts to after it sent the record.
+        testsupport::spinFor(2 * round);
+        const Share share = platform::waitFor(ann.mirroring->share({object})).share;
+        testsupport::spinFor(100);
+        ASSERT_TRUE(ann.importNow());
+        ASSERT_TRUE(ann.exportNow());
+        std::size_t copies = 0;
+        for (const ManagedObjectPtr &note : ann.notes()) {
+            copies += note->string(QStringLiteral("id")) == id ? 1 : 0;
+        }
+        EXPECT_EQ(copies, 1u);
+        const auto entry = MirroringLedger(*ann.store).record(QStringLiteral("cloud"), object);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->zone, share.zoneId());
+        std::size_t records = 0;
+        QueryResult page = await(ann.cloud->privateCloudDatabase().perform(
+            Query(QStringLiteral("CD_Note")), std::nullopt));
+        for (const RecordResult &result : page.results) {
+            records += result.record && result.record->string(QStringLiteral("CD_id")) == id;
+        }
+        EXPECT_EQ(records, 1u);
+    }
+    EXPECT_EQ(int(ann.notes().size()), rounds);
+    ann.mirroring->stopEngine();
+}

@@ -3,6 +3,7 @@
 #include "Quillary/Cloud/CloudConnectivityService.h"
 #include "Quillary/Cloud/CloudKitRecordScans.h"
 #include "Quillary/Cloud/CloudKitShareService.h"
+#include "Quillary/Cloud/CloudKitShareServiceError.h"
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SettingsRepository.h"
 #include "Quillary/Store/SharedSettingsRepository.h"
@@ -200,4 +201,183 @@ TEST_F(MirroredSharing, TheStatusFollowsASyncBetweenTwoInstallationsOfOneAccount
         },
         15000));
     server->setStatus(phone.name, 1);
+}
+
+namespace {
+
+SnippetEntity storedSnippet(Installation &who, const QString &name)
+{
+    SnippetEntity entity;
+    entity.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    entity.name = entity.lowercasedName = name;
+    entity.storedTemplate = QStringLiteral("Hello");
+    entity.createdAt = entity.lastUpdateAt = QDateTime::currentDateTimeUtc();
+    platform::ManagedObjectContext &context = who.database->viewContext();
+    DbSnippet record = entity.makeDbSnippet(context);
+    context.assign(record.object(), who.database->cloudStore()->name());
+    context.save();
+    return entity;
+}
+
+DbSnippet recordOf(Installation &who, const SnippetEntity &entity)
+{
+    platform::FetchRequest request = DbSnippet::fetchRequest();
+    request.predicate
+        = platform::Predicate::in(DbSnippet::Keys::id(), QVariantList {QVariant(entity.id)});
+    return DbSnippet(who.database->viewContext().fetch(request).at(0));
+}
+
+std::optional<CloudKitShareServiceError::Kind> shareErrorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const CloudKitShareServiceError &error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+// Cloud log lines that contain the text.
+std::vector<QString> linesWith(const std::vector<QString> &lines, const QString &text)
+{
+    std::vector<QString> found;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(found),
+                 [&](const QString &line) { return line.contains(text); });
+    return found;
+}
+
+} // namespace
+
+// The server answers a persist with the tag the share had, as one that did not take: the service
+// tries once more, and only a second such answer fails the rename, which then leaves the old
+// title on the server and remembered here.
+TEST_F(MirroredSharing, ARenameWhosePersistKeepsTheChangeTagIsTriedOnceMoreThenFails)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Installation owner(*server, "renamer");
+    const SnippetEntity entity = storedSnippet(owner, QStringLiteral("renamed snippet"));
+    const std::optional<Share> made
+        = await(owner.shares->createShare({recordOf(owner, entity)}, QStringLiteral("Team")));
+    ASSERT_TRUE(made);
+    const RecordZoneId zone = made->zoneId();
+    const struct
+    {
+        const char *name;
+        int kept; // persists answered with the old tag
+        std::vector<QString> lines;
+        bool fails;
+    } cases[] = {
+        {"the second attempt takes",
+         1,
+         {QStringLiteral("error Could not persist updated share"),
+          QStringLiteral("error Second attempt to persist updated share succeeded")},
+         false},
+        {"both attempts keep the tag",
+         2,
+         {QStringLiteral("error Could not persist updated share"),
+          QStringLiteral("fault Second attempt to persist updated share also failed")},
+         true},
+    };
+    QString title = QStringLiteral("Team");
+    int serial = 0;
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.name);
+        const QString wanted = QStringLiteral("Renamed %1").arg(++serial);
+        owner.cloud().faults().keepChangeTagOnSave(platform::Share::recordType(), row.kept);
+        logs().clear();
+        const auto kind = shareErrorOf([&] { await(owner.shares->renameShare(entity, wanted)); });
+        EXPECT_EQ(linesWith(cloudLines(), QStringLiteral("persist")), row.lines);
+        if (row.fails) {
+            EXPECT_EQ(kind, CloudKitShareServiceError::Kind::shareNotPersisted);
+        } else {
+            EXPECT_FALSE(kind);
+            title = wanted;
+        }
+        EXPECT_EQ(await(owner.cloud().privateCloudDatabase().fetchShare(zone)).title(), title);
+        EXPECT_EQ(owner.settings->createdCloudKitShares().at(zone.zoneName), title);
+        EXPECT_EQ(owner.shares->shareTitle(entity), title);
+    }
+}
+
+// A purge the server fails leaves the share, its snippets and its remembered title; the next one
+// that takes removes them, for the owner (the zone is deleted) and for a participant (who leaves).
+TEST_F(MirroredSharing, DeletingAShareWhosePurgeFailsKeepsItUntilAPurgeTakes)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    for (const bool participant : {false, true}) {
+        SCOPED_TRACE(participant ? "a participant leaves" : "the owner deletes");
+        Installation owner(*server, "purgeowner");
+        Installation guest(*server, "purgeguest");
+        const SnippetEntity entity = storedSnippet(owner, QStringLiteral("purged snippet"));
+        const std::optional<Share> made
+            = await(owner.shares->createShare({recordOf(owner, entity)}, QStringLiteral("Team")));
+        ASSERT_TRUE(made);
+        const RecordZoneId zone = made->zoneId();
+        Installation &who = participant ? guest : owner;
+        const QString storeName = participant ? who.database->sharedStore()->name()
+                                              : who.database->cloudStore()->name();
+        if (participant) {
+            await(owner.cloud().privateCloudDatabase().setParticipant(zone, guest.name,
+                                                                      Permission::readWrite));
+            await(guest.cloud().acceptShare(made->invitationToken.value_or(QString())));
+            // The share's objects come first, the share itself after them.
+            ASSERT_TRUE(testsupport::waitUntil(
+                [&] {
+                    return guest.snippetsOf(storeName).size() == 1
+                        && !await(guest.database->mirroringContainer()->fetchShares(storeName))
+                                .empty();
+                },
+                20000));
+        }
+        platform::CloudDatabase &database
+            = participant ? who.cloud().sharedCloudDatabase() : who.cloud().privateCloudDatabase();
+        const RecordZoneId seen = participant ? RecordZoneId {zone.zoneName, owner.name} : zone;
+        const std::vector<Share> held
+            = await(who.database->mirroringContainer()->fetchShares(storeName));
+        ASSERT_EQ(held.size(), 1u);
+        const Share share = held.front();
+
+        if (participant) {
+            who.cloud().faults().failCalls(platform::CloudFaults::Call::shares,
+                                           CloudError::Code::serviceUnavailable,
+                                           platform::DatabaseScope::sharedScope, zone.zoneName);
+        } else {
+            who.cloud().faults().failCalls(platform::CloudFaults::Call::deleteZones,
+                                           CloudError::Code::serviceUnavailable,
+                                           platform::DatabaseScope::privateScope, zone.zoneName, 1);
+        }
+        logs().clear();
+        EXPECT_EQ(shareErrorOf([&] { await(who.shares->deleteShare(share, false, std::nullopt)); }),
+                  CloudKitShareServiceError::Kind::purgeFailed);
+        const std::vector<QString> failed = linesWith(cloudLines(), QStringLiteral("purge"));
+        ASSERT_EQ(failed.size(), 1u);
+        EXPECT_TRUE(
+            failed.front().startsWith(QStringLiteral("error Cloud not purge shared zone: ")))
+            << failed.front().toStdString();
+        EXPECT_EQ(who.snippetsOf(storeName).size(), 1u);
+        EXPECT_EQ(await(who.database->mirroringContainer()->fetchShares(storeName)).size(), 1u);
+        who.cloud().faults().reset();
+        EXPECT_NO_THROW(await(database.fetchShare(seen))) << "the share is still on the server";
+        if (!participant) {
+            EXPECT_EQ(owner.settings->createdCloudKitShares().count(zone.zoneName), 1u);
+        }
+
+        logs().clear();
+        await(who.shares->deleteShare(share, false, std::nullopt));
+        EXPECT_EQ(
+            linesWith(cloudLines(), QStringLiteral("zone")),
+            std::vector<QString> {QStringLiteral("info Shared zone deleted: ") + zone.zoneName});
+        EXPECT_TRUE(who.snippetsOf(storeName).empty());
+        EXPECT_TRUE(await(who.database->mirroringContainer()->fetchShares(storeName)).empty());
+        EXPECT_EQ(who.settings->createdCloudKitShares().count(zone.zoneName), 0u);
+        try {
+            await(database.fetchShare(seen));
+            ADD_FAILURE() << "the zone is still readable";
+        } catch (const CloudError &error) {
+            EXPECT_EQ(error.code(), CloudError::Code::zoneNotFound);
+        }
+        // A participant's leaving leaves the owner's share as it was.
+        EXPECT_EQ(owner.snippetsOf(owner.database->cloudStore()->name()).size(),
+                  participant ? 1u : 0u);
+    }
 }
