@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+#include <libpq-fe.h>
+
 using namespace cloudtest;
 
 TEST(CloudConnection, WithoutAServerThereIsNoAccountAndNothingIsSent)
@@ -132,4 +134,108 @@ TEST(CloudConnection, AStatusChangeIsNotified)
     server->setStatus(user, toRaw(AccountStatus::available));
     ASSERT_TRUE(testsupport::waitUntil([&] { return changed.count() > 1; }, 10000));
     EXPECT_EQ(await(container.accountStatus()), AccountStatus::available);
+}
+
+namespace {
+
+// A superuser session of its own, beside the accounts' connections.
+class Session
+{
+public:
+    explicit Session(const QByteArray &connection)
+        : m_conn(PQconnectdb(connection.constData()))
+    { }
+    ~Session() { PQfinish(m_conn); }
+    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+
+    // The first value of the statement's answer; fails the test when the statement fails.
+    QString exec(const QByteArray &sql)
+    {
+        PGresult *result = PQexec(m_conn, sql.constData());
+        const ExecStatusType status = PQresultStatus(result);
+        EXPECT_TRUE(status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+            << sql.constData() << ": " << PQerrorMessage(m_conn);
+        const QString value = status == PGRES_TUPLES_OK && PQntuples(result) > 0
+            ? QString::fromUtf8(PQgetvalue(result, 0, 0))
+            : QString();
+        PQclear(result);
+        return value;
+    }
+    bool send(const QByteArray &sql) { return PQsendQuery(m_conn, sql.constData()) == 1; }
+    // The answer of what was sent, waiting for it; true when it succeeded.
+    bool finish()
+    {
+        bool ok = true;
+        while (PGresult *result = PQgetResult(m_conn)) {
+            ok = ok && PQresultStatus(result) == PGRES_TUPLES_OK;
+            PQclear(result);
+        }
+        return ok;
+    }
+
+private:
+    PGconn *m_conn;
+};
+
+} // namespace
+
+// A batch across two zones locks them in the order of their ids. Another session holding the
+// second and then asking for the first makes a deadlock; the server rolls the batch back (40P01),
+// and the batch is tried again and goes through once the other session ends.
+TEST(CloudConnection, ABatchTheServerRollsBackForADeadlockIsTriedAgainAndSucceeds)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString user = unique("deadlock");
+    CloudContainer container(server->connectionString(user));
+    CloudDatabase &db = container.privateCloudDatabase();
+    await(db.saveZones({QStringLiteral("first"), QStringLiteral("second")}));
+    Session other(server->superuserConnectionString());
+    Session watcher(server->superuserConnectionString());
+    ASSERT_TRUE(other.ok() && watcher.ok());
+    const QByteArray zone
+        = "SELECT id FROM cloud.zones WHERE owner = '" + user.toUtf8() + "' AND name = '%1'";
+    const QString first = watcher.exec(QString::fromUtf8(zone).arg("first").toUtf8());
+    const QString second = watcher.exec(QString::fromUtf8(zone).arg("second").toUtf8());
+    ASSERT_LT(first.toLongLong(), second.toLongLong());
+    const QString deadlocksBefore
+        = watcher.exec("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()");
+
+    // The other session waits long before it looks for deadlocks, so the batch is the one the
+    // server rolls back.
+    other.exec("BEGIN");
+    other.exec("SET LOCAL deadlock_timeout = '20s'");
+    other.exec("SELECT 1 FROM cloud.zones WHERE id = " + second.toUtf8() + " FOR UPDATE");
+    const RecordZoneId a {QStringLiteral("first")};
+    const RecordZoneId b {QStringLiteral("second")};
+    QCoro::Task<CloudDatabase::Modification> batch = db.modifyRecords(
+        {note(a, QStringLiteral("in-first")), note(b, QStringLiteral("in-second"))}, {});
+    const QByteArray waiting = "SELECT count(*) FROM pg_stat_activity WHERE usename = '"
+        + user.toUtf8() + "' AND wait_event_type = 'Lock'";
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return watcher.exec(waiting) == QLatin1String("1"); }, 10000))
+        << "the batch holds the first zone and waits for the second";
+    ASSERT_TRUE(
+        other.send("SELECT 1 FROM cloud.zones WHERE id = " + first.toUtf8() + " FOR UPDATE"));
+    // Granted only once the batch's transaction has ended: it cannot have committed without the
+    // second zone, so the server rolled it back.
+    EXPECT_TRUE(other.finish());
+    other.exec("ROLLBACK");
+
+    const CloudDatabase::Modification done = await(std::move(batch));
+    EXPECT_EQ(done.saved.size(), 2u);
+    const auto stored = await(db.fetchRecords(
+        {RecordId {QStringLiteral("in-first"), a}, RecordId {QStringLiteral("in-second"), b}}));
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_TRUE(stored[0].record && stored[1].record);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            watcher.exec("SELECT pg_stat_clear_snapshot()");
+            return watcher
+                       .exec("SELECT deadlocks FROM pg_stat_database "
+                             "WHERE datname = current_database()")
+                       .toLongLong()
+                > deadlocksBefore.toLongLong();
+        },
+        15000))
+        << "the server counted the deadlock";
 }
