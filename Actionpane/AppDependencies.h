@@ -6,7 +6,6 @@
 #include <vector>
 
 namespace quillary {
-class CollaborationMenuViewModel;
 class CoreDatabase;
 class CloudKitShareService;
 class SnippetsRepositoryProtocol;
@@ -20,7 +19,8 @@ class StoreReviewServiceMock;
 // The share entry's own, smaller service container: the store opened in the share entry's role
 // (its saves carry the author "actionpane", so the running app hears of them as remote changes),
 // the repositories the add-snippet screen needs and the share service without settings. It makes no
-// placeholder resolver, no snippet filling and no settings repository; the app-group settings,
+// placeholder resolver, no snippet filling, no settings repository and no collaboration model (the
+// share entry shows no collaboration menus); the app-group settings,
 // alerts and AI come from the process's SharedServices. Created on first use, never released; the
 // getters are for the main thread.
 class AppDependencies
@@ -37,11 +37,6 @@ public:
     StoreReviewServiceMock &storeReviewService();
     // Without a settings repository: the share entry remembers no share titles.
     quillary::CloudKitShareService &cloudKitShareService();
-    // The share entry never makes one.
-    quillary::CollaborationMenuViewModel *collaborationMenuViewModel() const
-    {
-        return m_collaborationMenuViewModel.get();
-    }
 
     // The services in the order they were made, by getter name.
     const std::vector<QString> &creationOrder() const { return m_creationOrder; }
@@ -55,7 +50,6 @@ private:
     std::shared_ptr<quillary::TagsRepositoryProtocol> m_tagsRepository;
     std::shared_ptr<StoreReviewServiceMock> m_storeReviewService;
     std::shared_ptr<quillary::CloudKitShareService> m_cloudKitShareService;
-    std::shared_ptr<quillary::CollaborationMenuViewModel> m_collaborationMenuViewModel;
     std::vector<QString> m_creationOrder;
 };
 

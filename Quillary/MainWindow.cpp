@@ -1,11 +1,11 @@
 #include "Quillary/MainWindow.h"
 
 #include "Quillary/App/AppDependencies.h"
-#include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
 #include "Quillary/AppAddSnippetScreen.h"
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
+#include "Quillary/Cloud/ShareServiceProtocol.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Foundation/ColorAsset.h"

@@ -5,7 +5,6 @@
 #include "Platform/UI/SearchController.h"
 #include "Platform/UI/Window.h"
 #include "Quillary/App/AppDependencies.h"
-#include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Placeholders/SnippetShareStateProtocol.h"

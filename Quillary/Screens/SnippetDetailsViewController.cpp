@@ -1,9 +1,9 @@
 #include "Quillary/Screens/SnippetDetailsViewController.h"
 
 #include "Quillary/App/AppDependencies.h"
-#include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
+#include "Quillary/Cloud/ShareServiceProtocol.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Editor/SyntaxPasteboardFormat.h"

@@ -273,7 +273,6 @@ TEST(ShareEntryContainerTest, MakesTheStoreInTheShareEntrysRoleAndNothingOfTheAp
     EXPECT_EQ(dependencies.creationOrder().front(), QStringLiteral("coreDatabase"));
     EXPECT_EQ(&dependencies.tagsRepository(), &dependencies.tagsRepository());
     EXPECT_EQ(&dependencies.storeReviewService(), &dependencies.storeReviewService());
-    EXPECT_EQ(dependencies.collaborationMenuViewModel(), nullptr);
 }
 
 namespace {

@@ -169,9 +169,13 @@ TEST_F(CollaborationScreensTest, TheSnippetMenuShowsTheEntriesOfItsState)
         menu.loadViewIfNeeded();
         EXPECT_EQ(menu.entryNames(), test.entries);
         EXPECT_EQ(menu.headers(), test.headers);
-        if (auto *remove = menu.findChild<quillary::AboutsCellView *>(
-                QStringLiteral("collaborationRemoveFromShare"))) {
+        auto *remove = menu.findChild<quillary::AboutsCellView *>(
+            QStringLiteral("collaborationRemoveFromShare"));
+        if (test.entries.contains(QStringLiteral("collaborationRemoveFromShare"))) {
+            ASSERT_NE(remove, nullptr);
             EXPECT_EQ(remove->isEnabled(), test.canUpdate);
+        } else {
+            EXPECT_EQ(remove, nullptr);
         }
     }
 }
