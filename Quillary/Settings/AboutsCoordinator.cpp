@@ -1,12 +1,12 @@
 #include "Quillary/Settings/AboutsCoordinator.h"
 
 #include "Quillary/App/AppDependencies.h"
-#include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
 #include "Quillary/Foundation/AssetCatalog.h"
+#include "Quillary/Foundation/CloudConnectivityServiceProtocol.h"
 #include "Quillary/Foundation/CustomKeyboard.h"
 #include "Quillary/Foundation/ExtendedHostingController.h"
 #include "Quillary/Foundation/KeyWindow.h"
@@ -43,8 +43,6 @@
 #include <QStringDecoder>
 #include <QUrl>
 
-#include <stdexcept>
-
 namespace quillary {
 
 namespace {
@@ -80,8 +78,7 @@ public:
     }
     QCoro::Task<void> deleteAllShares() override
     {
-        throw std::runtime_error(localCloudFailureText().toStdString());
-        co_return;
+        co_await deleteEveryShare(AppDependencies::shared().cloudKitShareService());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "Quillary/Settings/DocumentPickerDelegate.h"
 
+#include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppLogger.h"
@@ -11,7 +12,20 @@
 
 #include <QPointer>
 
+#include <stdexcept>
+
 namespace quillary {
+
+QCoro::Task<void> deleteEveryShare(CloudKitShareServiceProtocol &shareService)
+{
+    co_await shareService.deleteAllShares();
+    const std::vector<platform::Share> left = co_await shareService.fetchShares();
+    if (!left.empty()) {
+        throw std::runtime_error(QStringLiteral("Not every share could be deleted: %1 left.")
+                                     .arg(left.size())
+                                     .toStdString());
+    }
+}
 
 DocumentPickerDelegate::DocumentPickerDelegate(Services services)
     : m_services(std::move(services))

@@ -16,6 +16,7 @@ class ViewController;
 namespace quillary {
 
 class AlertServiceProtocol;
+class CloudKitShareServiceProtocol;
 class DatabaseDumpServiceProtocol;
 class DatabaseImportError;
 
@@ -33,6 +34,13 @@ public:
     // Throws when a share could not be deleted.
     virtual QCoro::Task<void> deleteAllShares() = 0;
 };
+
+// What deleting the shares before an import does: every share of the library ends, the user's own
+// deleted and the others' left, each keeping a private copy of its snippets. The share service
+// passes over a share it cannot end (it logs it), so the shares are listed again afterwards: one
+// that is still there is a failure, and the import does not go on as if it were gone. Throws what
+// listing the shares throws, too.
+QCoro::Task<void> deleteEveryShare(CloudKitShareServiceProtocol &shareService);
 
 // Imports the picked file into the library. The file is read and checked first, so a file that
 // is not a dump of ours shows its message before any question and before a share is deleted;

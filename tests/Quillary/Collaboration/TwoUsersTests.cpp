@@ -5,6 +5,8 @@
 #include "Quillary/Collaboration/CloudSharingDialog.h"
 #include "Quillary/Collaboration/SharePersistence.h"
 #include "Quillary/Foundation/AppLink.h"
+#include "Quillary/Foundation/LocalizedStrings.h"
+#include "Quillary/Settings/DocumentPickerDelegate.h"
 #include "Quillary/Store/DbSnippet.h"
 
 #include "Platform/Cloud/CloudContainer.h"
@@ -25,6 +27,8 @@
 
 using namespace collaborationtest;
 using Permission = platform::ShareParticipant::Permission;
+using Acceptance = platform::ShareParticipant::Acceptance;
+namespace strings = quillary::LocalizedStrings;
 
 namespace {
 
@@ -77,6 +81,30 @@ struct Person
         return quillary::DbSnippet(found.front());
     }
 
+    // The library's snippets of that name: a private copy of someone else's snippet has an id
+    // of its own.
+    std::vector<quillary::DbSnippet> named(const QString &name)
+    {
+        platform::FetchRequest request = quillary::DbSnippet::fetchRequest();
+        request.predicate = platform::Predicate::equal(quillary::DbSnippet::Keys::name(), name);
+        std::vector<quillary::DbSnippet> found;
+        for (const platform::ManagedObjectPtr &object : database->viewContext().fetch(request)) {
+            found.emplace_back(object);
+        }
+        return found;
+    }
+
+    // One import of the server's changes, as a notification or the timer would start it.
+    bool importNow() { return platform::waitFor(database->mirroringContainer()->importNow()); }
+
+    // A snippet of the library in the private cloud store, shared or not.
+    void addSnippet(const quillary::SnippetEntity &snippet)
+    {
+        const quillary::DbSnippet stored = snippet.makeDbSnippet(database->viewContext());
+        database->viewContext().assign(stored.object(), database->cloudStore()->name());
+        database->viewContext().save();
+    }
+
     quillary::CloudSharingDialog *dialog() const
     {
         return root->presentedViewController()
@@ -111,6 +139,63 @@ void press(QWidget *screen, const QString &name)
     ASSERT_NE(button, nullptr) << qPrintable(name);
     ASSERT_TRUE(button->isEnabled()) << qPrintable(name);
     button->click();
+}
+
+std::optional<platform::ShareParticipant> participant(const platform::Share &share,
+                                                      const QString &userName)
+{
+    for (const platform::ShareParticipant &one : share.participants) {
+        if (one.userName == userName) {
+            return one;
+        }
+    }
+    return std::nullopt;
+}
+
+// The owner shares the snippet through the model, which opens the sharing dialog; each guest is
+// invited there and accepts the copied link into their shared store, where the snippet arrives.
+// Answers the owner's dialog.
+quillary::CloudSharingDialog *shareWith(Person &owner, const quillary::SnippetEntity &snippet,
+                                        const std::vector<Person *> &guests, Permission permission)
+{
+    owner.alerts.promptAnswers = {QStringLiteral("Team")};
+    platform::waitFor(owner.model->createShare({snippet}));
+    EXPECT_TRUE(owner.alerts.errorAlerts.empty());
+    if (!testsupport::waitUntil([&] { return owner.dialog() != nullptr; })) {
+        ADD_FAILURE() << "no sharing dialog";
+        return nullptr;
+    }
+    quillary::CloudSharingDialog *dialog = owner.dialog();
+    for (Person *guest : guests) {
+        dialog->findChild<platform::FormTextField *>(QStringLiteral("inviteAccountName"))
+            ->setText(guest->account);
+        dialog->findChild<platform::FormPicker *>(QStringLiteral("invitePermission"))
+            ->setCurrentValue(static_cast<int>(permission));
+        const std::size_t before = dialog->share().participants.size();
+        press(dialog, QStringLiteral("inviteButton"));
+        if (!testsupport::waitUntil(
+                [&] { return dialog->share().participants.size() == before + 1; }, 15000)) {
+            ADD_FAILURE() << "not invited: " << qPrintable(dialog->message());
+            return nullptr;
+        }
+        press(dialog, QStringLiteral("copyInvitationLink"));
+        const auto link = quillary::appLink::parse(QGuiApplication::clipboard()->text());
+        const std::optional<QString> token
+            = link ? link->firstValue(QStringLiteral("token")) : std::nullopt;
+        if (!token) {
+            ADD_FAILURE() << "no invitation link";
+            return nullptr;
+        }
+        const platform::ShareMetadata metadata
+            = platform::waitFor(guest->cloud.fetchShareMetadata(*token));
+        platform::waitFor(
+            guest->service->acceptInvitation(metadata, guest->database->sharedStore()));
+        if (!testsupport::waitUntil([&] { return guest->record(snippet.id).has_value(); }, 20000)) {
+            ADD_FAILURE() << "the snippet did not reach " << qPrintable(guest->account);
+            return nullptr;
+        }
+    }
+    return dialog;
 }
 
 // The owner shares a snippet, invites a reader through the sharing dialog and hands over the
@@ -168,6 +253,14 @@ TEST(TwoUsers, AReaderJoinsByTheLinkIsRefusedAndWritesOnceGrantedReadWrite)
     }
     testsupport::spinFor(1500);
     EXPECT_EQ(owner.record(snippet.id)->name(), QStringLiteral("Greeting"));
+    // The server refused it, and its version came back on the reader's side.
+    platform::waitFor(reader.database->mirroringContainer()->exportNow());
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            const auto mine = reader.record(snippet.id);
+            return mine && mine->name() == QStringLiteral("Greeting");
+        },
+        10000));
 
     // The owner makes the reader a writer through the same dialog.
     auto *permission = dialog->findChild<QComboBox *>(QStringLiteral("participantPermission"));
@@ -199,6 +292,144 @@ TEST(TwoUsers, AReaderJoinsByTheLinkIsRefusedAndWritesOnceGrantedReadWrite)
             return theirs && theirs->name() == QStringLiteral("Written by the reader");
         },
         20000));
+}
+
+// Managing who takes part: the owner removes one participant through the dialog, whose library
+// loses the share's snippet on its next import; another leaves through their own dialog, keeping
+// a private copy, and is no longer among the share's participants.
+TEST(TwoUsers, ARemovedParticipantLosesTheSnippetAndOneWhoLeavesKeepsACopy)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Person owner(*server, unique("owner"));
+    Person removed(*server, unique("removed"));
+    Person leaving(*server, unique("leaving"));
+    const quillary::SnippetEntity snippet
+        = makeSnippet(QStringLiteral("shared-notes"), QStringLiteral("Notes"));
+    owner.addSnippet(snippet);
+    quillary::CloudSharingDialog *dialog
+        = shareWith(owner, snippet, {&removed, &leaving}, Permission::readWrite);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->share().participants.size(), 3u);
+
+    // The owner removes a participant.
+    QWidget *row = dialog->findChild<QWidget *>(QStringLiteral("participant:") + removed.account);
+    ASSERT_NE(row, nullptr);
+    press(row, QStringLiteral("participantRemove"));
+    // The server may keep a removed participant for its records, as removed.
+    const auto takesPart = [](const platform::Share &share, const QString &userName) {
+        const std::optional<platform::ShareParticipant> found = participant(share, userName);
+        return found && found->acceptance != Acceptance::removed;
+    };
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return !takesPart(dialog->share(), removed.account); }, 15000))
+        << qPrintable(dialog->message());
+    EXPECT_TRUE(takesPart(dialog->share(), leaving.account));
+    EXPECT_EQ(dialog->findChild<QWidget *>(QStringLiteral("participant:") + removed.account),
+              nullptr);
+    ASSERT_TRUE(removed.importNow());
+    EXPECT_FALSE(removed.record(snippet.id).has_value());
+    EXPECT_FALSE(removed.service->isShared(snippet));
+
+    // The other leaves through their sharing dialog and keeps a copy of their own.
+    const std::optional<platform::Share> theirs = leaving.service->share(snippet);
+    ASSERT_TRUE(theirs.has_value());
+    leaving.model->showSharingOptions(*theirs);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return leaving.dialog() != nullptr; }));
+    EXPECT_FALSE(leaving.dialog()->isOwner());
+    leaving.alerts.alertAnswers = {strings::collaboration::askToKeepLocalCopy::confirm()};
+    press(leaving.dialog(), QStringLiteral("leaveShareButton"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return leaving.dialog() == nullptr; }, 20000));
+    EXPECT_FALSE(leaving.record(snippet.id).has_value());
+    std::vector<quillary::DbSnippet> copies = leaving.named(QStringLiteral("Notes"));
+    ASSERT_EQ(copies.size(), 1u);
+    const quillary::SnippetEntity copy = quillary::SnippetEntity::fromDbSnippet(copies.front());
+    EXPECT_FALSE(leaving.service->isShared(copy));
+    EXPECT_TRUE(leaving.service->canUpdate(copy));
+    EXPECT_TRUE(platform::waitFor(leaving.service->fetchShares()).empty());
+    ASSERT_TRUE(leaving.importNow());
+    EXPECT_EQ(leaving.named(QStringLiteral("Notes")).size(), 1u);
+
+    // The owner's share keeps its snippet and has no one left who takes part.
+    ASSERT_TRUE(owner.importNow());
+    const std::vector<platform::Share> shares = platform::waitFor(owner.service->fetchShares());
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_FALSE(takesPart(shares[0], leaving.account));
+    EXPECT_FALSE(takesPart(shares[0], removed.account));
+    EXPECT_TRUE(owner.service->isShared(snippet));
+    EXPECT_TRUE(owner.record(snippet.id).has_value());
+}
+
+// The owner stops sharing through the dialog: the participant's library loses the snippet on its
+// next import, and the owner's snippet stays as a private one.
+TEST(TwoUsers, WhenTheOwnerStopsSharingTheParticipantLosesItAndTheOwnerKeepsItPrivately)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Person owner(*server, unique("owner"));
+    Person guest(*server, unique("guest"));
+    const quillary::SnippetEntity snippet
+        = makeSnippet(QStringLiteral("shared-plan"), QStringLiteral("Plan"));
+    owner.addSnippet(snippet);
+    quillary::CloudSharingDialog *dialog
+        = shareWith(owner, snippet, {&guest}, Permission::readOnly);
+    ASSERT_NE(dialog, nullptr);
+
+    owner.alerts.alertAnswers = {strings::common::continue_()};
+    press(dialog, QStringLiteral("stopSharingButton"));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return owner.dialog() == nullptr && !owner.service->isShared(snippet); }, 20000));
+    EXPECT_TRUE(owner.alerts.errorAlerts.empty());
+    ASSERT_TRUE(owner.record(snippet.id).has_value());
+    EXPECT_EQ(owner.record(snippet.id)->name(), QStringLiteral("Plan"));
+    EXPECT_TRUE(platform::waitFor(owner.service->fetchShares()).empty());
+
+    ASSERT_TRUE(guest.importNow());
+    EXPECT_FALSE(guest.record(snippet.id).has_value());
+    EXPECT_TRUE(platform::waitFor(guest.service->fetchShares()).empty());
+}
+
+// Deleting the shares before an import: the owner's share is deleted and the participant's
+// accepted one left, each keeping the snippet as a private copy; none is left to report.
+TEST(TwoUsers, DeletingEveryShareForAnImportEndsOwnSharesAndLeavesOthersKeepingCopies)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Person owner(*server, unique("owner"));
+    Person guest(*server, unique("guest"));
+    const quillary::SnippetEntity shared
+        = makeSnippet(QStringLiteral("shared-list"), QStringLiteral("List"));
+    const quillary::SnippetEntity theirOwn
+        = makeSnippet(QStringLiteral("guest-own"), QStringLiteral("Own"));
+    owner.addSnippet(shared);
+    guest.addSnippet(theirOwn);
+    ASSERT_NE(shareWith(owner, shared, {&guest}, Permission::readWrite), nullptr);
+    guest.alerts.promptAnswers = {QStringLiteral("Guest's")};
+    platform::waitFor(guest.model->createShare({theirOwn}));
+    ASSERT_TRUE(guest.service->isShared(theirOwn));
+    ASSERT_EQ(platform::waitFor(guest.service->fetchShares()).size(), 2u);
+
+    platform::waitFor(quillary::deleteEveryShare(*guest.service));
+    EXPECT_TRUE(platform::waitFor(guest.service->fetchShares()).empty());
+    // Their own snippet keeps its id; the copy of the owner's has one of its own.
+    EXPECT_FALSE(guest.record(shared.id).has_value());
+    std::vector<quillary::DbSnippet> copies = guest.named(QStringLiteral("List"));
+    ASSERT_EQ(copies.size(), 1u);
+    ASSERT_TRUE(guest.record(theirOwn.id).has_value());
+    for (const quillary::SnippetEntity &kept :
+         {quillary::SnippetEntity::fromDbSnippet(copies.front()), theirOwn}) {
+        SCOPED_TRACE(kept.name.toStdString());
+        EXPECT_FALSE(guest.service->isShared(kept));
+        EXPECT_TRUE(guest.service->canUpdate(kept));
+    }
+    // The owner's share lost its participant, not its snippet.
+    ASSERT_TRUE(owner.importNow());
+    EXPECT_TRUE(owner.service->isShared(shared));
+
+    platform::waitFor(quillary::deleteEveryShare(*owner.service));
+    EXPECT_TRUE(platform::waitFor(owner.service->fetchShares()).empty());
+    ASSERT_TRUE(owner.record(shared.id).has_value());
+    EXPECT_FALSE(owner.service->isShared(shared));
+    // The guest's copy is theirs: the owner's deletion does not take it.
+    ASSERT_TRUE(guest.importNow());
+    EXPECT_EQ(guest.named(QStringLiteral("List")).size(), 1u);
 }
 
 } // namespace
