@@ -38,8 +38,8 @@ bool LinkSink::open(const QString &link)
     if (const auto &router = installedRouter()) {
         return router(link);
     }
-    AppLogger::defaultLogger().info(
-        QStringLiteral("Links are not routed yet: %1").arg(AppLogger::quoted(link)));
+    // Nothing of the link: a public link's code is the key to its snippet.
+    AppLogger::defaultLogger().info(QStringLiteral("Links are not routed yet: one passed over"));
     return false;
 }
 

@@ -1,3 +1,4 @@
+#include "Quillary/App/AppLinks.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Screens/CollectionViewControllerDelegate.h"
@@ -605,7 +606,7 @@ TEST_F(MainControllerTest, LinksBeforeTheControllerWaitInOrderWithinABound)
 }
 
 // A public link's id names its payload and its code is the payload's key: the log says that such
-// a link was opened, waiting for the window or not, and nothing of the link.
+// a link was passed over or opened, waiting for the window or not, and nothing of the link.
 TEST_F(MainControllerTest, APublicLinkIsLoggedWithoutItsIdOrCode)
 {
     DebugLogStore::shared().setDiagnose(true);
@@ -613,6 +614,8 @@ TEST_F(MainControllerTest, APublicLinkIsLoggedWithoutItsIdOrCode)
     const QString id = QStringLiteral("Wq3ZkP0xLm7RtY");
     const QString code = QStringLiteral("Hs8DvN2cJf5GbQ1e");
     const QString link = QStringLiteral("quillary://shared-snippet?id=%1&code=%2").arg(id, code);
+    // Before the app routes links at all, then before the window, then with it.
+    EXPECT_FALSE(LinkSink::open(link));
     EXPECT_TRUE(handleDeepLink(link));
     showMain(1000);
     queue.runPending();
