@@ -1,6 +1,7 @@
 // The collections screen, the library search, the search results and the shared snippet row
 // actions, over a real library in a temporary folder.
 #include "Quillary/Foundation/AlertService.h"
+#include "Quillary/Foundation/AnalyticsEvent.h"
 #include "Quillary/Foundation/AppNotificationNames.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
@@ -18,6 +19,7 @@
 #include "Quillary/Store/SnippetsRepository.h"
 #include "Quillary/Store/SnippetsRepositoryError.h"
 
+#include "Platform/Analytics/RecordingAnalytics.h"
 #include "Platform/Combine/CurrentValueSubject.h"
 #include "Platform/Combine/PassthroughSubject.h"
 #include "Platform/Defaults/UserDefaults.h"
@@ -1152,6 +1154,18 @@ TEST_F(CollectionsTest, RowActionsActOnTheSnippetTheMenuWasOpenedFor)
     results.setRowActionsProvider(snippetSwipeActions(results, recorded.handlers()));
     results.setSnippets(repository->allSnippets());
     platform::ListView &list = *results.listView();
+    const auto analytics = std::make_shared<platform::RecordingAnalytics>();
+    platform::Analytics::setShared(analytics);
+    const struct Unshare
+    {
+        ~Unshare() { platform::Analytics::setShared({}); }
+    } unshare;
+    const auto fillAndCopyLogged = [&analytics] {
+        const auto events = analytics->events();
+        return std::count_if(events.begin(), events.end(), [](const auto &event) {
+            return event.name == analyticsEventName(AnalyticsEvent::fillAndCopyTapped);
+        });
+    };
 
     const QVariant opened = list.valueAt(1);
     const auto actions = list.actionsFor(opened);
@@ -1169,6 +1183,7 @@ TEST_F(CollectionsTest, RowActionsActOnTheSnippetTheMenuWasOpenedFor)
         actions.at(i).handler(opened);
     }
     EXPECT_EQ(recorded.calls, QStringList({"fill:2", "edit:2", "collaborate:2", "confirm:2"}));
+    EXPECT_EQ(fillAndCopyLogged(), 1);
 
     // The confirmation comes after the rows moved again: snippet 2 is deleted, not row 1.
     results.setSnippets({repository->allSnippets()[1], repository->allSnippets()[2]});
@@ -1177,12 +1192,14 @@ TEST_F(CollectionsTest, RowActionsActOnTheSnippetTheMenuWasOpenedFor)
     EXPECT_EQ(sortedNames(repository->allSnippets()), QStringList({"Alpha", "Beta"}));
     EXPECT_EQ(names(results.snippets()), QStringList({"Beta"}));
 
-    // Snippet 2 has left the list: nothing runs.
+    // Snippet 2 has left the list: nothing runs, but fill and copy still logs its tap.
     recorded.calls.clear();
     for (int i = 0; i < 4; ++i) {
         actions.at(i).handler(opened);
     }
     EXPECT_TRUE(recorded.calls.isEmpty());
+    EXPECT_EQ(fillAndCopyLogged(), 2);
+    EXPECT_EQ(analytics->events().size(), 2u);
 }
 
 TEST_F(CollectionsTest, TheSnippetsListOffersTheSameRowActions)

@@ -13,6 +13,7 @@
 #include "Quillary/Settings/OnBoardingLayout.h"
 #include "Quillary/Settings/OnBoardingWelcomeView.h"
 
+#include "Quillary/Foundation/CustomKeyboard.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Foundation/OrientationLock.h"
@@ -22,6 +23,7 @@
 #include "Quillary/Store/CoreDatabase.h"
 #include "Quillary/Store/SnippetsRepository.h"
 
+#include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/UI/Colors.h"
@@ -103,7 +105,9 @@ protected:
         OnBoardingEnvironment environment;
         environment.notificationCenter = &center;
         environment.mainQueue = &queue;
-        environment.isKeyboardInstalled = [this] { return keyboardInstalled; };
+        if (!realKeyboardDetection) {
+            environment.isKeyboardInstalled = [this] { return keyboardInstalled; };
+        }
         coordinator = std::make_unique<OnBoardingCoordinator>(stores.settings, nullptr,
                                                               std::move(query), environment);
         return *coordinator;
@@ -178,6 +182,8 @@ protected:
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
     void openGate() { ++gate->openings; }
     bool keyboardInstalled = false;
+    // Leaves the coordinator's own detection (the added keyboards' list) in place.
+    bool realKeyboardDetection = false;
     int queries = 0;
     std::unique_ptr<OnBoardingCoordinator> coordinator;
 };
@@ -403,6 +409,92 @@ TEST_F(OnBoardingTest, TheStatusQueryIsBoundedAndALateAnswerIsDropped)
     openGate();
     EXPECT_TRUE(testsupport::waitUntil([&] { return sync->data().status; }));
     EXPECT_EQ(depth(), 2);
+}
+
+TEST_F(OnBoardingTest, AWelcomeTapWhoseQueryNeverAnswersLeadsOnAfterTheBound)
+{
+    make(answeringWhenGateOpens(true)).start();
+    settle();
+    click("welcomeButton");
+    EXPECT_EQ(queries, 1);
+    queue.advance(9999ms);
+    settle();
+    EXPECT_EQ(depth(), 1);
+    EXPECT_TRUE(coordinator->isQueryingStatus());
+    // Still waiting: another tap neither asks again nor pushes a screen.
+    click("welcomeButton");
+    queue.advance(1ms);
+    settle();
+    EXPECT_EQ(queries, 1);
+    EXPECT_FALSE(coordinator->isQueryingStatus());
+    ASSERT_EQ(depth(), 2);
+    ASSERT_EQ(top(), "onBoardingCardNoActionView");
+    auto *sync = qobject_cast<OnBoardingCardNoActionView *>(navigation()->topViewController());
+    EXPECT_EQ(stores.settings.lastOnboardingStep(), 1);
+    EXPECT_EQ(find<QLabel>("statusMessage")->text(),
+              LocalizedStrings::onboarding::synchronization::statusFailed());
+    EXPECT_EQ(find<QLabel>("statusIcon")->property("symbol").toString(), "xmark.icloud.fill");
+    // The late answer changes nothing, and no second timeout fires.
+    openGate();
+    settle();
+    queue.advance(20s);
+    settle();
+    EXPECT_EQ(depth(), 2);
+    EXPECT_FALSE(sync->data().status);
+
+    // Next leads on from the failed status.
+    click("cardNextButton");
+    settle();
+    EXPECT_EQ(depth(), 3);
+    EXPECT_EQ(stores.settings.lastOnboardingStep(), 2);
+
+    // Back on the synchronization card, the next activation asks again and refreshes in place.
+    navigation()->popViewController(false);
+    settle();
+    activate();
+    settle();
+    EXPECT_EQ(queries, 2);
+    openGate();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return sync->data().status; }));
+    EXPECT_EQ(depth(), 2);
+    EXPECT_EQ(navigation()->topViewController(), sync);
+    EXPECT_EQ(find<QLabel>("statusMessage")->text(),
+              LocalizedStrings::onboarding::synchronization::statusOk());
+}
+
+TEST_F(OnBoardingTest, TheKeyboardIsDetectedFromTheAddedKeyboardsList)
+{
+    // The coordinator's own detection, over the standard settings the keyboard list lives in.
+    testsupport::TempContainer container;
+    const auto standard = platform::UserDefaults::standard("quillary");
+    ASSERT_NE(standard, nullptr);
+    realKeyboardDetection = true;
+    stores.settings.setLastOnboardingStep(3);
+    make().start();
+    settle();
+    ASSERT_EQ(depth(), 4);
+    click("cardActionButton");
+    settle();
+    ASSERT_EQ(presented(), "onBoardingDetailsView");
+
+    // Only an exact entry names our keyboard.
+    ASSERT_TRUE(standard->setValue(
+        "AppleKeyboards",
+        QStringList {"other.keyboard", customKeyboardBundleIdentifier.toUpper()}));
+    activate();
+    settle(600);
+    EXPECT_EQ(presented(), "onBoardingDetailsView");
+    EXPECT_EQ(detectedInstalled(), 0);
+
+    ASSERT_TRUE(standard->setValue("AppleKeyboards",
+                                   QStringList {"other.keyboard", customKeyboardBundleIdentifier}));
+    activate();
+    settle(600);
+    EXPECT_EQ(presented(), "onBoardingKeyboardInstalledView");
+    activate();
+    settle();
+    EXPECT_EQ(presented(), "onBoardingKeyboardInstalledView");
+    EXPECT_EQ(detectedInstalled(), 1);
 }
 
 TEST_F(OnBoardingTest, RecordsHoldTheCoordinatorWeaklyAndTheFilterLetsAllButThePulsePass)
