@@ -20,6 +20,7 @@
 
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Foundation/StringExtensions.h"
+#include "Quillary/Screens/CollectionViewController.h"
 #include "Quillary/Screens/SnippetRowsModel.h"
 #include "Quillary/Screens/SnippetSearch.h"
 #include "Quillary/Screens/SnippetsViewController.h"
@@ -28,12 +29,14 @@
 #include "Quillary/Store/SharedSettingsRepository.h"
 #include "Quillary/Store/SnippetsRepository.h"
 
+#include "Platform/Combine/PassthroughSubject.h"
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/DispatchQueue.h"
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/Persistence/Predicate.h"
 #include "Platform/UI/NavigationController.h"
+#include "Platform/UI/SearchController.h"
 #include "Platform/UI/Window.h"
 
 #include <QApplication>
@@ -45,6 +48,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -427,6 +431,182 @@ void searchRefoldAfterChange(benchmark::State &state, const std::string &name)
     mainThreadShares()[name] = share;
 }
 
+// The library as the collections screen sees it across store changes: the real repository's
+// answers, but each change announced on demand with a list of its own (the same snippets), as
+// the reload after a write hands over, so that the bench measures the screen and not the store.
+class ChangingLibrary : public SnippetsRepositoryProtocol
+{
+public:
+    explicit ChangingLibrary(SnippetsRepositoryProtocol &real)
+        : m_real(real)
+    {
+        renew();
+    }
+    // A store change as the reload leaves it; made outside the timing.
+    void renew()
+    {
+        m_all = std::make_shared<const std::vector<SnippetEntity>>(m_real.allSnippets());
+    }
+    void announce() const { m_changes.send(DatabaseChanges {}); }
+
+    const std::vector<SnippetEntity> &allSnippets() const override { return *m_all; }
+    std::shared_ptr<const std::vector<SnippetEntity>> sharedAllSnippets() const override
+    {
+        return m_all;
+    }
+    platform::Publisher<DatabaseChanges> changesetPublisher() const override
+    {
+        return m_changes.publisher();
+    }
+    const std::vector<SnippetEntity> &snippetsCollection() const override
+    {
+        return m_real.snippetsCollection();
+    }
+    const std::optional<QString> &selectedCollection() const override
+    {
+        return m_real.selectedCollection();
+    }
+    const QStringList &selectedTags() const override { return m_real.selectedTags(); }
+    platform::Publisher<QStringList> selectedTagsPublisher() const override
+    {
+        return m_real.selectedTagsPublisher();
+    }
+    std::vector<SnippetEntity> fetchAllSnippets() override { return m_real.fetchAllSnippets(); }
+    std::vector<SnippetEntity> filterSnippets(const platform::Predicate &predicate,
+                                              const CollectionScope &collection,
+                                              const QStringList &tags) override
+    {
+        return m_real.filterSnippets(predicate, collection, tags);
+    }
+    void refreshFilteredSnippets() override { m_real.refreshFilteredSnippets(); }
+    void setSelectedTags(const QStringList &tags) override { m_real.setSelectedTags(tags); }
+    std::optional<SnippetEntity> snippet(const QString &id) override { return m_real.snippet(id); }
+    bool isModelVersionSupported(const QString &id) override
+    {
+        return m_real.isModelVersionSupported(id);
+    }
+    QStringList collections() const override { return m_real.collections(); }
+    void handleDatabaseChanges(const DatabaseChanges &changes) override
+    {
+        m_real.handleDatabaseChanges(changes);
+    }
+    void insert(const std::vector<SnippetEntity> &snippets, bool toLocalStore) override
+    {
+        m_real.insert(snippets, toLocalStore);
+    }
+    void update(const QString &id, const Change &change) override { m_real.update(id, change); }
+    void batchUpdate(const QStringList &ids, const Change &change) override
+    {
+        m_real.batchUpdate(ids, change);
+    }
+    void deleteSnippet(const QString &id) override { m_real.deleteSnippet(id); }
+    void deleteSnippets(const QStringList &ids) override { m_real.deleteSnippets(ids); }
+    void renameCollection(const QString &name, const std::optional<QString> &newName) override
+    {
+        m_real.renameCollection(name, newName);
+    }
+    void deleteCollection(const CollectionScope &collection) override
+    {
+        m_real.deleteCollection(collection);
+    }
+
+private:
+    SnippetsRepositoryProtocol &m_real;
+    std::shared_ptr<const std::vector<SnippetEntity>> m_all;
+    platform::PassthroughSubject<DatabaseChanges> m_changes;
+};
+
+// The collections screen over the library, in a window, folding on a queue the bench drains.
+struct CollectionsOnScreen
+{
+    ChangingLibrary library;
+    platform::ManualQueue main;
+    platform::ManualQueue folding;
+    std::unique_ptr<platform::Window> window;
+    CollectionViewController *screen = nullptr;
+
+    explicit CollectionsOnScreen(Library &of)
+        : library(*of.repository)
+    {
+        CollectionViewController::Services services {
+            library, of.settings, main, nullptr, nullptr, nullptr, std::nullopt, nullptr, &folding};
+        screen = new CollectionViewController(std::move(services), {});
+        window = std::make_unique<platform::Window>();
+        window->setRootViewController(new platform::NavigationController(screen));
+        window->resize(kRowWidth, 720);
+        window->show();
+        QCoreApplication::processEvents();
+        settle();
+    }
+    platform::SearchController &search() const { return *screen->searchController(); }
+    // Lets a folding under way end and its result be taken in.
+    void settle()
+    {
+        while (folding.pendingCount() > 0 || main.pendingCount() > 0) {
+            folding.runPending();
+            main.runPending();
+        }
+    }
+};
+
+double millisecondsOf(const std::function<void()> &work)
+{
+    const Clock::time_point start = Clock::now();
+    work();
+    return millisecondsSince(start);
+}
+
+// Entering the search field after a store change, on the main thread: the screen takes in the
+// changed list and asks for it to be folded (the folding itself runs on the worker).
+void enterSearchAfterChange(benchmark::State &state)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    CollectionsOnScreen collections(library);
+    for (auto _ : state) {
+        collections.search().setActive(false);
+        collections.library.renew();
+        collections.library.announce();
+        collections.settle();
+        state.SetIterationTime(
+            millisecondsOf([&collections] { collections.search().setActive(true); }) / 1000.0);
+        collections.settle();
+    }
+}
+
+// A store change while the search field is entered and a query typed, on the main thread: the
+// results follow the new list and ask for it to be folded, and the collections are listed again.
+void changeWhileSearching(benchmark::State &state)
+{
+    Library &library = Library::of(static_cast<int>(state.range(0)));
+    CollectionsOnScreen collections(library);
+    collections.search().setActive(true);
+    collections.search().setText(QStringLiteral("work"));
+    collections.settle();
+    for (auto _ : state) {
+        collections.library.renew();
+        state.SetIterationTime(millisecondsOf([&collections] { collections.library.announce(); })
+                               / 1000.0);
+        collections.settle();
+    }
+}
+
+void BM_EnterSearchAfterChange10k(benchmark::State &state)
+{
+    enterSearchAfterChange(state);
+}
+void BM_EnterSearchAfterChange100k(benchmark::State &state)
+{
+    enterSearchAfterChange(state);
+}
+void BM_ChangeWhileSearching10k(benchmark::State &state)
+{
+    changeWhileSearching(state);
+}
+void BM_ChangeWhileSearching100k(benchmark::State &state)
+{
+    changeWhileSearching(state);
+}
+
 void BM_SearchFoldInBackground10k(benchmark::State &state)
 {
     searchFoldInBackground(state, "BM_SearchFoldInBackground10k");
@@ -528,6 +708,18 @@ BENCHMARK(BM_SearchRefoldAfterChange10k)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(1.0);
+// Each round's setting up (a new list, the folding after the step) costs far more than the step
+// measured, so these run a fixed number of rounds.
+BENCHMARK(BM_EnterSearchAfterChange10k)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
+BENCHMARK(BM_ChangeWhileSearching10k)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(100);
 BENCHMARK(BM_ListTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ListFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -546,6 +738,16 @@ BENCHMARK(BM_SearchRefoldAfterChange100k)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(1.0);
+BENCHMARK(BM_EnterSearchAfterChange100k)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
+BENCHMARK(BM_ChangeWhileSearching100k)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 
 } // namespace
 
@@ -614,6 +816,15 @@ int main(int argc, char **argv)
                             "%.2f ms of processor time, its longest step %.2f ms\n",
                             size, label, reporter.times[benchName], share->second.totalMs,
                             share->second.longestMs);
+            }
+        }
+        for (const auto &[kind, label] :
+             {std::pair {"BM_EnterSearchAfterChange", "entering the search field after a change"},
+              std::pair {"BM_ChangeWhileSearching", "a change while searching"}}) {
+            const std::string benchName = kind + suffix;
+            if (reporter.times.count(benchName)) {
+                std::printf("%d snippets: %s costs the main thread %.3f ms (goal: under %.0f ms)\n",
+                            size, label, reporter.times[benchName], goal);
             }
         }
     }

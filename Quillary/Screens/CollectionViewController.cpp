@@ -301,7 +301,8 @@ void CollectionViewController::refreshLibrary()
         && all.size() == m_librarySourceSize) {
         return;
     }
-    m_library = std::make_shared<const std::vector<SnippetEntity>>(all);
+    // The store's own list, kept rather than copied: a load replaces it and leaves this one be.
+    m_library = m_services.snippetsRepository.sharedAllSnippets();
     m_librarySource = all.data();
     m_librarySourceSize = all.size();
     m_libraryStale = false;

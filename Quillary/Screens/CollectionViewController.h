@@ -193,7 +193,7 @@ private:
     QStringList m_rows;
     int m_markedRow = -1;
 
-    // The screen's copy of the store's list, which the search's positions refer to.
+    // The store's list as last taken in, which the search's positions refer to.
     SnippetSearchIndex::Library m_library;
     const SnippetEntity *m_librarySource = nullptr;
     size_t m_librarySourceSize = 0;

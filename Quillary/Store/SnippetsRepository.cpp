@@ -217,13 +217,19 @@ std::vector<SnippetEntity> SnippetsRepository::filterSnippets(const platform::Pr
 
 void SnippetsRepository::setAllSnippets(std::vector<SnippetEntity> snippets)
 {
-    m_allSnippets = std::move(snippets);
+    m_allSnippets = std::make_shared<const std::vector<SnippetEntity>>(std::move(snippets));
     m_filterKeys.clear();
-    m_filterKeys.reserve(m_allSnippets.size());
-    for (const SnippetEntity &snippet : m_allSnippets) {
+    m_filterKeys.reserve(m_allSnippets->size());
+    m_collectionSpellings.clear();
+    QSet<QString> spellings;
+    for (const SnippetEntity &snippet : *m_allSnippets) {
         FilterKeys keys;
         if (snippet.collection) {
             keys.collection = platform::CaseFold::fold(*snippet.collection);
+            if (!spellings.contains(*snippet.collection)) {
+                spellings.insert(*snippet.collection);
+                m_collectionSpellings.append(*snippet.collection);
+            }
         }
         for (const QString &tag : snippet.tags.value_or(QStringList())) {
             keys.tags.append(DbSnippetTags::key(tag));
@@ -241,7 +247,8 @@ std::vector<SnippetEntity> SnippetsRepository::filteredFromLoaded(const Collecti
         = byCollection ? platform::CaseFold::fold(collection.name()) : QString();
     const QSet<QString> wantedTags = tagKeys(tags);
     std::vector<SnippetEntity> kept;
-    for (size_t i = 0; i < m_allSnippets.size(); ++i) {
+    const std::vector<SnippetEntity> &all = *m_allSnippets;
+    for (size_t i = 0; i < all.size(); ++i) {
         const FilterKeys &keys = m_filterKeys[i];
         if (byCollection && keys.collection != wantedCollection) {
             continue;
@@ -252,7 +259,7 @@ std::vector<SnippetEntity> SnippetsRepository::filteredFromLoaded(const Collecti
                 [&wantedTags](const QString &tag) { return wantedTags.contains(tag); })) {
             continue;
         }
-        kept.push_back(m_allSnippets[i]);
+        kept.push_back(all[i]);
     }
     return kept;
 }
@@ -328,13 +335,8 @@ bool SnippetsRepository::isModelVersionSupported(const QString &snippetId)
 
 QStringList SnippetsRepository::collections() const
 {
-    QStringList names;
-    for (const SnippetEntity &snippet : m_allSnippets) {
-        if (snippet.collection) {
-            names.append(*snippet.collection);
-        }
-    }
-    names = uniquedCaseInsensitive(names);
+    // The spellings in library order, so the first one met per name is still the one kept.
+    QStringList names = uniquedCaseInsensitive(m_collectionSpellings);
     std::stable_sort(names.begin(), names.end(), collectionsSortPredicate);
     names.prepend(LocalizedStrings::collections::all());
     return names;

@@ -32,7 +32,11 @@ public:
     SnippetsRepository(const SnippetsRepository &) = delete;
     SnippetsRepository &operator=(const SnippetsRepository &) = delete;
 
-    const std::vector<SnippetEntity> &allSnippets() const override { return m_allSnippets; }
+    const std::vector<SnippetEntity> &allSnippets() const override { return *m_allSnippets; }
+    std::shared_ptr<const std::vector<SnippetEntity>> sharedAllSnippets() const override
+    {
+        return m_allSnippets;
+    }
     const std::vector<SnippetEntity> &snippetsCollection() const override
     {
         return m_snippetsCollection;
@@ -94,7 +98,9 @@ private:
 
     CoreDatabase &m_coreDatabase;
     std::shared_ptr<SharedSettingsRepositoryProtocol> m_sharedSettings;
-    std::vector<SnippetEntity> m_allSnippets;
+    // Replaced whole by each load, never changed in place: screens keep it without a copy.
+    std::shared_ptr<const std::vector<SnippetEntity>> m_allSnippets
+        = std::make_shared<const std::vector<SnippetEntity>>();
     // What the filters compare, worked out once per load: for each snippet of m_allSnippets its
     // case-folded collection (none without one) and its tags in comparison form.
     struct FilterKeys
@@ -103,6 +109,9 @@ private:
         QStringList tags;
     };
     std::vector<FilterKeys> m_filterKeys;
+    // Each collection spelling of m_allSnippets once, in library order: a large library has
+    // many snippets and few spellings, and the collections are listed on every change.
+    QStringList m_collectionSpellings;
     std::vector<SnippetEntity> m_snippetsCollection;
     std::optional<QString> m_selectedCollection;
     QStringList m_selectedTags;

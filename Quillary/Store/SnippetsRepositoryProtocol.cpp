@@ -8,6 +8,12 @@ const QString separator = QStringLiteral(",");
 
 } // namespace
 
+std::shared_ptr<const std::vector<SnippetEntity>>
+SnippetsRepositoryProtocol::sharedAllSnippets() const
+{
+    return std::make_shared<const std::vector<SnippetEntity>>(allSnippets());
+}
+
 SnippetEntity SnippetsRepositoryProtocol::withoutSeparators(SnippetEntity entity)
 {
     if (entity.tags) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
 
     // Every snippet of the store as of the last successful load, sorted by lower-cased name.
     virtual const std::vector<SnippetEntity> &allSnippets() const = 0;
+    // The same list, to keep: a later load replaces the list instead of changing it, so holding
+    // it costs no copy. This default copies it.
+    virtual std::shared_ptr<const std::vector<SnippetEntity>> sharedAllSnippets() const;
     // The snippets narrowed by selectedCollection and selectedTags.
     virtual const std::vector<SnippetEntity> &snippetsCollection() const = 0;
     // Absent: every collection.

@@ -993,6 +993,25 @@ TEST_F(CollectionsTest, ALargeLibraryIsFoldedAheadOffTheMainThreadAndTheSearchWa
     EXPECT_TRUE(screen.searchIndex().isFolding());
 }
 
+TEST_F(CollectionsTest, TheSearchKeepsTheStoresOwnListAndALoadLeavesAHeldListAsItWas)
+{
+    openLibrary({makeSnippet("1", "Alpha"), makeSnippet("2", "Beta")});
+    CollectionViewController &screen = show();
+    platform::SearchController *search = screen.searchController();
+    search->setActive(true);
+    search->setText(QStringLiteral("alpha"));
+    const SnippetSearchIndex::Library held = screen.searchIndex().library();
+    // The store's list itself: entering the field copies no snippet.
+    EXPECT_EQ(held.get(), &repository->allSnippets());
+
+    // A load replaces the list: the results' positions still read the one they were made for.
+    repository->insert({makeSnippet("3", "Alphabet")}, true);
+    EXPECT_EQ(names(*held), QStringList({"Alpha", "Beta"}));
+    EXPECT_EQ(screen.searchIndex().library().get(), &repository->allSnippets());
+    EXPECT_EQ(names(screen.searchResultsController()->snippets()),
+              QStringList({"Alpha", "Alphabet"}));
+}
+
 TEST(CloudStatusButton, EachStatusHasItsSymbolAndTint)
 {
     using Kind = CloudStatus::Kind;
