@@ -387,6 +387,33 @@ TEST(TwoUsers, WhenTheOwnerStopsSharingTheParticipantLosesItAndTheOwnerKeepsItPr
     EXPECT_TRUE(platform::waitFor(guest.service->fetchShares()).empty());
 }
 
+// The share service passes over a share it cannot end; a share still listed afterwards fails the
+// deletion, so the import does not go on as if it were gone.
+using DeletingEveryShare = CollaborationFixture;
+
+TEST_F(DeletingEveryShare, FailsWhileAShareIsLeftOrTheSharesCannotBeListed)
+{
+    EXPECT_NO_THROW(platform::waitFor(quillary::deleteEveryShare(*shareService)));
+
+    shareService->allShares
+        = {makeShare(QStringLiteral("zone-a"), true), makeShare(QStringLiteral("zone-b"), false)};
+    try {
+        platform::waitFor(quillary::deleteEveryShare(*shareService));
+        ADD_FAILURE() << "a left share was not reported";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "Not every share could be deleted: 2 left.");
+    }
+
+    shareService->allShares.clear();
+    shareService->failures[QStringLiteral("fetchShares")] = QStringLiteral("no answer");
+    try {
+        platform::waitFor(quillary::deleteEveryShare(*shareService));
+        ADD_FAILURE() << "the listing's failure was not passed on";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "no answer");
+    }
+}
+
 // Deleting the shares before an import: the owner's share is deleted and the participant's
 // accepted one left, each keeping the snippet as a private copy; none is left to report.
 TEST(TwoUsers, DeletingEveryShareForAnImportEndsOwnSharesAndLeavesOthersKeepingCopies)
