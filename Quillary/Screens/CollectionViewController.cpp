@@ -684,7 +684,9 @@ void CollectionViewController::collaborate(int row)
         snippets = m_services.snippetsRepository.filterSnippets(
             platform::Predicate::truePredicate(), CollectionScope::named(title), {});
     } catch (...) {
-        // Nothing to share from when the list cannot be read.
+        // Without the collection's snippets no menu entry could act on them.
+        showErrorAlert(LocalizedStrings::collaboration::error::couldNotCreateShare(),
+                       std::current_exception());
         return;
     }
     if (m_screens.showCollaborationMenu) {

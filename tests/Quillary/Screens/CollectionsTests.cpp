@@ -88,7 +88,18 @@ public:
     using SnippetsRepository::SnippetsRepository;
     std::function<void()> onDeleteCollection;
     std::function<void()> onRename;
+    std::function<void()> onFilter;
     bool refuseDeletions = false;
+
+    std::vector<SnippetEntity> filterSnippets(const platform::Predicate &predicate,
+                                              const CollectionScope &collection,
+                                              const QStringList &tags) override
+    {
+        if (onFilter) {
+            onFilter();
+        }
+        return SnippetsRepository::filterSnippets(predicate, collection, tags);
+    }
 
     void deleteCollection(const CollectionScope &collection) override
     {
@@ -567,6 +578,21 @@ TEST_F(CollectionsTest, CollaboratingHandsOverTheCollectionsSnippets)
     CollectionViewController &screen = show();
     triggerRowAction(screen, rowOf(screen, "Work"), QStringLiteral("person.2"));
     EXPECT_EQ(collaborated, QStringList({"Work:a,b"}));
+}
+
+TEST_F(CollectionsTest, ACollectionWhoseSnippetsCannotBeReadSaysSoInsteadOfAMenu)
+{
+    auto &refusing = openLibrary<RefusingRepository>({makeSnippet("1", "a", "Work")});
+    CollectionViewController &screen = show();
+    refusing.onFilter = [] {
+        throw platform::PersistenceError(platform::PersistenceError::Code::FetchFailed,
+                                         QStringLiteral("disk gone"));
+    };
+    triggerRowAction(screen, rowOf(screen, "Work"), QStringLiteral("person.2"));
+    platform::AlertController *alert = waitForAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->alertTitle(), LocalizedStrings::collaboration::error::couldNotCreateShare());
+    EXPECT_TRUE(collaborated.isEmpty());
 }
 
 const std::vector<SnippetEntity> &searchLibrary()
