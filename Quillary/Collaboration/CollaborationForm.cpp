@@ -1,5 +1,7 @@
 #include "Quillary/Collaboration/CollaborationForm.h"
 
+#include "Quillary/Collaboration/CollaborationMenuViewModel.h"
+
 #include "Quillary/Foundation/AboutsCellView.h"
 #include "Quillary/Foundation/ColorAsset.h"
 
@@ -8,6 +10,7 @@
 #include "Platform/UI/FormSection.h"
 #include "Platform/UI/FormView.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace quillary {
@@ -60,6 +63,21 @@ void replaceCollaborationForm(QWidget *screen, platform::FormView *form)
     layout->addWidget(form);
     // A widget added to a screen already shown stays hidden until told otherwise.
     form->show();
+}
+
+platform::Cancellable rebuildOnChanges(QObject *screen, CollaborationMenuViewModel &model,
+                                       const std::function<void()> &rebuild)
+{
+    QPointer<QObject> guard(screen);
+    platform::Cancellable subscription = model.changes().sink([guard, rebuild] {
+        if (guard) {
+            rebuild();
+        }
+    });
+    QObject::connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, screen,
+                     rebuild);
+    rebuild();
+    return subscription;
 }
 
 } // namespace quillary

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Platform/Combine/Cancellable.h"
+
 #include <QColor>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
+class QObject;
 class QWidget;
 
 namespace platform {
@@ -13,6 +16,8 @@ class FormView;
 }
 
 namespace quillary {
+
+class CollaborationMenuViewModel;
 
 // The frame the collaboration menus share: sections of entries, each a button with a title and a
 // white symbol on a square of the entry's colour; on the light appearance the form stands on the
@@ -41,5 +46,10 @@ void applyCollaborationBackground(platform::FormView *form);
 
 // Replaces the form shown in the screen's view (its only child) by a new one.
 void replaceCollaborationForm(QWidget *screen, platform::FormView *form);
+
+// Builds the screen now and again after every change of the model and of the appearance, while
+// the screen exists. The model's calls end with the returned subscription.
+platform::Cancellable rebuildOnChanges(QObject *screen, CollaborationMenuViewModel &model,
+                                       const std::function<void()> &rebuild);
 
 } // namespace quillary

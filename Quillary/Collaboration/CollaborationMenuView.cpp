@@ -5,10 +5,7 @@
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Foundation/LocalizedStrings.h"
 
-#include "Platform/UI/Appearance.h"
 #include "Platform/UI/Colors.h"
-
-#include <QPointer>
 
 namespace quillary {
 
@@ -52,15 +49,7 @@ CollaborationMenuView::~CollaborationMenuView() = default;
 
 void CollaborationMenuView::viewDidLoad()
 {
-    QPointer<CollaborationMenuView> guard(this);
-    m_subscriptions.push_back(m_viewModel->changes().sink([guard] {
-        if (guard) {
-            guard->rebuild();
-        }
-    }));
-    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, this,
-            [this] { rebuild(); });
-    rebuild();
+    m_subscriptions.push_back(rebuildOnChanges(this, *m_viewModel, [this] { rebuild(); }));
 }
 
 void CollaborationMenuView::rebuild()
@@ -155,15 +144,7 @@ CollaborationCollectionMenuView::~CollaborationCollectionMenuView() = default;
 
 void CollaborationCollectionMenuView::viewDidLoad()
 {
-    QPointer<CollaborationCollectionMenuView> guard(this);
-    m_subscriptions.push_back(m_viewModel->changes().sink([guard] {
-        if (guard) {
-            guard->rebuild();
-        }
-    }));
-    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, this,
-            [this] { rebuild(); });
-    rebuild();
+    m_subscriptions.push_back(rebuildOnChanges(this, *m_viewModel, [this] { rebuild(); }));
 }
 
 std::vector<SnippetEntity> CollaborationCollectionMenuView::unsharedSnippets() const

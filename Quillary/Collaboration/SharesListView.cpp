@@ -5,7 +5,6 @@
 #include "Quillary/Foundation/LocalizedStrings.h"
 
 #include "Platform/UI/ActivityIndicator.h"
-#include "Platform/UI/Appearance.h"
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/FormSection.h"
 #include "Platform/UI/FormView.h"
@@ -77,15 +76,7 @@ SharesListView::~SharesListView() = default;
 
 void SharesListView::viewDidLoad()
 {
-    QPointer<SharesListView> guard(this);
-    m_subscriptions.push_back(m_viewModel->changes().sink([guard] {
-        if (guard) {
-            guard->rebuild();
-        }
-    }));
-    connect(&platform::Appearance::shared(), &platform::Appearance::schemeChanged, this,
-            [this] { rebuild(); });
-    rebuild();
+    m_subscriptions.push_back(rebuildOnChanges(this, *m_viewModel, [this] { rebuild(); }));
 }
 
 void SharesListView::refresh()
