@@ -1,7 +1,6 @@
 #include "Quillary/App/AppDependencies.h"
 
 #include "Quillary/AI/KeychainServiceProtocol.h"
-#include "Quillary/App/LocalCloudServices.h"
 #include "Quillary/App/SharedServices.h"
 #include "Quillary/App/StoreReviewService.h"
 #include "Quillary/Cloud/CloudConnectivityService.h"

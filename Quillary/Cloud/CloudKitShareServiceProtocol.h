@@ -33,9 +33,10 @@ class SettingsRepositoryProtocol;
 // Every share the service hands out carries its title (the remembered one when the record has
 // none) and the app icon as its thumbnail.
 //
-// canUpdate/canDelete answer true where the library is not backed by the cloud; with a cloud they
-// answer the server's permission for the snippet's record, and false for a snippet without a
-// record or when the store cannot be asked.
+// canUpdate/canDelete answer false for a snippet that is not stored (or cannot be looked up), with
+// or without a cloud, so a failure never opens a shared record. For a stored snippet they answer
+// true where the library is not backed by the cloud, and otherwise the server's permission for
+// its record (false when that cannot be asked).
 class CloudKitShareServiceProtocol : public SnippetShareStateProtocol
 {
 public:

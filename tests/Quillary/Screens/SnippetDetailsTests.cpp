@@ -1,6 +1,8 @@
 #include "DetailsTestSupport.h"
 
-#include "Quillary/App/LocalCloudServices.h"
+#include "Quillary/Cloud/PublicLinkConfiguration.h"
+#include "Quillary/Cloud/ShareService.h"
+#include "Quillary/Cloud/SharedSnippetsStorage.h"
 #include "Quillary/EditorViews/HTMLPreview.h"
 #include "Quillary/EditorViews/MarkdownPreview.h"
 #include "Quillary/EditorViews/PlaceholdersFillFormPresenter.h"
@@ -17,6 +19,7 @@
 #include "Quillary/Screens/ElidedLabel.h"
 #include "Quillary/Screens/SnippetDetailsPanelView.h"
 #include "Quillary/Screens/SnippetDetailsViewController.h"
+#include "Quillary/Store/DatabaseDumpService.h"
 #include "Quillary/Store/SharedSnippet.h"
 #include "tests/Quillary/EditorViews/FillFormWidgetSupport.h"
 
@@ -86,8 +89,16 @@ protected:
         provider = std::make_shared<FilledSnippetProvider>(
             FilledSnippetProvider::Services {*resolver, *repository, shareState, *sharedSettings,
                                              *formPresenter, feedback, board, dates, queue});
-        shareService = std::make_unique<LocalShareService>(
-            settings, alerts, [this]() { return window ? window->rootViewController() : nullptr; });
+        // The app's public links without an object store: nothing is published or opened, the
+        // private link is copied.
+        dumps = std::make_unique<DatabaseDumpService>(*database, *repository);
+        storage = std::make_unique<SharedSnippetsStorage>(
+            PublicLinkConfiguration {},
+            []() -> platform::Keychain & { throw std::logic_error("no object store"); });
+        shareService = std::make_unique<ShareService>(ShareService::Services {
+            *dumps, settings, alerts, *storage, PublicLinkConfiguration {},
+            [this]() { return window ? window->rootViewController() : nullptr; },
+            [](const SnippetEntity &) { return false; }});
     }
 
     SnippetDetailsViewController::Services services()
@@ -147,7 +158,9 @@ protected:
     platform::MemoryPasteboard board;
     DateProvider dates;
     std::shared_ptr<FilledSnippetProvider> provider;
-    std::unique_ptr<LocalShareService> shareService;
+    std::unique_ptr<DatabaseDumpService> dumps;
+    std::unique_ptr<SharedSnippetsStorage> storage;
+    std::unique_ptr<ShareService> shareService;
     SnippetDetailsPanelView::Sharing sharing;
     platform::ViewController *list = nullptr;
     platform::NavigationController *stack = nullptr;
@@ -385,6 +398,8 @@ TEST_F(SnippetDetailsTest, TheShareMenuOffersToDeleteAPublicLinkOnlyWhenThereIsO
 TEST_F(SnippetDetailsTest, CollaborationAndPublicLinksEndInTheLocalFormsErrors)
 {
     openWith({makeSnippet("1", "Greeting")});
+    // The explanation of public links was shown before; publishing goes straight to the upload.
+    ASSERT_TRUE(settings.setDidShowSharedSnippetInfo(true));
     SnippetDetailsViewController &details = showDetails(QStringLiteral("1"));
     struct Case
     {
@@ -404,8 +419,8 @@ TEST_F(SnippetDetailsTest, CollaborationAndPublicLinksEndInTheLocalFormsErrors)
         EXPECT_EQ(error->alertTitle(), test.expectedTitle);
         answer(error, error->actionCount() - 1);
     }
-    // The private link is copied; it needs no server. The local share service copies to the
-    // system's board.
+    // The private link is copied; it needs no server. The share service copies to the system's
+    // board.
     rightItem(details, QStringLiteral("shareSnippetButton"))->trigger();
     answer(waitForAlert(), 2);
     EXPECT_TRUE(testsupport::waitUntil([&]() {
