@@ -298,8 +298,13 @@ TEST_F(Connectivity, TheLastSyncDateIsWrittenAsTheLocalesMediumDateAndTime)
                         "        print(f.format(ms / 1000.0))\n")});
     ASSERT_TRUE(icu.waitForFinished(20000));
     if (icu.exitCode() != 0) {
-        GTEST_SKIP() << "python3-icu is not installed: "
-                     << icu.readAllStandardError().toStdString();
+        const std::string reason
+            = "python3-icu is not installed: " + icu.readAllStandardError().toStdString();
+        // CI has the real tools: there a missing one is a failure, not a skip.
+        if (qEnvironmentVariable("CI") == QLatin1String("true")) {
+            FAIL() << reason;
+        }
+        GTEST_SKIP() << reason;
     }
     const QStringList expected
         = QString::fromUtf8(icu.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
