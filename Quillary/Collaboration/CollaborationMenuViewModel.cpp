@@ -208,22 +208,37 @@ QCoro::Task<bool> CollaborationMenuViewModel::checkReachability()
     co_return reachable;
 }
 
+QCoro::Task<bool> CollaborationMenuViewModel::attempt(std::function<QCoro::Task<void>()> step,
+                                                      QString failureMessage,
+                                                      std::optional<QString> progress)
+{
+    std::exception_ptr failure;
+    try {
+        if (progress) {
+            co_await m_services.alertService.performWithProgress(*progress, step);
+        } else {
+            co_await step();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await dismissProgressView(failureMessage, failure);
+        co_return false;
+    }
+    co_return true;
+}
+
 QCoro::Task<void> CollaborationMenuViewModel::refreshSharesManually()
 {
     if (!co_await checkReachability()) {
         co_return;
     }
-    std::exception_ptr failure;
-    try {
+    const auto reload = [this]() -> QCoro::Task<void> {
         co_await reloadShares(true, true);
         logger().debug(QStringLiteral("Refreshed titles of shares"));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(
-            LocalizedStrings::collaboration::error::couldNotRefreshShares(), failure);
-    }
+    };
+    co_await attempt(reload, LocalizedStrings::collaboration::error::couldNotRefreshShares());
 }
 
 QString CollaborationMenuViewModel::shortenedName(const QString &name)
@@ -270,19 +285,15 @@ QCoro::Task<void> CollaborationMenuViewModel::createShare(std::vector<SnippetEnt
         ids.append(snippet.id);
     }
     std::vector<DbSnippet> records;
-    std::exception_ptr failure;
-    try {
+    const auto fetch = [this, &ids, &records]() -> QCoro::Task<void> {
         platform::FetchRequest request = DbSnippet::fetchRequest();
         request.predicate = platform::Predicate::in(DbSnippet::Keys::id(), ids);
         for (const auto &object : m_services.coreDatabase.viewContext().fetch(request)) {
             records.emplace_back(object);
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(LocalizedStrings::collaboration::error::couldNotCreateShare(),
-                                     failure);
+        co_return;
+    };
+    if (!co_await attempt(fetch, LocalizedStrings::collaboration::error::couldNotCreateShare())) {
         co_return;
     }
     std::vector<std::optional<QString>> names;
@@ -299,18 +310,11 @@ QCoro::Task<void> CollaborationMenuViewModel::createShare(std::vector<SnippetEnt
         co_return;
     }
     std::optional<platform::Share> created;
-    try {
-        co_await m_services.alertService.performWithProgress(
-            LocalizedStrings::collaboration::progress::creatingShare(),
-            [this, &records, &name, &created]() -> QCoro::Task<void> {
-                created = co_await m_services.shareService.createShare(records, *name);
-            });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(LocalizedStrings::collaboration::error::couldNotCreateShare(),
-                                     failure);
+    const auto create = [this, &records, &name, &created]() -> QCoro::Task<void> {
+        created = co_await m_services.shareService.createShare(records, *name);
+    };
+    if (!co_await attempt(create, LocalizedStrings::collaboration::error::couldNotCreateShare(),
+                          LocalizedStrings::collaboration::progress::creatingShare())) {
         co_return;
     }
     if (created) {
@@ -342,20 +346,11 @@ QCoro::Task<void> CollaborationMenuViewModel::addSnippets(std::vector<SnippetEnt
     if (!co_await checkReachability() || !co_await canWrite(share)) {
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        co_await m_services.alertService.performWithProgress(
-            LocalizedStrings::collaboration::progress::addingSnippet(),
-            [this, &snippets, &share]() -> QCoro::Task<void> {
-                co_await m_services.shareService.addSnippets(snippets, share);
-            });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(
-            LocalizedStrings::collaboration::error::couldNotAddToExistingShare(), failure);
-    }
+    const auto add = [this, &snippets, &share]() -> QCoro::Task<void> {
+        co_await m_services.shareService.addSnippets(snippets, share);
+    };
+    co_await attempt(add, LocalizedStrings::collaboration::error::couldNotAddToExistingShare(),
+                     LocalizedStrings::collaboration::progress::addingSnippet());
     signalChange();
     requestFullReload();
 }
@@ -372,17 +367,12 @@ QCoro::Task<void> CollaborationMenuViewModel::renameShare(SnippetEntity snippet)
     if (!name || *name == current) {
         co_return;
     }
-    std::exception_ptr failure;
     std::optional<platform::Share> share;
-    try {
+    const auto rename = [this, &snippet, &name, &share]() -> QCoro::Task<void> {
         share = m_services.shareService.share(snippet);
         co_await m_services.shareService.renameShare(snippet, *name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(LocalizedStrings::collaboration::error::couldNotRenameShare(),
-                                     failure);
+    };
+    if (!co_await attempt(rename, LocalizedStrings::collaboration::error::couldNotRenameShare())) {
         co_return;
     }
     if (share) {
@@ -443,15 +433,10 @@ QCoro::Task<void> CollaborationMenuViewModel::stopSharing(SnippetEntity snippet,
     if (!share) {
         co_return;
     }
-    std::exception_ptr failure;
-    try {
+    const auto remove = [this, &share, keepLocalCopy]() -> QCoro::Task<void> {
         co_await m_services.shareService.deleteShare(*share, keepLocalCopy, std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(LocalizedStrings::collaboration::error::couldNotStopSharing(),
-                                     failure);
+    };
+    if (!co_await attempt(remove, LocalizedStrings::collaboration::error::couldNotStopSharing())) {
         co_return;
     }
     signalChange();
@@ -462,38 +447,29 @@ QCoro::Task<void> CollaborationMenuViewModel::removeFromShare(SnippetEntity snip
     if (!co_await checkReachability()) {
         co_return;
     }
-    std::exception_ptr failure;
     if (isOwner) {
         // Taking the last snippet out would leave an empty share behind, so the share goes. When
         // the share's snippets cannot be counted nothing changes: stopping on a guess would end
         // the share for every participant.
-        std::optional<std::size_t> count;
-        try {
+        std::size_t count = 0;
+        const auto countRecords = [this, &snippet, &count]() -> QCoro::Task<void> {
             count = (co_await m_services.shareService.sharedRecords(snippet)).size();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            co_await dismissProgressView(
-                LocalizedStrings::collaboration::error::couldNotStopSharing(), failure);
+        };
+        if (!co_await attempt(countRecords,
+                              LocalizedStrings::collaboration::error::couldNotStopSharing())) {
             signalChange();
             co_return;
         }
-        if (*count < 2) {
+        if (count < 2) {
             co_await stopSharing(snippet, true);
             signalChange();
             co_return;
         }
     }
-    try {
+    const auto recreate = [this, &snippet]() -> QCoro::Task<void> {
         co_await m_services.shareService.recreateRecord(snippet, std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(LocalizedStrings::collaboration::error::couldNotStopSharing(),
-                                     failure);
-    }
+    };
+    co_await attempt(recreate, LocalizedStrings::collaboration::error::couldNotStopSharing());
     signalChange();
 }
 
@@ -623,21 +599,12 @@ QCoro::Task<void> CollaborationMenuViewModel::deleteStoppedShare(platform::Share
     if (!strong) {
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        co_await m_services.alertService.performWithProgress(
-            LocalizedStrings::collaboration::progress::deletingShare(),
-            [this, &share]() -> QCoro::Task<void> {
-                co_await m_services.shareService.deleteShare(share, true,
-                                                             m_services.coreDatabase.cloudStore());
-            });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        co_await dismissProgressView(LocalizedStrings::collaboration::error::couldNotStopSharing(),
-                                     failure);
-    }
+    const auto remove = [this, &share]() -> QCoro::Task<void> {
+        co_await m_services.shareService.deleteShare(share, true,
+                                                     m_services.coreDatabase.cloudStore());
+    };
+    co_await attempt(remove, LocalizedStrings::collaboration::error::couldNotStopSharing(),
+                     LocalizedStrings::collaboration::progress::deletingShare());
     signalChange();
 }
 

@@ -141,6 +141,10 @@ public:
 private:
     // False (after the unreachable alert) when the cloud cannot be reached.
     QCoro::Task<bool> checkReachability();
+    // Runs the step, under a progress view of that title when one is given. False when it threw,
+    // after the failure has been logged and shown under the message.
+    QCoro::Task<bool> attempt(std::function<QCoro::Task<void>()> step, QString failureMessage,
+                              std::optional<QString> progress = std::nullopt);
     // The prompt's answer, shortened; none when cancelled or empty.
     QCoro::Task<std::optional<QString>> askForName(QString message, QString button,
                                                    QString initialValue);
