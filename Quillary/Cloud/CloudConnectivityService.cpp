@@ -179,6 +179,17 @@ QCoro::Task<void> CloudConnectivityService::refreshAccountStatus()
 
 void CloudConnectivityService::handleMirroringEvent(const platform::CloudMirroringEvent &event)
 {
+    if (m_cloudStatus.kind == CloudStatus::Kind::cloudError) {
+        // The account's error stands until the account is asked again, or an import, which the
+        // server answers only for an available account, gets through. The mirroring retries
+        // meanwhile, and an export with nothing to send asks the server nothing: neither is a
+        // sync.
+        if (event.endDate && event.succeeded
+            && event.type == platform::CloudMirroringEvent::Type::Import) {
+            updateCloudStatus(CloudStatus::synced(*event.endDate));
+        }
+        return;
+    }
     if (!event.endDate) {
         if (event.type == platform::CloudMirroringEvent::Type::Import) {
             updateCloudStatus(CloudStatus::syncInProgress());

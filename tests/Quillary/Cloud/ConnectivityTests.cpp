@@ -232,6 +232,17 @@ TEST_F(Connectivity, MirroringEventsMoveTheStatusAndAFailedImportKeepsTheLastGoo
         {"failed elsewhere", CloudStatus::cloudError(CloudAccountStatus::restricted), base,
          event(Event::Type::Import, end, false),
          CloudStatus::cloudError(CloudAccountStatus::restricted)},
+        // While the account is held the mirroring keeps trying; none of that is a sync.
+        {"an import starts, the account held",
+         CloudStatus::cloudError(CloudAccountStatus::temporarilyUnavailable), base,
+         event(Event::Type::Import, std::nullopt, false),
+         CloudStatus::cloudError(CloudAccountStatus::temporarilyUnavailable)},
+        {"an export with nothing to send, the account held",
+         CloudStatus::cloudError(CloudAccountStatus::temporarilyUnavailable), base,
+         event(Event::Type::Export, end, true),
+         CloudStatus::cloudError(CloudAccountStatus::temporarilyUnavailable)},
+        {"an import gets through", CloudStatus::cloudError(CloudAccountStatus::couldNotDetermine),
+         base, event(Event::Type::Import, end, true), CloudStatus::synced(end)},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
