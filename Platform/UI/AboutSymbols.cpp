@@ -1,5 +1,7 @@
 #include "Platform/UI/AboutSymbols.h"
 
+#include "Platform/UI/SymbolStrokes.h"
+
 #include <QHash>
 
 #include <cmath>
@@ -11,11 +13,7 @@ namespace {
 
 using Drawing = std::function<void(QPainterPath &)>;
 
-void line(QPainterPath &p, qreal x1, qreal y1, qreal x2, qreal y2)
-{
-    p.moveTo(x1, y1);
-    p.lineTo(x2, y2);
-}
+using strokes::line;
 
 void document(QPainterPath &p)
 {

@@ -1,5 +1,7 @@
 #include "Platform/UI/CollaborationSymbols.h"
 
+#include "Platform/UI/SymbolStrokes.h"
+
 #include <QHash>
 
 namespace platform {
@@ -8,11 +10,7 @@ namespace {
 
 using Drawing = std::function<void(QPainterPath &)>;
 
-void line(QPainterPath &p, qreal x1, qreal y1, qreal x2, qreal y2)
-{
-    p.moveTo(x1, y1);
-    p.lineTo(x2, y2);
-}
+using strokes::line;
 
 // A folder a little smaller than the plain one, leaving the lower right corner to a badge.
 void badgedFolder(QPainterPath &p)

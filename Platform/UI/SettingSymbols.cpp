@@ -1,5 +1,7 @@
 #include "Platform/UI/SettingSymbols.h"
 
+#include "Platform/UI/SymbolStrokes.h"
+
 #include <QHash>
 
 #include <cmath>
@@ -16,11 +18,7 @@ void circle(QPainterPath &p, qreal x, qreal y, qreal r)
     p.addEllipse(QPointF(x, y), r, r);
 }
 
-void line(QPainterPath &p, qreal x1, qreal y1, qreal x2, qreal y2)
-{
-    p.moveTo(x1, y1);
-    p.lineTo(x2, y2);
-}
+using strokes::line;
 
 const QHash<QString, Drawing> &drawings()
 {
