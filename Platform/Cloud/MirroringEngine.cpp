@@ -134,6 +134,12 @@ QString describe(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+bool isAccountRefusal(const std::exception &error)
+{
+    const auto *cloudError = dynamic_cast<const CloudError *>(&error);
+    return cloudError && cloudError->code() == CloudError::Code::accountUnavailable;
+}
+
 } // namespace
 
 MirroringEngine::MirroringEngine(PersistentContainer &store, CloudContainer &cloud,
@@ -483,6 +489,10 @@ QCoro::Task<> MirroringEngine::drain()
                 }
                 m_setUp = true;
             }
+            if (m_wantExport && m_accountHeld) {
+                // The server refused the account last time: an import asks it again first.
+                m_wantImport = true;
+            }
             if (m_wantImport) {
                 m_wantImport = false;
                 const quint64 target = m_importRequested;
@@ -498,6 +508,7 @@ QCoro::Task<> MirroringEngine::drain()
                             co_return;
                         }
                         anyImported = true;
+                        m_accountHeld = false;
                         post(CloudMirroringEvent::Type::Import, mirrored.storeName, start, {});
                     } catch (const std::exception &error) {
                         if (alive.expired()) {
@@ -507,6 +518,11 @@ QCoro::Task<> MirroringEngine::drain()
                         post(CloudMirroringEvent::Type::Import, mirrored.storeName, start,
                              describe(error));
                         resetContext();
+                        if (isAccountRefusal(error)) {
+                            // The other stores would be refused alike.
+                            m_accountHeld = true;
+                            break;
+                        }
                     }
                 }
                 m_importDone = target;
@@ -524,8 +540,17 @@ QCoro::Task<> MirroringEngine::drain()
                         [](BackgroundFetchResult) {});
                 }
             }
+            if (m_wantExport && m_accountHeld) {
+                // The account is still refused: an export would be refused the same way, or,
+                // with nothing to send, would tell of a sync that never reached the server. It
+                // waits for the account.
+                m_exportDone = m_exportRequested;
+                m_lastExportOk = false;
+                failed = true;
+                emit workFinished();
+            }
             // Even after a failed import: what was saved here may still go out.
-            if (m_wantExport) {
+            if (m_wantExport && !m_accountHeld) {
                 m_wantExport = false;
                 const quint64 target = m_exportRequested;
                 bool ok = true;
@@ -552,6 +577,10 @@ QCoro::Task<> MirroringEngine::drain()
                         post(CloudMirroringEvent::Type::Export, mirrored.storeName, start,
                              report.problems.join(QLatin1Char('\n')));
                         resetContext();
+                        if (isAccountRefusal(error)) {
+                            m_accountHeld = true;
+                            break;
+                        }
                     }
                 }
                 m_exportDone = target;

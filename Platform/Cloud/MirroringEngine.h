@@ -138,6 +138,8 @@ private:
     bool m_lastImportOk = false;
     bool m_lastExportOk = false;
     int m_failures = 0;
+    // The last import was refused because the account is not available (until one succeeds).
+    bool m_accountHeld = false;
     quint64 m_shares = 0;
     int m_sharing = 0;
     QTimer m_exportTimer;

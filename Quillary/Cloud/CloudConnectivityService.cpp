@@ -199,9 +199,12 @@ void CloudConnectivityService::handleMirroringEvent(const platform::CloudMirrori
     if (event.succeeded) {
         updateCloudStatus(CloudStatus::synced(*event.endDate));
     } else if (m_cloudStatus.kind == CloudStatus::Kind::syncInProgress) {
-        // A failed import is no sync: the last good one stands (cloudAvailable shows it when
-        // one is stored).
-        updateCloudStatus(CloudStatus::cloudAvailable());
+        // A failed import is no sync and tells nothing new of the account: an account error
+        // from before it stands (the engine keeps trying while the account is held), otherwise
+        // the last good sync does (cloudAvailable shows it when one is stored).
+        updateCloudStatus(m_settledStatus.kind == CloudStatus::Kind::cloudError
+                              ? m_settledStatus
+                              : CloudStatus::cloudAvailable());
     }
 }
 
@@ -248,7 +251,8 @@ void CloudConnectivityService::logChange(const CloudStatus &previous, const Clou
         }
         break;
     default:
-        logged = !(status == previous);
+        // Against the status before a sync attempt: the same one again after it is no change.
+        logged = !(status == m_settledStatus);
         break;
     }
     if (logged) {
@@ -258,9 +262,22 @@ void CloudConnectivityService::logChange(const CloudStatus &previous, const Clou
 
 void CloudConnectivityService::updateCloudStatus(const CloudStatus &status)
 {
+    // With a stored sync time an available account is shown as that sync: the available state
+    // in between is never seen, so it is neither stored nor logged (each account check would
+    // otherwise log it and the sync again).
+    if (status.kind == CloudStatus::Kind::cloudAvailable) {
+        if (const std::optional<QDateTime> stored
+            = m_collaborators.coreDatabase.lastRemoteSyncDate()) {
+            updateCloudStatus(CloudStatus::synced(*stored));
+            return;
+        }
+    }
     const CloudStatus previous = m_cloudStatus;
     logChange(previous, status);
     m_cloudStatus = status;
+    if (status.kind != CloudStatus::Kind::syncInProgress) {
+        m_settledStatus = status;
+    }
     switch (status.kind) {
     case CloudStatus::Kind::synced:
         m_statusDescriptionSubject.send(lastSyncText(status.syncedAt));
@@ -276,12 +293,7 @@ void CloudConnectivityService::updateCloudStatus(const CloudStatus &status)
         m_statusDescriptionSubject.send(LocalizedStrings::common::syncInProgress());
         break;
     case CloudStatus::Kind::cloudAvailable:
-        if (const std::optional<QDateTime> stored
-            = m_collaborators.coreDatabase.lastRemoteSyncDate()) {
-            updateCloudStatus(CloudStatus::synced(*stored));
-        } else {
-            m_statusDescriptionSubject.send(std::nullopt);
-        }
+        m_statusDescriptionSubject.send(std::nullopt);
         break;
     case CloudStatus::Kind::unknown:
         m_statusDescriptionSubject.send(std::nullopt);

@@ -261,6 +261,34 @@ TEST(Mirroring, AnExpiredChangeTokenFetchesTheZoneAgainWithoutDuplicates)
     EXPECT_EQ(notes[1]->string(QStringLiteral("id")), QStringLiteral("n3"));
 }
 
+TEST(Mirroring, WhileTheAccountIsHeldNothingCountsAsSyncedAndTheEditGoesOutOnceItIsBack)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString name = unique("held");
+    Device phone(server->connectionString(name));
+    phone.insert(QStringLiteral("h1"), QStringLiteral("before"));
+    ASSERT_TRUE(phone.sync());
+
+    server->setStatus(name, toRaw(AccountStatus::temporarilyUnavailable));
+    phone.events.clear();
+    EXPECT_FALSE(phone.importNow());
+    // Nothing to send is no sync either while the server refuses the account.
+    EXPECT_FALSE(phone.exportNow());
+    phone.note(QStringLiteral("h1"))->setValue(QStringLiteral("text"), QStringLiteral("held"));
+    phone.context().save();
+    EXPECT_FALSE(phone.exportNow());
+    for (const CloudMirroringEvent &event : phone.events) {
+        EXPECT_FALSE(event.endDate && event.succeeded)
+            << "a succeeded event of type " << int(event.type);
+    }
+
+    server->setStatus(name, toRaw(AccountStatus::available));
+    ASSERT_TRUE(phone.exportNow());
+    Device tablet(server->connectionString(name));
+    ASSERT_TRUE(tablet.importNow());
+    EXPECT_EQ(textOf(tablet.note(QStringLiteral("h1"))), QStringLiteral("held"));
+}
+
 TEST(Mirroring, SharingBetweenTwoUsersFollowsTheServersPermissions)
 {
     QUILLARY_CLOUD_SERVER(server);

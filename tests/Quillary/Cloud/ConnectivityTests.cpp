@@ -263,6 +263,41 @@ TEST_F(Connectivity, MirroringEventsMoveTheStatusAndAFailedImportKeepsTheLastGoo
         [&] { return connectivity.cloudStatus() == CloudStatus::syncInProgress(); }));
 }
 
+TEST_F(Connectivity, WhileTheAccountIsHeldFailedImportsKeepTheErrorAndNothingIsLoggedTwice)
+{
+    CloudConnectivityService &connectivity = make();
+    database->setLastRemoteSyncDate(base);
+    connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
+    logs().clear();
+    // Account checks that find the account as it was: the same sync, nothing new to log.
+    connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
+    connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
+    EXPECT_EQ(connectivity.cloudStatus(), CloudStatus::synced(base));
+
+    const CloudStatus held = CloudStatus::cloudError(CloudAccountStatus::temporarilyUnavailable);
+    connectivity.updateCloudStatus(held);
+    // The mirroring keeps trying while the account is held, and the server refuses each import.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        connectivity.handleMirroringEvent(event(Event::Type::Import, std::nullopt, false));
+        EXPECT_EQ(connectivity.cloudStatus(), CloudStatus::syncInProgress());
+        connectivity.handleMirroringEvent(event(Event::Type::Import, base.addSecs(60), false));
+        EXPECT_EQ(connectivity.cloudStatus(), held);
+        connectivity.updateCloudStatus(held);
+    }
+    EXPECT_EQ(texts.back(),
+              LocalizedStrings::common::couldNotSynchronize(
+                  QStringLiteral("iCloud temporarily unavailable")));
+
+    // Available again: the stored sync shows, logged once.
+    connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
+    EXPECT_EQ(connectivity.cloudStatus(), CloudStatus::synced(base));
+    EXPECT_EQ(cloudLines(),
+              (std::vector<QString> {
+                  QStringLiteral("info Cloud status: cloudError(temporarilyUnavailable)"),
+                  QStringLiteral("info Cloud status: synced(2026-03-01T10:00:00.000Z)")}));
+}
+
 TEST_F(Connectivity, AStoreChangeShowsTheStoredSyncTimeOnlyOnceTheAccountIsKnownGood)
 {
     CloudConnectivityService &connectivity = make();
