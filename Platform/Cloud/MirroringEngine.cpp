@@ -6,6 +6,7 @@
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/Persistence/PersistenceError.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <coroutine>
 
 namespace platform {
 
@@ -133,6 +135,20 @@ QString describe(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
 }
+
+// Resumes the awaiting coroutine from the application's queue of posted calls, behind whatever
+// was posted there before: the mirroring events of finished work have reached their observers by
+// then.
+struct AfterPostedCalls
+{
+    bool await_ready() const noexcept { return QCoreApplication::instance() == nullptr; }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept { }
+};
 
 bool isAccountRefusal(const std::exception &error)
 {
@@ -315,7 +331,11 @@ QCoro::Task<bool> MirroringEngine::runNow(bool import, std::chrono::milliseconds
     if (alive.expired()) {
         co_return false;
     }
-    co_return import ? m_lastImportOk : m_lastExportOk;
+    const bool ok = import ? m_lastImportOk : m_lastExportOk;
+    // The work's events go out through the application's queue: the answer comes after them, so
+    // neither a caller that looks at them next nor a process that ends with the call misses one.
+    co_await AfterPostedCalls {};
+    co_return ok;
 }
 
 std::optional<DatabaseScope> MirroringEngine::scopeOf(const QString &storeName) const

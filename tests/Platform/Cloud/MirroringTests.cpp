@@ -261,6 +261,29 @@ TEST(Mirroring, AnExpiredChangeTokenFetchesTheZoneAgainWithoutDuplicates)
     EXPECT_EQ(notes[1]->string(QStringLiteral("id")), QStringLiteral("n3"));
 }
 
+TEST(Mirroring, TheAnswerOfAnImportOrExportNowComesAfterTheEventsOfItsWork)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Device phone(server->connectionString(unique("answer")));
+    const auto ended = [&phone](CloudMirroringEvent::Type type) {
+        return std::count_if(phone.events.begin(), phone.events.end(),
+                             [type](const CloudMirroringEvent &event) {
+                                 return event.type == type && event.endDate;
+                             });
+    };
+    // Each run ends with one event per mirrored store, the cloud one and the shared one.
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        phone.insert(QStringLiteral("a%1").arg(round), QStringLiteral("text"));
+        const auto exports = ended(CloudMirroringEvent::Type::Export);
+        ASSERT_TRUE(phone.exportNow());
+        EXPECT_EQ(ended(CloudMirroringEvent::Type::Export), exports + 2);
+        const auto imports = ended(CloudMirroringEvent::Type::Import);
+        ASSERT_TRUE(phone.importNow());
+        EXPECT_EQ(ended(CloudMirroringEvent::Type::Import), imports + 2);
+    }
+}
+
 TEST(Mirroring, WhileTheAccountIsHeldNothingCountsAsSyncedAndTheEditGoesOutOnceItIsBack)
 {
     QUILLARY_CLOUD_SERVER(server);
