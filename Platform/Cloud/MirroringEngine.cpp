@@ -1172,38 +1172,36 @@ QCoro::Task<> MirroringEngine::importStore(const MirroredStore &mirrored)
             MirroredZone {CloudMirroringContainer::mirroringZone(), std::nullopt, std::nullopt});
     }
     for (const MirroredZone &zone : m_ledger.zones(storeName)) {
-        const bool kept = co_await importZone(mirrored, zone);
-        if (alive.expired()) {
-            co_return;
-        }
-        if (!kept || zone.zone == CloudMirroringContainer::mirroringZone()) {
-            continue;
-        }
-        // Who may do what in a share changes without a record changing: asked every time.
-        std::optional<MirroredZone> current = m_ledger.zone(storeName, zone.zone);
-        if (!current) {
-            continue;
-        }
-        try {
-            current->share = co_await database.fetchShare(zone.zone);
-        } catch (const CloudError &error) {
-            if (error.code() == CloudError::Code::zoneNotFound) {
-                if (!alive.expired()) {
-                    removeZoneLocally(storeName, zone.zone);
+        if (zone.zone != CloudMirroringContainer::mirroringZone()) {
+            // Who may do what in a share changes without a record changing: asked every time,
+            // and before the zone's records come in, so no object of a share is ever in the
+            // store without what its share allows (it would pass for an object in no share,
+            // which anybody may change).
+            std::optional<Share> share;
+            try {
+                share = co_await database.fetchShare(zone.zone);
+            } catch (const CloudError &error) {
+                if (error.code() == CloudError::Code::zoneNotFound) {
+                    if (!alive.expired()) {
+                        removeZoneLocally(storeName, zone.zone);
+                    }
+                    continue;
                 }
-                continue;
+                if (error.code() != CloudError::Code::unknownItem) {
+                    throw;
+                }
             }
-            if (error.code() != CloudError::Code::unknownItem) {
-                throw;
+            if (alive.expired()) {
+                co_return;
             }
-            current->share.reset();
+            if (std::optional<MirroredZone> latest = m_ledger.zone(storeName, zone.zone)) {
+                latest->share = share;
+                m_ledger.setZone(storeName, *latest);
+            }
         }
+        co_await importZone(mirrored, zone);
         if (alive.expired()) {
             co_return;
-        }
-        if (std::optional<MirroredZone> latest = m_ledger.zone(storeName, zone.zone)) {
-            latest->share = current->share;
-            m_ledger.setZone(storeName, *latest);
         }
     }
 }

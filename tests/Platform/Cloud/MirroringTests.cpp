@@ -312,6 +312,36 @@ TEST(Mirroring, WhileTheAccountIsHeldNothingCountsAsSyncedAndTheEditGoesOutOnceI
     EXPECT_EQ(textOf(tablet.note(QStringLiteral("h1"))), QStringLiteral("held"));
 }
 
+TEST(Mirroring, AnObjectOfAShareComesInOnlyWithWhatItsShareAllows)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString bobName = unique("bob");
+    Device ann(server->connectionString(unique("ann")));
+    Device bob(server->connectionString(bobName));
+    ManagedObjectPtr mine = ann.insert(QStringLiteral("r1"), QStringLiteral("read only"));
+    ASSERT_TRUE(ann.exportNow());
+    const RecordZoneId zone
+        = platform::waitFor(ann.mirroring->share({mine->objectId()})).share.zoneId();
+    CloudDatabase &annsDatabase = ann.cloud->privateCloudDatabase();
+    await(annsDatabase.setParticipant(zone, bobName, ShareParticipant::Permission::readOnly));
+    // Accepted on the server: bob's mirroring finds the share in his zone feed.
+    await(bob.cloud->acceptShare(
+        await(annsDatabase.fetchShare(zone)).invitationToken.value_or(QString())));
+
+    // The share itself cannot be read once: the import fails, and leaves no object behind that
+    // would pass for one in no share, which anybody may change.
+    bob.cloud->faults().failCalls(CloudFaults::Call::shares, CloudError::Code::networkUnavailable,
+                                  DatabaseScope::sharedScope, std::nullopt, 1);
+    EXPECT_FALSE(bob.importNow());
+    for (const ManagedObjectPtr &note : bob.notes(QStringLiteral("shared"))) {
+        EXPECT_FALSE(bob.mirroring->canUpdateRecord(note->objectId()));
+    }
+    ASSERT_TRUE(bob.importNow());
+    const auto received = bob.notes(QStringLiteral("shared"));
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_FALSE(bob.mirroring->canUpdateRecord(received.front()->objectId()));
+}
+
 TEST(Mirroring, SharingBetweenTwoUsersFollowsTheServersPermissions)
 {
     QUILLARY_CLOUD_SERVER(server);
