@@ -59,6 +59,10 @@ public:
     void startListening();
     void stopListening();
     bool isListening() const;
+    // The server refused the account in a call that the last status check let through: the
+    // status changed (whether or not its notification came, and before or after a check), so
+    // accountChanged tells those who follow it to ask again.
+    void noteAccountRefused() { emit accountChanged(); }
 
     CloudFaults &faults() { return m_faults; }
 

@@ -469,6 +469,17 @@ void postStart(PersistentContainer &store, CloudMirroringEvent::Type type, const
 
 } // namespace
 
+void MirroringEngine::noteAccountRefused()
+{
+    if (m_accountHeld) {
+        return;
+    }
+    m_accountHeld = true;
+    // A success that ended after the last account check may show the account as good; the
+    // check is made again now that no more can come.
+    m_cloud.noteAccountRefused();
+}
+
 void MirroringEngine::scheduleRetry()
 {
     ++m_failures;
@@ -539,8 +550,8 @@ QCoro::Task<> MirroringEngine::drain()
                              describe(error));
                         resetContext();
                         if (isAccountRefusal(error)) {
+                            noteAccountRefused();
                             // The other stores would be refused alike.
-                            m_accountHeld = true;
                             break;
                         }
                     }
@@ -598,7 +609,7 @@ QCoro::Task<> MirroringEngine::drain()
                              report.problems.join(QLatin1Char('\n')));
                         resetContext();
                         if (isAccountRefusal(error)) {
-                            m_accountHeld = true;
+                            noteAccountRefused();
                             break;
                         }
                     }

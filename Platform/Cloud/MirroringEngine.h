@@ -118,6 +118,7 @@ private:
     std::set<QString> locallyChanged(const ManagedObject &object,
                                      const MirroredRecord &entry) const;
     void scheduleRetry();
+    void noteAccountRefused();
     void armExportTimer();
 
     PersistentContainer &m_store;

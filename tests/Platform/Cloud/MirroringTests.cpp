@@ -292,14 +292,20 @@ TEST(Mirroring, WhileTheAccountIsHeldNothingCountsAsSyncedAndTheEditGoesOutOnceI
     phone.insert(QStringLiteral("h1"), QStringLiteral("before"));
     ASSERT_TRUE(phone.sync());
 
+    int accountChanges = 0;
+    QObject receiver;
+    QObject::connect(phone.cloud.get(), &CloudContainer::accountChanged, &receiver,
+                     [&accountChanges] { ++accountChanges; });
     server->setStatus(name, toRaw(AccountStatus::temporarilyUnavailable));
     phone.events.clear();
     EXPECT_FALSE(phone.importNow());
+    EXPECT_EQ(accountChanges, 1) << "the first refusal has the account status asked again";
     // Nothing to send is no sync either while the server refuses the account.
     EXPECT_FALSE(phone.exportNow());
     phone.note(QStringLiteral("h1"))->setValue(QStringLiteral("text"), QStringLiteral("held"));
     phone.context().save();
     EXPECT_FALSE(phone.exportNow());
+    EXPECT_EQ(accountChanges, 1);
     for (const CloudMirroringEvent &event : phone.events) {
         EXPECT_FALSE(event.endDate && event.succeeded)
             << "a succeeded event of type " << int(event.type);
