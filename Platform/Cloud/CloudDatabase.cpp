@@ -111,10 +111,11 @@ CloudDatabase::CloudDatabase(CloudContainer &container, DatabaseScope scope)
     , m_scope(scope)
 { }
 
-RecordZoneId CloudDatabase::answerZone(const QString &owner, const QString &name) const
+RecordZoneId CloudDatabase::answerZone(DatabaseScope scope, const QString &owner,
+                                       const QString &name)
 {
     return RecordZoneId {
-        name, m_scope == DatabaseScope::privateScope ? RecordZoneId::defaultOwnerName() : owner};
+        name, scope == DatabaseScope::privateScope ? RecordZoneId::defaultOwnerName() : owner};
 }
 
 QCoro::Task<std::vector<RecordZoneId>> CloudDatabase::saveZones(std::vector<QString> names)
@@ -169,6 +170,8 @@ QCoro::Task<std::vector<RecordZone>> CloudDatabase::fetchAllZones()
     CloudBackend &server = m_container.backend();
     m_container.faults().check(CloudFaults::Call::fetchZones, m_scope);
     const QByteArray scope = QByteArray::number(int(m_scope));
+    // After the answer only what the call holds is used: the container may be gone by then.
+    const DatabaseScope databaseScope = m_scope;
     const auto pending = server.submit<std::vector<std::tuple<QString, QString, bool>>>(
         Access::read, [scope](PgConnection &c) {
             const PgResult result = c.exec(
@@ -184,7 +187,7 @@ QCoro::Task<std::vector<RecordZone>> CloudDatabase::fetchAllZones()
     const std::vector<std::tuple<QString, QString, bool>> rows = co_await pending;
     std::vector<RecordZone> zones;
     for (const auto &[owner, name, shared] : rows) {
-        zones.push_back(RecordZone {answerZone(owner, name), shared});
+        zones.push_back(RecordZone {answerZone(databaseScope, owner, name), shared});
     }
     co_return zones;
 }
@@ -347,6 +350,8 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
     }
     const std::optional<QByteArray> keys = keysParam(cursor.desiredKeys);
     const int page = m_container.faults().pageMaximum(pageMaximum);
+    // After the answer only what the call holds is used: the container may be gone by then.
+    const CloudFaults injected = m_container.faults();
     const int limit = cursor.resultsLimit <= 0 ? page : std::min(cursor.resultsLimit, page);
     const bool resumed = cursor.afterZone != 0;
 
@@ -474,7 +479,7 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
     const std::shared_ptr<Page> answered = co_await pending;
     QueryResult answer = std::move(answered->answer);
     for (RecordResult &result : answer.results) {
-        if (const auto fault = m_container.faults().recordFault(result.id.recordName)) {
+        if (const auto fault = injected.recordFault(result.id.recordName)) {
             result.record.reset();
             result.error = CloudError(*fault,
                                       QStringLiteral("injected failure of the record ")
@@ -567,6 +572,8 @@ QCoro::Task<DatabaseChanges> CloudDatabase::fetchDatabaseChanges(std::optional<q
     const int limit = resultsLimit <= 0 ? page : std::min(resultsLimit, page);
     const Params params {QByteArray::number(int(m_scope)), QByteArray::number(token.value_or(0)),
                          QByteArray::number(limit)};
+    // After the answer only what the call holds is used: the container may be gone by then.
+    const DatabaseScope databaseScope = m_scope;
     using Row = std::tuple<qint64, QString, QString, int>;
     const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
         const PgResult result
@@ -587,7 +594,7 @@ QCoro::Task<DatabaseChanges> CloudDatabase::fetchDatabaseChanges(std::optional<q
     for (std::size_t i = 0; i < kept; ++i) {
         const auto &[seq, owner, name, kind] = rows[i];
         changes.events.push_back(
-            ZoneEvent {answerZone(owner, name), static_cast<ZoneEvent::Kind>(kind)});
+            ZoneEvent {answerZone(databaseScope, owner, name), static_cast<ZoneEvent::Kind>(kind)});
         changes.token = seq;
     }
     changes.moreComing = rows.size() > kept;

@@ -91,7 +91,7 @@ public:
     QCoro::Task<> removeParticipant(RecordZoneId zone, QString userName);
 
 private:
-    RecordZoneId answerZone(const QString &owner, const QString &name) const;
+    static RecordZoneId answerZone(DatabaseScope scope, const QString &owner, const QString &name);
 
     CloudContainer &m_container;
     DatabaseScope m_scope;

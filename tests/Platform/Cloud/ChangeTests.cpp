@@ -218,6 +218,24 @@ TEST(CloudChanges, EachDatabaseHasAFeedOfItsZones)
     EXPECT_TRUE(await(guest.sharedCloudDatabase().fetchDatabaseChanges(next)).events.empty());
 }
 
+TEST(CloudChanges, ACallStillOnItsWayWhenItsContainerGoesEndsWithoutTouchingIt)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    std::unique_ptr<CloudContainer> container = containerFor(*server, unique("gone"));
+    CloudDatabase &database = container->privateCloudDatabase();
+    const RecordZoneId zone {QStringLiteral("kept")};
+    await(database.saveZones({zone.zoneName}));
+    await(database.modifyRecords({note(zone, QStringLiteral("n1"))}, {}));
+    // Started and not awaited: the container waits for its workers as it goes, so the answers
+    // (a zone, a feed event, a record each) arrive after it, and each call ends on what it holds.
+    QCoro::Task<DatabaseChanges> changes = database.fetchDatabaseChanges(std::nullopt);
+    QCoro::Task<std::vector<RecordZone>> zones = database.fetchAllZones();
+    QCoro::Task<QueryResult> page = database.perform(Query {QStringLiteral("Note")}, zone);
+    container.reset();
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return changes.isReady() && zones.isReady() && page.isReady(); }, 10000));
+}
+
 TEST(CloudChanges, ReadersOfAZoneAreNotifiedOthersAreNot)
 {
     QUILLARY_CLOUD_SERVER(server);
