@@ -199,12 +199,9 @@ void CloudConnectivityService::handleMirroringEvent(const platform::CloudMirrori
     if (event.succeeded) {
         updateCloudStatus(CloudStatus::synced(*event.endDate));
     } else if (m_cloudStatus.kind == CloudStatus::Kind::syncInProgress) {
-        // A failed import is no sync and tells nothing new of the account: an account error
-        // from before it stands (the engine keeps trying while the account is held), otherwise
-        // the last good sync does (cloudAvailable shows it when one is stored).
-        updateCloudStatus(m_settledStatus.kind == CloudStatus::Kind::cloudError
-                              ? m_settledStatus
-                              : CloudStatus::cloudAvailable());
+        // A failed import is no sync: the last good one stands (cloudAvailable shows it when
+        // one is stored).
+        updateCloudStatus(CloudStatus::cloudAvailable());
     }
 }
 

@@ -109,8 +109,8 @@ private:
     void startAccountCheck();
 
     CloudStatus m_cloudStatus;
-    // The last status other than syncInProgress: what a failed import goes back to, and what a
-    // new status is compared with before it is logged.
+    // The last status other than syncInProgress: what a new status is compared with before it
+    // is logged.
     CloudStatus m_settledStatus;
     std::vector<platform::Cancellable> m_cancellable;
     QDateTime m_lastLoggedSync;

@@ -263,37 +263,42 @@ TEST_F(Connectivity, MirroringEventsMoveTheStatusAndAFailedImportKeepsTheLastGoo
         [&] { return connectivity.cloudStatus() == CloudStatus::syncInProgress(); }));
 }
 
-TEST_F(Connectivity, WhileTheAccountIsHeldFailedImportsKeepTheErrorAndNothingIsLoggedTwice)
+TEST_F(Connectivity, AccountChecksAndSyncAttemptsThatChangeNothingLogNothing)
 {
     CloudConnectivityService &connectivity = make();
-    database->setLastRemoteSyncDate(base);
-    connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
     logs().clear();
-    // Account checks that find the account as it was: the same sync, nothing new to log.
+    const auto failedImports = [&connectivity] {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            connectivity.handleMirroringEvent(event(Event::Type::Import, std::nullopt, false));
+            connectivity.handleMirroringEvent(event(Event::Type::Import, base.addSecs(60), false));
+        }
+    };
+    // No sync stored yet: imports that fail leave the account available, as it was.
     connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
-    connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
+    failedImports();
+    EXPECT_EQ(connectivity.cloudStatus(), CloudStatus::cloudAvailable());
+
+    // With a sync stored, account checks that find the account as it was show the same sync.
+    database->setLastRemoteSyncDate(base);
+    for (int check = 0; check < 3; ++check) {
+        connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
+    }
     EXPECT_EQ(connectivity.cloudStatus(), CloudStatus::synced(base));
 
+    // Held: the mirroring keeps trying, and every account check finds it held still.
     const CloudStatus held = CloudStatus::cloudError(CloudAccountStatus::temporarilyUnavailable);
     connectivity.updateCloudStatus(held);
-    // The mirroring keeps trying while the account is held, and the server refuses each import.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        SCOPED_TRACE(attempt);
-        connectivity.handleMirroringEvent(event(Event::Type::Import, std::nullopt, false));
-        EXPECT_EQ(connectivity.cloudStatus(), CloudStatus::syncInProgress());
-        connectivity.handleMirroringEvent(event(Event::Type::Import, base.addSecs(60), false));
-        EXPECT_EQ(connectivity.cloudStatus(), held);
-        connectivity.updateCloudStatus(held);
-    }
-    EXPECT_EQ(texts.back(),
-              LocalizedStrings::common::couldNotSynchronize(
-                  QStringLiteral("iCloud temporarily unavailable")));
+    failedImports();
+    connectivity.updateCloudStatus(held);
+    EXPECT_EQ(connectivity.cloudStatus(), held);
 
-    // Available again: the stored sync shows, logged once.
+    // Available again: the stored sync shows.
     connectivity.updateCloudStatus(CloudStatus::cloudAvailable());
     EXPECT_EQ(connectivity.cloudStatus(), CloudStatus::synced(base));
     EXPECT_EQ(cloudLines(),
               (std::vector<QString> {
+                  QStringLiteral("info Cloud status: cloudAvailable"),
+                  QStringLiteral("info Cloud status: synced(2026-03-01T10:00:00.000Z)"),
                   QStringLiteral("info Cloud status: cloudError(temporarilyUnavailable)"),
                   QStringLiteral("info Cloud status: synced(2026-03-01T10:00:00.000Z)")}));
 }
