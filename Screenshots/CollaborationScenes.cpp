@@ -1,6 +1,5 @@
 #include "Quillary/App/AppDependencies.h"
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
-#include "Quillary/Cloud/CloudSharingContainerProtocol.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Collaboration/CollaborationPresenters.h"
 #include "Quillary/Foundation/AlertService.h"
@@ -8,8 +7,8 @@
 #include "Quillary/Store/SettingsRepositoryProtocol.h"
 #include "Quillary/Store/SnippetsRepositoryProtocol.h"
 #include "Screenshots/ScreenRegistry.h"
+#include "tests/support/SnippetSharesContainer.h"
 
-#include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 
@@ -147,56 +146,20 @@ public:
 };
 
 // The mirroring's answers for the same library: the snippets of the share service are shared.
-class PictureContainer : public quillary::CloudSharingContainerProtocol
+class PictureContainer : public testsupport::SnippetSharesContainer
 {
 public:
     explicit PictureContainer(PictureShareService &service)
-        : m_service(service)
+        : SnippetSharesContainer(AppDependencies::shared().coreDatabase())
+        , m_service(service)
     { }
 
-    bool isCloudBacked() const override { return true; }
-    QCoro::Task<platform::Share> shareObjects(std::vector<platform::ObjectId>,
-                                              std::optional<platform::Share> into) override
+protected:
+    std::optional<platform::Share> shareOfSnippet(const QString &snippetId) const override
     {
-        co_return into.value_or(platform::Share());
+        const auto found = m_service.shareOf.find(snippetId);
+        return found == m_service.shareOf.end() ? std::nullopt : std::optional(found->second);
     }
-    QCoro::Task<std::vector<platform::Share>> fetchShares(platform::PersistentStore) override
-    {
-        co_return std::vector<platform::Share> {};
-    }
-    std::map<platform::ObjectId, platform::Share>
-    fetchShares(const std::vector<platform::ObjectId> &matching) override
-    {
-        std::map<platform::ObjectId, platform::Share> answer;
-        auto &context = AppDependencies::shared().coreDatabase().viewContext();
-        for (const platform::ObjectId &id : matching) {
-            if (const auto object = context.existingObject(id)) {
-                const quillary::DbSnippet record(object);
-                if (const auto found = m_service.shareOf.find(record.id().value_or(QString()));
-                    found != m_service.shareOf.end()) {
-                    answer.emplace(id, found->second);
-                }
-            }
-        }
-        return answer;
-    }
-    QCoro::Task<platform::Share> persistUpdatedShare(platform::Share share,
-                                                     platform::PersistentStore) override
-    {
-        co_return share;
-    }
-    QCoro::Task<void> acceptShareInvitations(std::vector<platform::ShareMetadata>,
-                                             platform::PersistentStore) override
-    {
-        co_return;
-    }
-    QCoro::Task<void> purgeObjectsAndRecords(platform::RecordZoneId,
-                                             platform::PersistentStore) override
-    {
-        co_return;
-    }
-    bool canUpdateRecord(const platform::ObjectId &) override { return true; }
-    bool canDeleteRecord(const platform::ObjectId &) override { return true; }
 
 private:
     PictureShareService &m_service;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
-#include "Quillary/Cloud/CloudSharingContainerProtocol.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
 #include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/DebugLogStore.h"
@@ -13,6 +12,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/UI/Completion.h"
+#include "tests/support/SnippetSharesContainer.h"
 #include "tests/support/TempContainer.h"
 
 #include <QStringList>
@@ -304,44 +304,15 @@ private:
 
 // The mirroring's sharing side: whether the library is mirrored, which records are shared (by
 // snippet id) and the saves of changed shares.
-class FakeContainer : public quillary::CloudSharingContainerProtocol
+class FakeContainer : public testsupport::SnippetSharesContainer
 {
 public:
-    explicit FakeContainer(quillary::CoreDatabase &database)
-        : m_database(database)
-    { }
+    using SnippetSharesContainer::SnippetSharesContainer;
 
-    bool cloudBacked = true;
     QSet<QString> sharedIds;
     std::vector<platform::Share> persisted;
     std::optional<QString> persistFailure;
 
-    bool isCloudBacked() const override { return cloudBacked; }
-    QCoro::Task<platform::Share> shareObjects(std::vector<platform::ObjectId>,
-                                              std::optional<platform::Share> into) override
-    {
-        co_return into.value_or(platform::Share());
-    }
-    QCoro::Task<std::vector<platform::Share>> fetchShares(platform::PersistentStore) override
-    {
-        co_return std::vector<platform::Share> {};
-    }
-    std::map<platform::ObjectId, platform::Share>
-    fetchShares(const std::vector<platform::ObjectId> &matching) override
-    {
-        std::map<platform::ObjectId, platform::Share> answer;
-        for (const platform::ObjectId &id : matching) {
-            const auto object = m_database.viewContext().existingObject(id);
-            if (!object) {
-                continue;
-            }
-            const quillary::DbSnippet record(object);
-            if (sharedIds.contains(record.id().value_or(QString()))) {
-                answer.emplace(id, makeShare(QStringLiteral("zone"), true));
-            }
-        }
-        return answer;
-    }
     QCoro::Task<platform::Share> persistUpdatedShare(platform::Share share,
                                                      platform::PersistentStore store) override
     {
@@ -355,21 +326,15 @@ public:
         share.record.setChangeTag(QStringLiteral("tag-%1").arg(persisted.size()));
         co_return share;
     }
-    QCoro::Task<void> acceptShareInvitations(std::vector<platform::ShareMetadata>,
-                                             platform::PersistentStore) override
-    {
-        co_return;
-    }
-    QCoro::Task<void> purgeObjectsAndRecords(platform::RecordZoneId,
-                                             platform::PersistentStore) override
-    {
-        co_return;
-    }
-    bool canUpdateRecord(const platform::ObjectId &) override { return true; }
-    bool canDeleteRecord(const platform::ObjectId &) override { return true; }
 
-private:
-    quillary::CoreDatabase &m_database;
+protected:
+    std::optional<platform::Share> shareOfSnippet(const QString &snippetId) const override
+    {
+        if (!sharedIds.contains(snippetId)) {
+            return std::nullopt;
+        }
+        return makeShare(QStringLiteral("zone"), true);
+    }
 };
 
 inline quillary::SnippetEntity makeSnippet(const QString &id, const QString &name,
