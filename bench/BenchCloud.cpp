@@ -126,7 +126,7 @@ void BM_CloudSaveRoundTrip(benchmark::State &state)
         record = platform::waitFor(db.modifyRecords({record}, {})).saved.at(0);
     }
 }
-BENCHMARK(BM_CloudSaveRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_CloudSaveRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 void BM_RawLibpqPreparedUpsert(benchmark::State &state)
 {
@@ -142,7 +142,7 @@ void BM_RawLibpqPreparedUpsert(benchmark::State &state)
         PQclear(result);
     }
 }
-BENCHMARK(BM_RawLibpqPreparedUpsert)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_RawLibpqPreparedUpsert)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 void BM_CloudQuery10000TwoKeysAllPages(benchmark::State &state)
 {
@@ -164,7 +164,10 @@ void BM_CloudQuery10000TwoKeysAllPages(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_CloudQuery10000TwoKeysAllPages)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CloudQuery10000TwoKeysAllPages)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 void BM_RawLibpqSelect10000TwoKeys(benchmark::State &state)
 {
@@ -187,7 +190,10 @@ void BM_RawLibpqSelect10000TwoKeys(benchmark::State &state)
         PQclear(result);
     }
 }
-BENCHMARK(BM_RawLibpqSelect10000TwoKeys)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RawLibpqSelect10000TwoKeys)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 } // namespace
 

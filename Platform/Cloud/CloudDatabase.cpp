@@ -85,6 +85,69 @@ Record storedRecord(const QString &type, const RecordId &id, const QByteArray &f
     return record;
 }
 
+struct QueryPage
+{
+    QueryResult answer;
+    qint64 lastZone = 0; // none: the last page
+    QString lastName;
+    QByteArray lastSortValue;
+};
+
+// The records of a query page: the columns are zone id, owner, zone name, name, change tag,
+// modification time, sort value, then the fields (one column per desired key, or all in one).
+QueryPage decodePage(const PgResult &result, const QueryCursor &cursor, int limit,
+                     bool privateScope, bool keyColumns)
+{
+    constexpr int fieldsColumn = 7;
+    QueryPage page;
+    // The records of one batch share their time: one date for them all.
+    qint64 lastMs = 0;
+    QDateTime lastDate;
+    const int kept = std::min(result.rows(), limit);
+    page.answer.results.reserve(std::size_t(kept));
+    for (int row = 0; row < kept; ++row) {
+        RecordId id {result.text(row, 3),
+                     cursor.zone ? *cursor.zone
+                                 : RecordZoneId {result.text(row, 2),
+                                                 privateScope ? RecordZoneId::defaultOwnerName()
+                                                              : result.text(row, 1)}};
+        Record record(cursor.query.recordType, id);
+        if (keyColumns) {
+            std::map<QString, FieldValue> fields;
+            for (qsizetype key = 0; key < cursor.desiredKeys->size(); ++key) {
+                const int column = fieldsColumn + int(key);
+                if (result.isNull(row, column)) {
+                    continue;
+                }
+                if (std::optional<FieldValue> value
+                    = recordcoding::decodeField(result.json(row, column))) {
+                    fields.insert_or_assign(cursor.desiredKeys->at(key), std::move(*value));
+                }
+            }
+            record.setFields(std::move(fields));
+        } else if (cursor.desiredKeys && cursor.desiredKeys->isEmpty()) {
+            record.setFields({});
+        } else {
+            record.setFields(recordcoding::decodeFields(result.json(row, fieldsColumn)));
+        }
+        record.setChangeTag(result.text(row, 4));
+        if (const qint64 ms = result.timestampMs(row, 5); !lastDate.isValid() || ms != lastMs) {
+            lastMs = ms;
+            lastDate = dateOf(ms);
+        }
+        record.setModificationDate(lastDate);
+        page.answer.results.push_back(
+            RecordResult {std::move(id), std::move(record), std::nullopt});
+    }
+    if (kept > 0 && result.rows() > kept) {
+        page.lastZone = result.integer(kept - 1, 0);
+        page.lastName = result.text(kept - 1, 3);
+        page.lastSortValue = result.isNull(kept - 1, 6) ? QByteArray("null")
+                                                        : result.json(kept - 1, 6).toByteArray();
+    }
+    return page;
+}
+
 void checkName(const QString &name, const char *what)
 {
     if (name.isEmpty() || name.size() > 255 || std::any_of(name.begin(), name.end(), [](QChar c) {
@@ -379,7 +442,10 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
     const QByteArray sortValue = cursor.query.sortKey ? "coalesce(r.fields -> "
             + param(cursor.query.sortKey->toUtf8(), "::text") + ", 'null'::jsonb)"
                                                       : QByteArray();
-    QByteArray sql = "SELECT r.zone_id, ";
+    // One zone is named once, so that both its equality and a cursor's position can use it.
+    QByteArray sql = cursor.zone ? "WITH z AS MATERIALIZED (SELECT (" + zoneList + ")[1] AS id) "
+                                 : QByteArray();
+    sql += "SELECT r.zone_id, ";
     sql += cursor.zone ? "NULL::text, NULL::text, " : "zo.owner, zo.name, ";
     sql += "r.name, r.change_tag, r.modified_at, ";
     sql += sortValue.isEmpty() ? QByteArray("NULL::jsonb") : sortValue;
@@ -399,12 +465,21 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
         sql += " JOIN cloud.zones zo ON zo.id = r.zone_id";
     }
     // One zone is an equality, so the primary key gives the order of names as they are read.
-    sql += cursor.zone ? " WHERE r.zone_id = (SELECT (" + zoneList + ")[1])"
+    sql += cursor.zone ? " WHERE r.zone_id = (SELECT id FROM z)"
                        : " WHERE r.zone_id = ANY ((SELECT " + zoneList + ")::bigint[])";
     sql += " AND r.type = " + param(cursor.query.recordType.toUtf8(), "::text");
     const char *direction = cursor.query.ascending ? " ASC" : " DESC";
     const char *after = cursor.query.ascending ? " > " : " < ";
-    if (resumed) {
+    if (resumed && cursor.zone && sortValue.isEmpty() && cursor.query.ascending) {
+        // The index starts a page at a bound on the name only (next to the zone's equality, a
+        // position of zone and name would be read from the zone's first record on). The same
+        // rows as (zone, name) > position: the names after it in its zone, every name (none is
+        // empty) in a zone made again since (a later id), nothing otherwise.
+        const QByteArray zone = param(QByteArray::number(cursor.afterZone), "::bigint");
+        sql += " AND r.name > (SELECT CASE WHEN z.id = " + zone + " THEN "
+            + param(cursor.afterName.toUtf8(), "::text") + " WHEN z.id > " + zone
+            + " THEN ''::text END FROM z)";
+    } else if (resumed) {
         const QByteArray position = param(QByteArray::number(cursor.afterZone), "::bigint") + ", "
             + param(cursor.afterName.toUtf8(), "::text");
         sql += sortValue.isEmpty()
@@ -419,65 +494,16 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
     sql += "r.zone_id" + QByteArray(direction) + ", r.name" + direction;
     sql += " LIMIT " + param(QByteArray::number(limit + 1), "::integer");
 
-    // The records are decoded on the worker too: a page is up to 400 of them.
-    struct Page
-    {
-        QueryResult answer;
-        qint64 lastZone = 0;
-        QString lastName;
-        QByteArray lastSortValue;
-    };
+    // The worker only fetches; the records are made here, on the calling thread, which also
+    // frees them: memory made on one thread and freed on another is far dearer than the decoding.
     const bool privateScope = m_scope == DatabaseScope::privateScope;
-    // Handed over by pointer: a future's value is copied on the way, and a page is large.
-    const auto pending = server.submit<std::shared_ptr<Page>>(
-        Access::read, [sql, params, cursor, limit, privateScope, keyColumns](PgConnection &c) {
-            const PgResult result = c.exec(sql.constData(), params, true);
-            constexpr int fieldsColumn = 7;
-            auto answered = std::make_shared<Page>();
-            Page &page = *answered;
-            const int kept = std::min(result.rows(), limit);
-            page.answer.results.reserve(std::size_t(kept));
-            for (int row = 0; row < kept; ++row) {
-                RecordId id {result.text(row, 3),
-                             cursor.zone
-                                 ? *cursor.zone
-                                 : RecordZoneId {result.text(row, 2),
-                                                 privateScope ? RecordZoneId::defaultOwnerName()
-                                                              : result.text(row, 1)}};
-                Record record(cursor.query.recordType, id);
-                if (keyColumns) {
-                    std::map<QString, FieldValue> fields;
-                    for (qsizetype key = 0; key < cursor.desiredKeys->size(); ++key) {
-                        const int column = fieldsColumn + int(key);
-                        if (result.isNull(row, column)) {
-                            continue;
-                        }
-                        if (std::optional<FieldValue> value
-                            = recordcoding::decodeField(result.json(row, column))) {
-                            fields.insert_or_assign(cursor.desiredKeys->at(key), std::move(*value));
-                        }
-                    }
-                    record.setFields(std::move(fields));
-                } else if (cursor.desiredKeys && cursor.desiredKeys->isEmpty()) {
-                    record.setFields({});
-                } else {
-                    record.setFields(recordcoding::decodeFields(result.json(row, fieldsColumn)));
-                }
-                record.setChangeTag(result.text(row, 4));
-                record.setModificationDate(dateOf(result.timestampMs(row, 5)));
-                page.answer.results.push_back(
-                    RecordResult {std::move(id), std::move(record), std::nullopt});
-            }
-            if (kept > 0 && result.rows() > kept) {
-                page.lastZone = result.integer(kept - 1, 0);
-                page.lastName = result.text(kept - 1, 3);
-                page.lastSortValue
-                    = result.isNull(kept - 1, 6) ? QByteArray("null") : result.json(kept - 1, 6);
-            }
-            return answered;
-        });
-    const std::shared_ptr<Page> answered = co_await pending;
-    QueryResult answer = std::move(answered->answer);
+    const auto pending
+        = server.submit<std::shared_ptr<PgResult>>(Access::read, [sql, params](PgConnection &c) {
+              return std::make_shared<PgResult>(c.exec(sql.constData(), params, true));
+          });
+    const std::shared_ptr<PgResult> rows = co_await pending;
+    QueryPage decoded = decodePage(*rows, cursor, limit, privateScope, keyColumns);
+    QueryResult answer = std::move(decoded.answer);
     for (RecordResult &result : answer.results) {
         if (const auto fault = injected.recordFault(result.id.recordName)) {
             result.record.reset();
@@ -486,11 +512,11 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
                                           + result.id.recordName.left(64));
         }
     }
-    if (answered->lastZone != 0) {
+    if (decoded.lastZone != 0) {
         QueryCursor next = cursor;
-        next.afterZone = answered->lastZone;
-        next.afterName = answered->lastName;
-        next.afterSortValue = answered->lastSortValue;
+        next.afterZone = decoded.lastZone;
+        next.afterName = decoded.lastName;
+        next.afterSortValue = decoded.lastSortValue;
         answer.cursor = std::move(next);
     }
     co_return answer;

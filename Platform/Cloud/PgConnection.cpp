@@ -127,15 +127,15 @@ bool PgResult::boolean(int row, int column) const
     return PQfformat(m_result, column) == 0 ? first == 't' : first != 0;
 }
 
-QByteArray PgResult::json(int row, int column) const
+QByteArrayView PgResult::json(int row, int column) const
 {
     // The binary form of jsonb is a version byte (1) and the text.
     const char *value = PQgetvalue(m_result, row, column);
     const int length = PQgetlength(m_result, row, column);
     if (PQfformat(m_result, column) == 1 && length > 0 && value[0] == 1) {
-        return QByteArray(value + 1, length - 1);
+        return QByteArrayView(value + 1, length - 1);
     }
-    return QByteArray(value, length);
+    return QByteArrayView(value, length);
 }
 
 qint64 PgResult::timestampMs(int row, int column) const

@@ -33,8 +33,8 @@ public:
     // smallint, integer, bigint.
     qint64 integer(int row, int column) const;
     bool boolean(int row, int column) const;
-    // The text of a json or jsonb value.
-    QByteArray json(int row, int column) const;
+    // The text of a json or jsonb value, valid while the result lives.
+    QByteArrayView json(int row, int column) const;
     // A timestamptz as milliseconds since 1970 (binary answers only).
     qint64 timestampMs(int row, int column) const;
     pg_result *raw() const { return m_result; }

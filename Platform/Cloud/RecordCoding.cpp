@@ -193,11 +193,11 @@ std::optional<std::optional<FieldValue>> decodeServerPair(QByteArrayView json)
 
 } // namespace
 
-std::map<QString, FieldValue> decodeFields(const QByteArray &json)
+std::map<QString, FieldValue> decodeFields(QByteArrayView json)
 {
     std::map<QString, FieldValue> fields;
     const nlohmann::json object
-        = nlohmann::json::parse(json.constData(), json.constData() + json.size(), nullptr, false);
+        = nlohmann::json::parse(json.data(), json.data() + json.size(), nullptr, false);
     if (!object.is_object()) {
         throw CloudError(CloudError::Code::internalError,
                          QStringLiteral("unreadable record fields"));

@@ -18,7 +18,7 @@ inline constexpr int fieldsSizeLimit = 1048576;
 
 // Throws CloudError invalidArguments (a bad key, a double that is not finite) or limitExceeded.
 QByteArray encodeFields(const std::map<QString, FieldValue> &fields);
-std::map<QString, FieldValue> decodeFields(const QByteArray &json);
+std::map<QString, FieldValue> decodeFields(QByteArrayView json);
 // One field as the server answers it alone (its [tag, value] pair); none when it is not one.
 std::optional<FieldValue> decodeField(QByteArrayView json);
 // A field key: a letter or "_", then letters, digits or "_", at most 255 characters.

@@ -269,6 +269,12 @@ TEST(CloudChanges, ReadersOfAZoneAreNotifiedOthersAreNot)
     EXPECT_EQ(guestZones.at(0).at(0).value<DatabaseScope>(), DatabaseScope::sharedScope);
     EXPECT_EQ(guestZones.at(0).at(1).value<RecordZoneId>(),
               (RecordZoneId {mine.zoneName, ownerName}));
+    // The owner's own save is told to the participant as well.
+    const qsizetype toldBefore = guestZones.count();
+    await(ownerDb.modifyRecords({note(mine, QStringLiteral("from the owner"))}, {}));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return guestZones.count() > toldBefore; }, 10000));
+    EXPECT_EQ(guestZones.last().at(1).value<RecordZoneId>(),
+              (RecordZoneId {mine.zoneName, ownerName}));
     testsupport::spinFor(300);
     EXPECT_EQ(strangerZones.count(), 0);
     EXPECT_EQ(strangerFeed.count(), 0);

@@ -146,6 +146,97 @@ TEST(CloudRecords, ChangeTagsAreNewOnEverySaveAndAStaleOneIsAConflict)
                     .error);
 }
 
+TEST(CloudRecords, ARefusedSaveNamesItsItemAndTheStoredTagAndNothingOfTheBatchIsStored)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Owner owner = ownerWithZones(*server);
+    const RecordZoneId &zone = owner.zone;
+    const Record stored
+        = await(owner.db().modifyRecords({note(zone, QStringLiteral("stored"))}, {})).saved.at(0);
+    const QString unknownTag(32, QLatin1Char('0'));
+    Record stale = stored;
+    stale.setChangeTag(unknownTag);
+    Record gone = note(zone, QStringLiteral("gone"));
+    gone.setChangeTag(unknownTag);
+    Record retyped(QStringLiteral("Other"), stored.recordId());
+    retyped.setChangeTag(stored.changeTag());
+    const Record fresh = note(zone, QStringLiteral("fresh"));
+    const Record later = note(zone, QStringLiteral("later"));
+
+    // Which tag the refusal names: the stored record's, none, or one the batch itself gave.
+    enum class Tag { stored, none, batch };
+    struct Case
+    {
+        const char *what;
+        std::vector<Record> saves;
+        CloudError::Code code;
+        int index;
+        Tag tag;
+    };
+    using Code = CloudError::Code;
+    const Case cases[] = {
+        {"a stale tag", {stale}, Code::serverRecordChanged, 0, Tag::stored},
+        {"no tag for a stored record",
+         {note(zone, QStringLiteral("stored"))},
+         Code::serverRecordChanged,
+         0,
+         Tag::stored},
+        {"a tag for a record that is not there", {gone}, Code::serverRecordChanged, 0, Tag::none},
+        {"another type", {retyped}, Code::invalidArguments, 0, Tag::none},
+        {"a stale tag after two new records",
+         {fresh, later, stale},
+         Code::serverRecordChanged,
+         2,
+         Tag::stored},
+        {"a stale tag before a new record",
+         {stale, fresh},
+         Code::serverRecordChanged,
+         0,
+         Tag::stored},
+        {"another type between new records",
+         {fresh, retyped, later},
+         Code::invalidArguments,
+         1,
+         Tag::none},
+        {"one new record twice", {fresh, fresh}, Code::serverRecordChanged, 1, Tag::batch},
+        {"a tag for a record that is not there, then one twice",
+         {gone, fresh, fresh},
+         Code::serverRecordChanged,
+         0,
+         Tag::none},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            await(owner.db().modifyRecords(c.saves, {}));
+            ADD_FAILURE() << "the batch was stored";
+        } catch (const CloudError &error) {
+            EXPECT_EQ(error.code(), c.code);
+            EXPECT_EQ(error.itemIndex, c.index);
+            if (c.tag == Tag::stored) {
+                EXPECT_EQ(error.serverChangeTag, stored.changeTag());
+            } else if (c.tag == Tag::none) {
+                EXPECT_EQ(error.serverChangeTag, std::nullopt);
+            } else {
+                EXPECT_TRUE(error.serverChangeTag);
+            }
+        }
+        const std::vector<RecordResult> now = await(owner.db().fetchRecords(
+            {stored.recordId(), fresh.recordId(), later.recordId(), gone.recordId()}));
+        ASSERT_TRUE(now.at(0).record);
+        EXPECT_EQ(now.at(0).record->changeTag(), stored.changeTag());
+        EXPECT_EQ(now.at(0).record->recordType(), stored.recordType());
+        EXPECT_FALSE(now.at(1).record);
+        EXPECT_FALSE(now.at(2).record);
+        EXPECT_FALSE(now.at(3).record);
+    }
+    // Nothing refused took a change number: the zone tells only the stored record.
+    const ZoneChanges changes
+        = await(owner.db().fetchZoneChanges(zone, std::nullopt, CloudDatabase::pageMaximum));
+    ASSERT_EQ(changes.changed.size(), 1u);
+    EXPECT_EQ(changes.token.change, 1);
+}
+
 TEST(CloudRecords, ARepeatedSaveNeverDuplicates)
 {
     QUILLARY_CLOUD_SERVER(server);
