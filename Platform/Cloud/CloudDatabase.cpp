@@ -529,7 +529,7 @@ QCoro::Task<ZoneChanges> CloudDatabase::fetchZoneChanges(RecordZoneId zone,
     CloudBackend &server = m_container.backend();
     checkName(zone.zoneName, "zone name");
     m_container.faults().check(CloudFaults::Call::zoneChanges, m_scope, {zone.zoneName});
-    const int page = m_container.faults().pageMaximum(pageMaximum);
+    const int page = m_container.faults().pageMaximum(changesPageMaximum);
     const int limit = resultsLimit <= 0 ? page : std::min(resultsLimit, page);
     const Params params {
         QByteArray::number(int(m_scope)),
@@ -594,7 +594,7 @@ QCoro::Task<DatabaseChanges> CloudDatabase::fetchDatabaseChanges(std::optional<q
 {
     CloudBackend &server = m_container.backend();
     m_container.faults().check(CloudFaults::Call::databaseChanges, m_scope);
-    const int page = m_container.faults().pageMaximum(pageMaximum);
+    const int page = m_container.faults().pageMaximum(changesPageMaximum);
     const int limit = resultsLimit <= 0 ? page : std::min(resultsLimit, page);
     const Params params {QByteArray::number(int(m_scope)), QByteArray::number(token.value_or(0)),
                          QByteArray::number(limit)};

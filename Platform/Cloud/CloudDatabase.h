@@ -41,8 +41,11 @@ public:
         std::vector<RecordId> deleted;
     };
 
-    // The largest page a query or change fetch hands out.
-    static constexpr int pageMaximum = 400;
+    // The largest page a query hands out. A query page carries the desired keys only, as a rule,
+    // and each costs a round trip and the server's checks.
+    static constexpr int pageMaximum = 1000;
+    // The largest page a change fetch hands out: whole records, each written with its page.
+    static constexpr int changesPageMaximum = 400;
 
     CloudDatabase(CloudContainer &container, DatabaseScope scope);
 

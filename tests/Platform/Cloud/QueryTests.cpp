@@ -73,7 +73,8 @@ TEST(CloudQueries, SortedByOneKeyWithALimitAndTheStatedPageMaximum)
     CloudDatabase &db = container->privateCloudDatabase();
     const RecordZoneId zone {QStringLiteral("z")};
     await(db.saveZones({zone.zoneName}));
-    std::vector<Record> records = numbered(zone, 450);
+    const int count = CloudDatabase::pageMaximum + 50;
+    std::vector<Record> records = numbered(zone, count);
     // Sort values that a text order would get wrong.
     records[7].setValue(QStringLiteral("n"), qint64(-100));
     records[8].setValue(QStringLiteral("n"), qint64(1000000));
@@ -81,9 +82,11 @@ TEST(CloudQueries, SortedByOneKeyWithALimitAndTheStatedPageMaximum)
 
     const QueryResult down = await(
         db.perform(Query {QStringLiteral("Item"), QStringLiteral("n"), false}, zone, {}, 3));
-    EXPECT_EQ(names(down),
-              (std::vector<QString> {QStringLiteral("item-0008"), QStringLiteral("item-0449"),
-                                     QStringLiteral("item-0448")}));
+    const auto item
+        = [](int i) { return QStringLiteral("item-%1").arg(i, 4, 10, QLatin1Char('0')); };
+    EXPECT_EQ(
+        names(down),
+        (std::vector<QString> {QStringLiteral("item-0008"), item(count - 1), item(count - 2)}));
     EXPECT_TRUE(down.cursor);
     const QueryResult up
         = await(db.perform(Query {QStringLiteral("Item"), QStringLiteral("n"), true}, zone, {}, 2));
@@ -146,6 +149,15 @@ TEST(CloudQueries, ACursorStaysRightWhileRecordsChange)
         await(db.modifyRecords(numbered(zone, 50), {added[0].recordId(), added[1].recordId()},
                                CloudDatabase::SavePolicy::allKeys));
     }
+    // A zone deleted and made again under a cursor: the cursor goes on through the new zone from
+    // its start, with the names both before and after its position.
+    const QueryResult first = await(db.perform(Query {QStringLiteral("Item")}, zone, {}, 10));
+    ASSERT_TRUE(first.cursor);
+    await(db.deleteZones({zone}));
+    await(db.saveZones({zone.zoneName}));
+    await(db.modifyRecords({numbered(zone, 1, 3).at(0), numbered(zone, 1, 40).at(0)}, {}));
+    EXPECT_EQ(names(await(db.perform(*first.cursor))),
+              (std::vector<QString> {QStringLiteral("item-0003"), QStringLiteral("item-0040")}));
 }
 
 TEST(CloudQueries, WithoutAZoneEveryReadableZoneOfTheDatabase)
