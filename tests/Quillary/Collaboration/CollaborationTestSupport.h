@@ -12,6 +12,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/UI/Completion.h"
+#include "tests/support/SnippetEntities.h"
 #include "tests/support/SnippetSharesContainer.h"
 #include "tests/support/TempContainer.h"
 
@@ -337,19 +338,11 @@ protected:
     }
 };
 
+// A snippet without tags, in the collection when one is given.
 inline quillary::SnippetEntity makeSnippet(const QString &id, const QString &name,
                                            std::optional<QString> collection = std::nullopt)
 {
-    quillary::SnippetEntity snippet;
-    snippet.id = id;
-    snippet.name = name;
-    snippet.lowercasedName = name.toLower();
-    snippet.storedTemplate = QStringLiteral("Text of ") + name;
-    snippet.storedTemplatePlainText = snippet.storedTemplate;
-    snippet.collection = std::move(collection);
-    snippet.createdAt = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
-    snippet.lastUpdateAt = snippet.createdAt;
-    return snippet;
+    return testsupport::makeSnippet(id, name, std::nullopt, std::move(collection));
 }
 
 // A real library in a temporary folder, the model over fakes of the share service, the

@@ -13,6 +13,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
+#include "tests/support/SnippetEntities.h"
 #include "tests/support/TempContainer.h"
 
 #include <QCoreApplication>
@@ -100,22 +101,7 @@ public:
     QSet<QString> readOnly;
 };
 
-inline quillary::SnippetEntity makeSnippet(const QString &id, const QString &name,
-                                           std::optional<QStringList> tags = std::nullopt,
-                                           std::optional<QString> collection = std::nullopt)
-{
-    quillary::SnippetEntity snippet;
-    snippet.id = id;
-    snippet.name = name;
-    snippet.lowercasedName = name.toLower();
-    snippet.storedTemplate = QStringLiteral("Text of ") + name;
-    snippet.storedTemplatePlainText = snippet.storedTemplate;
-    snippet.tags = std::move(tags);
-    snippet.collection = std::move(collection);
-    snippet.createdAt = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
-    snippet.lastUpdateAt = snippet.createdAt;
-    return snippet;
-}
+using testsupport::makeSnippet;
 
 // A real library in a temporary folder with its snippets and tags repositories, the tags repository
 // following the library's changes as in the app, and the debug log kept for the test.
