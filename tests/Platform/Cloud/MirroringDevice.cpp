@@ -19,8 +19,8 @@
 #include "Platform/Persistence/PersistentContainer.h"
 
 #include <QCoreApplication>
-#include <QCoro/QCoroTimer>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QStringList>
 #include <QTimer>
 
