@@ -49,6 +49,20 @@ bool sameRecord(const platform::Share &a, const platform::Share &b)
     return a.record.recordId() == b.record.recordId();
 }
 
+// Keeps the failure among the error records when it is an exception; anything else leaves only
+// its log line.
+void recordException(std::exception_ptr error)
+{
+    if (!error) {
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        AppLogger::record(exception);
+    } catch (...) { }
+}
+
 } // namespace
 
 CollaborationMenuViewModel::CollaborationMenuViewModel(Services services)
@@ -479,13 +493,7 @@ QCoro::Task<void> CollaborationMenuViewModel::dismissProgressView(QString messag
     const QString description = AlertService::localizedDescription(error);
     // The crash-report copy is masked by the logger.
     logger().error(message + QLatin1Char('\n') + description, true);
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &exception) {
-            AppLogger::record(exception);
-        } catch (...) { }
-    }
+    recordException(error);
     platform::ViewController *root = host();
     if (root && qobject_cast<ModalProgressController *>(root->presentedViewController())) {
         root->presentedViewController()->dismiss(false);
@@ -565,13 +573,7 @@ void CollaborationMenuViewModel::failedToSaveShare(std::exception_ptr error)
     logger().error(QStringLiteral("Cloud sharing controller can't share the items: ")
                        + AlertService::localizedDescription(error),
                    true);
-    if (error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &exception) {
-            AppLogger::record(exception);
-        } catch (...) { }
-    }
+    recordException(error);
 }
 
 void CollaborationMenuViewModel::didSaveShare(const platform::Share &share)
