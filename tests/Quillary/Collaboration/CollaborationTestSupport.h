@@ -2,7 +2,6 @@
 
 #include "Quillary/Cloud/CloudKitShareServiceProtocol.h"
 #include "Quillary/Collaboration/CollaborationMenuViewModel.h"
-#include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Store/CoreDatabase.h"
@@ -12,6 +11,7 @@
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
 #include "Platform/UI/Completion.h"
+#include "tests/support/ScriptedAlerts.h"
 #include "tests/support/SnippetEntities.h"
 #include "tests/support/SnippetSharesContainer.h"
 #include "tests/support/TempContainer.h"
@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,86 +28,7 @@
 
 namespace collaborationtest {
 
-// Answers every alert and prompt at once from answers set in advance, and records each.
-class ScriptedAlerts : public quillary::AlertServiceProtocol
-{
-public:
-    struct Shown
-    {
-        QString message;
-        QString informativeText;
-        QStringList buttons;
-        QString initialValue;
-        bool hasError = false;
-        platform::ViewController *presenter = nullptr;
-    };
-
-    // The next prompt's text as typed; none left: the prompt is cancelled.
-    std::deque<QString> promptAnswers;
-    // The next alert's tapped button; none left: the first button.
-    std::deque<QString> alertAnswers;
-    std::vector<Shown> prompts;
-    std::vector<Shown> alerts;
-    std::vector<Shown> errorAlerts;
-    std::vector<QString> progressTitles;
-    int unreachableAlerts = 0;
-
-    // Called as each alert or prompt is shown, before it is answered.
-    std::function<void()> onShow;
-
-    QCoro::Task<QString> showAlert(platform::ViewController *presenter, QString message,
-                                   QString informativeText, QStringList buttons) override
-    {
-        if (onShow) {
-            onShow();
-        }
-        alerts.push_back({message, informativeText, buttons, {}, false, presenter});
-        if (alertAnswers.empty()) {
-            co_return buttons.value(0);
-        }
-        const QString answer = alertAnswers.front();
-        alertAnswers.pop_front();
-        co_return answer;
-    }
-    QCoro::Task<QString> askForTextInput(platform::ViewController *presenter, QString message,
-                                         QString actionButton, QString initialValue,
-                                         QString cancelValue, std::optional<KeyboardType>,
-                                         AutocapitalizationType capitalization) override
-    {
-        if (onShow) {
-            onShow();
-        }
-        prompts.push_back({message, {}, {actionButton}, initialValue, false, presenter});
-        lastCapitalization = capitalization;
-        lastCancelValue = cancelValue;
-        if (promptAnswers.empty()) {
-            co_return cancelValue;
-        }
-        const QString answer = promptAnswers.front().trimmed();
-        promptAnswers.pop_front();
-        co_return answer;
-    }
-    QCoro::Task<void> showErrorAlert(platform::ViewController *presenter, QString message,
-                                     QString informativeText, std::exception_ptr error) override
-    {
-        errorAlerts.push_back({message, informativeText, {}, {}, error != nullptr, presenter});
-        co_return;
-    }
-    QCoro::Task<void> showCloudUnreachableAlert(platform::ViewController *) override
-    {
-        ++unreachableAlerts;
-        co_return;
-    }
-    QCoro::Task<void> performWithProgress(QString title,
-                                          std::function<QCoro::Task<void>()> action) override
-    {
-        progressTitles.push_back(title);
-        co_await action();
-    }
-
-    std::optional<AutocapitalizationType> lastCapitalization;
-    QString lastCancelValue;
-};
+using ScriptedAlerts = testsupport::ScriptedAlerts;
 
 inline platform::Share makeShare(const QString &zone, bool ownedByMe,
                                  platform::ShareParticipant::Permission myPermission

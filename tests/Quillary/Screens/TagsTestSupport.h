@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Quillary/Foundation/AlertServiceProtocol.h"
 #include "Quillary/Foundation/DebugLogStore.h"
 #include "Quillary/Foundation/ManualDispatchQueue.h"
 #include "Quillary/Store/CoreDatabase.h"
@@ -13,6 +12,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Notifications/NotificationCenter.h"
 #include "Platform/Persistence/ManagedObjectContext.h"
+#include "tests/support/ScriptedAlerts.h"
 #include "tests/support/SnippetEntities.h"
 #include "tests/support/TempContainer.h"
 
@@ -21,74 +21,13 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tagstest {
 
-// Answers every alert and prompt at once, from answers set in advance, and records each.
-class ScriptedAlertService : public quillary::AlertServiceProtocol
-{
-public:
-    struct Shown
-    {
-        platform::ViewController *presenter = nullptr;
-        QString message;
-        QString informativeText;
-        QStringList buttons;
-        QString actionButton;
-        QString initialValue;
-        bool hasError = false;
-    };
-
-    // The next prompt's text; none left: the prompt is cancelled.
-    std::deque<QString> promptAnswers;
-    // The next alert's tapped button; none left: the first button.
-    std::deque<QString> alertAnswers;
-    std::vector<Shown> prompts;
-    std::vector<Shown> alerts;
-    std::vector<Shown> errorAlerts;
-
-    QCoro::Task<QString> showAlert(platform::ViewController *presenter, QString message,
-                                   QString informativeText, QStringList buttons) override
-    {
-        alerts.push_back({presenter, message, informativeText, buttons, {}, {}, false});
-        if (alertAnswers.empty()) {
-            co_return buttons.value(0);
-        }
-        const QString answer = alertAnswers.front();
-        alertAnswers.pop_front();
-        co_return answer;
-    }
-    QCoro::Task<QString> askForTextInput(platform::ViewController *presenter, QString message,
-                                         QString actionButton, QString initialValue,
-                                         QString cancelValue, std::optional<KeyboardType>,
-                                         AutocapitalizationType) override
-    {
-        prompts.push_back({presenter, message, {}, {}, actionButton, initialValue, false});
-        if (promptAnswers.empty()) {
-            co_return cancelValue;
-        }
-        // As the real service: the typed text comes back trimmed.
-        const QString answer = promptAnswers.front().trimmed();
-        promptAnswers.pop_front();
-        co_return answer;
-    }
-    QCoro::Task<void> showErrorAlert(platform::ViewController *presenter, QString message,
-                                     QString informativeText, std::exception_ptr error) override
-    {
-        errorAlerts.push_back({presenter, message, informativeText, {}, {}, {}, error != nullptr});
-        co_return;
-    }
-    QCoro::Task<void> showCloudUnreachableAlert(platform::ViewController *) override { co_return; }
-    QCoro::Task<void> performWithProgress(QString,
-                                          std::function<QCoro::Task<void>()> action) override
-    {
-        co_await action();
-    }
-};
+using ScriptedAlertService = testsupport::ScriptedAlerts;
 
 // The sharing service's answer: the listed snippets are someone else's, shared read-only.
 class ReadOnlySnippets : public quillary::SharePermissionsProtocol

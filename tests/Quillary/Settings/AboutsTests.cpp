@@ -75,8 +75,8 @@ public:
                                    QString informativeText, QStringList buttons) override
     {
         eventsAtAlert.push_back(analytics ? analytics->events().size() : 0);
-        co_return co_await ScriptedAlertService::showAlert(presenter, message, informativeText,
-                                                           buttons);
+        co_return co_await tagstest::ScriptedAlertService::showAlert(presenter, message,
+                                                                     informativeText, buttons);
     }
 };
 
