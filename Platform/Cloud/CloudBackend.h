@@ -26,7 +26,7 @@ public:
     struct Done
     { };
 
-    static constexpr int schemaVersion = 4;
+    static constexpr int schemaVersion = 5;
 
     explicit CloudBackend(QByteArray connectionString);
     ~CloudBackend();

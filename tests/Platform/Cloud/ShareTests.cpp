@@ -234,3 +234,96 @@ TEST(CloudShares, OnlyTheOwnerChangesAShareAndReadOnlyParticipantsWriteNothing)
     EXPECT_EQ(errorOf([&] { await(writer.container->fetchShareMetadata(token)); }),
               CloudError::Code::unknownItem);
 }
+
+// Whoever may not read a share zone (permission none, invited and not yet accepted, left,
+// removed) sees nothing of it: neither through the calls nor with plain statements in psql,
+// which row-level security answers. A permission none participant still learns what the
+// invitation is about, and may leave.
+TEST(CloudShares, AnAccountThatMayNotReadAShareZoneSeesNothingOfIt)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    Person owner = person(*server, "owner");
+    Person reader = person(*server, "reader");
+    Person none = person(*server, "none");
+    Person pending = person(*server, "pending");
+    Person left = person(*server, "left");
+    Person removed = person(*server, "removed");
+    const QString token = makeShare(owner);
+    CloudDatabase &ownerDb = owner.container->privateCloudDatabase();
+    const RecordZoneId mine {QStringLiteral("shared")};
+    const RecordZoneId zone = sharedZone(owner);
+    for (const auto &[who, permission] :
+         std::vector<std::pair<Person *, Permission>> {{&reader, Permission::readOnly},
+                                                       {&none, Permission::none},
+                                                       {&pending, Permission::readOnly},
+                                                       {&left, Permission::readOnly},
+                                                       {&removed, Permission::readWrite}}) {
+        await(ownerDb.setParticipant(mine, who->name, permission));
+        if (who != &pending) {
+            await(who->container->acceptShare(token));
+        }
+    }
+    await(left.container->leaveShare(zone));
+    await(ownerDb.removeParticipant(mine, removed.name));
+
+    const auto plainReads = [&](const Person &p) {
+        const auto [code, output] = server->psql(
+            p.name,
+            {QStringLiteral("-At"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1")},
+            QStringLiteral("SELECT coalesce(string_agg(name, ',' ORDER BY name), '-') FROM "
+                           "cloud.records; SELECT count(*) FROM cloud.zones;\n"));
+        EXPECT_EQ(code, 0) << output.toStdString();
+        return output.trimmed().toStdString();
+    };
+    const auto seesNothing = [&](const Person &p) {
+        CloudDatabase &db = p.container->sharedCloudDatabase();
+        EXPECT_EQ(plainReads(p), "-\n0");
+        EXPECT_EQ(errorOf([&] {
+                      await(db.fetchRecords({RecordId {QStringLiteral("n1"), zone}}));
+                  }),
+                  CloudError::Code::zoneNotFound);
+        EXPECT_EQ(errorOf([&] { await(db.fetchZoneChanges(zone, std::nullopt)); }),
+                  CloudError::Code::zoneNotFound);
+        EXPECT_EQ(errorOf([&] { await(db.perform(Query {QStringLiteral("Note")}, zone)); }),
+                  CloudError::Code::zoneNotFound);
+        EXPECT_TRUE(
+            await(db.perform(Query {QStringLiteral("Note")}, std::nullopt)).results.empty());
+        EXPECT_TRUE(await(db.fetchAllZones()).empty());
+        EXPECT_EQ(errorOf([&] { await(db.fetchShare(zone)); }), CloudError::Code::zoneNotFound);
+    };
+
+    EXPECT_EQ(plainReads(reader), "cloudkit.zoneshare,n1\n1");
+    const QueryResult readable = await(reader.container->sharedCloudDatabase().perform(
+        Query {QStringLiteral("Note")}, std::nullopt));
+    ASSERT_EQ(readable.results.size(), 1u);
+    EXPECT_EQ(readable.results[0].id.recordName, QStringLiteral("n1"));
+    for (Person *p : {&none, &pending, &left, &removed}) {
+        SCOPED_TRACE(p->name.toStdString());
+        seesNothing(*p);
+    }
+    const ShareMetadata invitation = await(none.container->fetchShareMetadata(token));
+    EXPECT_EQ(invitation.permission, Permission::none);
+    EXPECT_EQ(invitation.acceptance, Acceptance::accepted);
+
+    // A permission that makes the zone readable, or no longer, is in the zone feed like an
+    // acceptance or a departure, so the participant's devices find the zone or drop it.
+    CloudDatabase &noneDb = none.container->sharedCloudDatabase();
+    std::optional<qint64> feed = await(noneDb.fetchDatabaseChanges(std::nullopt)).token;
+    const auto newEvents = [&] {
+        const DatabaseChanges changes = await(noneDb.fetchDatabaseChanges(feed));
+        feed = changes.token;
+        return changes.events;
+    };
+    await(ownerDb.setParticipant(mine, none.name, Permission::readOnly));
+    EXPECT_EQ(newEvents(), (std::vector {ZoneEvent {zone, ZoneEvent::Kind::accepted}}));
+    EXPECT_TRUE(await(noneDb.fetchRecords({RecordId {QStringLiteral("n1"), zone}})).at(0).record);
+    await(ownerDb.setParticipant(mine, none.name, Permission::readWrite));
+    EXPECT_TRUE(newEvents().empty());
+    await(ownerDb.setParticipant(mine, none.name, Permission::none));
+    EXPECT_EQ(newEvents(), (std::vector {ZoneEvent {zone, ZoneEvent::Kind::left}}));
+    seesNothing(none);
+
+    await(none.container->leaveShare(zone));
+    EXPECT_EQ(errorOf([&] { await(none.container->fetchShareMetadata(token)); }),
+              CloudError::Code::unknownItem);
+}
