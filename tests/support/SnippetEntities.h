@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Quillary/Store/CoreDatabase.h"
+#include "Quillary/Store/DbSnippet.h"
 #include "Quillary/Store/SnippetEntity.h"
+
+#include "Platform/Persistence/ManagedObjectContext.h"
 
 #include <QDateTime>
 #include <QString>
@@ -27,6 +31,20 @@ inline quillary::SnippetEntity makeSnippet(const QString &id, const QString &nam
     snippet.createdAt = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
     snippet.lastUpdateAt = snippet.createdAt;
     return snippet;
+}
+
+// The first record of the snippet with that id, read afresh from the library; none when there is
+// none.
+inline std::optional<quillary::DbSnippet> storedSnippet(quillary::CoreDatabase &database,
+                                                        const QString &id)
+{
+    platform::FetchRequest request = quillary::DbSnippet::fetchRequest();
+    request.predicate = platform::Predicate::equal(quillary::DbSnippet::Keys::id(), id);
+    const auto found = database.viewContext().fetch(request);
+    if (found.empty()) {
+        return std::nullopt;
+    }
+    return quillary::DbSnippet(found.front());
 }
 
 } // namespace testsupport

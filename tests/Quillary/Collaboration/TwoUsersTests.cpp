@@ -72,13 +72,7 @@ struct Person
 
     std::optional<quillary::DbSnippet> record(const QString &id)
     {
-        platform::FetchRequest request = quillary::DbSnippet::fetchRequest();
-        request.predicate = platform::Predicate::equal(quillary::DbSnippet::Keys::id(), id);
-        const auto found = database->viewContext().fetch(request);
-        if (found.empty()) {
-            return std::nullopt;
-        }
-        return quillary::DbSnippet(found.front());
+        return testsupport::storedSnippet(*database, id);
     }
 
     // The library's snippets of that name: a private copy of someone else's snippet has an id

@@ -7,6 +7,7 @@
 
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Persistence/CloudHooks.h"
+#include "tests/support/SnippetEntities.h"
 
 namespace storetest {
 
@@ -52,13 +53,7 @@ protected:
     // The first record with the id, read afresh from the store.
     std::optional<quillary::DbSnippet> record(const QString &id)
     {
-        platform::FetchRequest request = quillary::DbSnippet::fetchRequest();
-        request.predicate = platform::Predicate::equal(quillary::DbSnippet::Keys::id(), id);
-        const auto found = database->viewContext().fetch(request);
-        if (found.empty()) {
-            return std::nullopt;
-        }
-        return quillary::DbSnippet(found.front());
+        return testsupport::storedSnippet(*database, id);
     }
 
     static QStringList ids(const std::vector<quillary::SnippetEntity> &snippets)
