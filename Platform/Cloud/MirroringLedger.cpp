@@ -199,19 +199,38 @@ std::optional<MirroredRecord> recordFrom(const QString &text)
 
 QString recordText(const MirroredRecord &record)
 {
-    Json json = {{"name", str(record.recordName)}, {"zone", zoneJson(record.zone)}};
-    if (record.changeTag) {
-        json["tag"] = str(*record.changeTag);
-    }
+    // Written out directly (the same text as the JSON library's compact form, keys in order):
+    // an export writes one entry for every record it sends, twice.
+    QByteArray fields;
     if (record.lastKnownFields) {
         // Fields this layer read from the store are valid keys and values, so they encode; the
         // size limit does not apply to what is only kept here.
         try {
-            json["fields"]
-                = str(QString::fromUtf8(recordcoding::encodeFields(*record.lastKnownFields)));
-        } catch (const std::exception &) { }
+            fields = recordcoding::encodeFields(*record.lastKnownFields);
+        } catch (const std::exception &) {
+            fields.clear();
+        }
     }
-    return dumpJson(json);
+    QByteArray out;
+    out.reserve(fields.size() + fields.size() / 4 + 160);
+    out += '{';
+    if (!fields.isEmpty()) {
+        out += "\"fields\":";
+        recordcoding::appendJsonString(out, fields);
+        out += ',';
+    }
+    out += "\"name\":";
+    recordcoding::appendJsonString(out, record.recordName.toUtf8());
+    if (record.changeTag) {
+        out += ",\"tag\":";
+        recordcoding::appendJsonString(out, record.changeTag->toUtf8());
+    }
+    out += ",\"zone\":{\"name\":";
+    recordcoding::appendJsonString(out, record.zone.zoneName.toUtf8());
+    out += ",\"owner\":";
+    recordcoding::appendJsonString(out, record.zone.ownerName.toUtf8());
+    out += "}}";
+    return QString::fromUtf8(out);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "Platform/Cloud/CloudError.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <nlohmann/json.hpp>
@@ -13,19 +12,9 @@ namespace platform::recordcoding {
 
 namespace {
 
-std::string utf8(const QString &text)
-{
-    return text.toStdString();
-}
-
 QString fromUtf8(const std::string &text)
 {
     return QString::fromStdString(text);
-}
-
-std::string base64(const QByteArray &bytes)
-{
-    return bytes.toBase64().toStdString();
 }
 
 QDateTime utcDate(qint64 ms)
@@ -44,55 +33,137 @@ QByteArray unbase64(const std::string &text)
 
 bool isValidKey(const QString &key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,254}$"));
-    return pattern.match(key).hasMatch();
+    // By hand rather than by pattern: every field of every record sent passes here. The server
+    // holds keys to the same rule.
+    if (key.isEmpty() || key.size() > 255) {
+        return false;
+    }
+    const auto letter = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+    };
+    const char16_t *chars = reinterpret_cast<const char16_t *>(key.constData());
+    if (!letter(chars[0])) {
+        return false;
+    }
+    for (qsizetype i = 1; i < key.size(); ++i) {
+        if (!letter(chars[i]) && !(chars[i] >= u'0' && chars[i] <= u'9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void appendJsonString(QByteArray &out, QByteArrayView utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    qsizetype plain = 0; // start of the run of bytes that go out as they are
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            continue;
+        }
+        out.append(utf8.sliced(plain, i - plain));
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+            break;
+        }
+    }
+    out.append(utf8.sliced(plain));
+    out += '"';
 }
 
 QByteArray encodeFields(const std::map<QString, FieldValue> &fields)
 {
-    nlohmann::json object = nlohmann::json::object();
+    // Written out directly, as a JSON library writes it compactly (keys in byte order, which for
+    // valid keys is the map's order): every record sent and every ledger entry is encoded, and a
+    // tree built only to be written out cost more than the rest of the export.
+    QByteArray out;
+    out.reserve(64);
+    out += '{';
+    bool first = true;
     for (const auto &[key, value] : fields) {
         if (!isValidKey(key)) {
             throw CloudError(CloudError::Code::invalidArguments,
                              QStringLiteral("invalid field key: ") + key.left(64));
         }
-        nlohmann::json pair;
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        out += '"';
+        out += key.toLatin1(); // a valid key is ASCII and needs no escape
+        out += "\":[";
         if (const auto *text = std::get_if<QString>(&value)) {
             if (text->contains(QChar(0))) {
-                pair = {"z", base64(text->toUtf8())};
+                out += "\"z\",\"";
+                out += text->toUtf8().toBase64();
+                out += '"';
             } else {
-                pair = {"s", utf8(*text)};
+                out += "\"s\",";
+                appendJsonString(out, text->toUtf8());
             }
         } else if (const auto *number = std::get_if<qint64>(&value)) {
-            pair = {"i", static_cast<std::int64_t>(*number)};
+            out += "\"i\",";
+            out += QByteArray::number(*number);
         } else if (const auto *real = std::get_if<double>(&value)) {
             if (!std::isfinite(*real)) {
                 throw CloudError(
                     CloudError::Code::invalidArguments,
                     QStringLiteral("the field %1 holds a double that is not finite").arg(key));
             }
-            pair = {"d", *real};
+            // The library's shortest form that reads back the same double.
+            out += "\"d\",";
+            out += QByteArray::fromStdString(nlohmann::json(*real).dump());
         } else if (const auto *flag = std::get_if<bool>(&value)) {
-            pair = {"b", *flag};
+            out += *flag ? "\"b\",true" : "\"b\",false";
         } else if (const auto *date = std::get_if<QDateTime>(&value)) {
             if (!date->isValid()) {
                 throw CloudError(CloudError::Code::invalidArguments,
                                  QStringLiteral("the field %1 holds an invalid date").arg(key));
             }
-            pair = {"t", static_cast<std::int64_t>(date->toMSecsSinceEpoch())};
+            out += "\"t\",";
+            out += QByteArray::number(date->toMSecsSinceEpoch());
         } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
-            pair = {"y", base64(*bytes)};
+            out += "\"y\",\"";
+            out += bytes->toBase64();
+            out += '"';
         }
-        object[utf8(key)] = std::move(pair);
+        out += ']';
     }
-    const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    if (text.size() > std::size_t(fieldsSizeLimit)) {
+    out += '}';
+    if (out.size() > fieldsSizeLimit) {
         throw CloudError(CloudError::Code::limitExceeded,
                          QStringLiteral("the record's fields take %1 bytes, more than %2")
-                             .arg(text.size())
+                             .arg(out.size())
                              .arg(fieldsSizeLimit));
     }
-    return QByteArray::fromStdString(text);
+    return out;
 }
 
 namespace {

@@ -21,6 +21,8 @@ QByteArray encodeFields(const std::map<QString, FieldValue> &fields);
 std::map<QString, FieldValue> decodeFields(QByteArrayView json);
 // One field as the server answers it alone (its [tag, value] pair); none when it is not one.
 std::optional<FieldValue> decodeField(QByteArrayView json);
+// Appends the UTF-8 text as a JSON string, escaped as the JSON library writes it.
+void appendJsonString(QByteArray &out, QByteArrayView utf8);
 // A field key: a letter or "_", then letters, digits or "_", at most 255 characters.
 bool isValidKey(const QString &key);
 

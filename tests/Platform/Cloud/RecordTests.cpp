@@ -1,9 +1,12 @@
 #include "CloudTestSupport.h"
 
+#include "Platform/Cloud/RecordCoding.h"
+
 #include <QDateTime>
 #include <QTimeZone>
 
 #include <libpq-fe.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 
@@ -94,6 +97,77 @@ TEST(CloudRecords, EveryKindOfFieldComesBackExactly)
     fine.setValue(QStringLiteral("at"),
                   QDateTime::fromMSecsSinceEpoch(42, QTimeZone::utc()).addMSecs(0));
     EXPECT_EQ(fine.date(QStringLiteral("at"))->toMSecsSinceEpoch(), 42);
+}
+
+// The fields are written by hand for speed; the text must stay what a JSON library writes
+// compactly, since its length is what the size limit counts.
+TEST(CloudRecords, FieldsAreWrittenAsAJsonLibraryWritesThem)
+{
+    const QDateTime date = QDateTime::fromMSecsSinceEpoch(1767225600123, QTimeZone::utc());
+    const std::vector<std::map<QString, FieldValue>> cases = {
+        {},
+        {{QStringLiteral("CD_name"), QStringLiteral("plain")}},
+        {{QStringLiteral("a"), QStringLiteral("quote \" backslash \\ slash / tab \t nl \n cr \r")},
+         {QStringLiteral("b"), QStringLiteral("\b\f\x01\x1f\x7f end")},
+         {QStringLiteral("c"), QStringLiteral("héllo ✓ 😀")},
+         {QStringLiteral("d"), QString::fromUtf8("nul\0inside", 10)}},
+        {{QStringLiteral("_1"), qint64(-9223372036854775807LL - 1)},
+         {QStringLiteral("_2"), qint64(42)},
+         {QStringLiteral("r1"), 0.1},
+         {QStringLiteral("r2"), 1e300},
+         {QStringLiteral("r3"), -0.0},
+         {QStringLiteral("r4"), 3.0},
+         {QStringLiteral("t"), true},
+         {QStringLiteral("u"), false},
+         {QStringLiteral("when"), date},
+         {QStringLiteral("y"), QByteArray("\0\xff bytes", 8)}},
+    };
+    for (const std::map<QString, FieldValue> &fields : cases) {
+        nlohmann::json object = nlohmann::json::object();
+        for (const auto &[key, value] : fields) {
+            nlohmann::json pair;
+            if (const auto *text = std::get_if<QString>(&value)) {
+                pair = text->contains(QChar(0))
+                    ? nlohmann::json {"z", text->toUtf8().toBase64().toStdString()}
+                    : nlohmann::json {"s", text->toStdString()};
+            } else if (const auto *number = std::get_if<qint64>(&value)) {
+                pair = {"i", static_cast<std::int64_t>(*number)};
+            } else if (const auto *real = std::get_if<double>(&value)) {
+                pair = {"d", *real};
+            } else if (const auto *flag = std::get_if<bool>(&value)) {
+                pair = {"b", *flag};
+            } else if (const auto *when = std::get_if<QDateTime>(&value)) {
+                pair = {"t", static_cast<std::int64_t>(when->toMSecsSinceEpoch())};
+            } else if (const auto *bytes = std::get_if<QByteArray>(&value)) {
+                pair = {"y", bytes->toBase64().toStdString()};
+            }
+            object[key.toStdString()] = std::move(pair);
+        }
+        const QByteArray encoded = recordcoding::encodeFields(fields);
+        EXPECT_EQ(encoded.toStdString(), object.dump());
+        EXPECT_EQ(recordcoding::decodeFields(encoded), fields);
+    }
+}
+
+TEST(CloudRecords, OnlyKeysOfLettersDigitsAndUnderscoresAreValid)
+{
+    const std::vector<std::pair<QString, bool>> keys = {
+        {QStringLiteral("CD_name"), true},
+        {QStringLiteral("_"), true},
+        {QStringLiteral("a1_B2"), true},
+        {QString(255, QLatin1Char('k')), true},
+        {QString(256, QLatin1Char('k')), false},
+        {QString(), false},
+        {QStringLiteral("1abc"), false},
+        {QStringLiteral("with space"), false},
+        {QStringLiteral("dash-ed"), false},
+        {QStringLiteral("trailing\n"), false},
+        {QStringLiteral("é"), false},
+        {QStringLiteral("CD_\u0131"), false},
+    };
+    for (const auto &[key, valid] : keys) {
+        EXPECT_EQ(recordcoding::isValidKey(key), valid) << key.toStdString();
+    }
 }
 
 TEST(CloudRecords, ValuesTheServerCannotKeepAreRefusedBeforeSending)
