@@ -14,11 +14,12 @@
 //   - the collections screen itself, over the library with a fresh list for each store change:
 //     entering the search field after a change (the new list taken in and its folding asked
 //     for) and a change while a query is typed, each as the main thread's wall time.
-// The list keeps its own copy of the library (made once per store change, measured apart) and
-// narrows it by position, so a filter change copies no snippet. Both at 10,000 and 100,000
-// snippets. Goals: a step within 2 ms at 10,000 and one frame (16 ms)
-// at 100,000, and the list build within twice the filter alone. Figures and ratios are printed
-// after Google Benchmark's table.
+// The list keeps the store's own list and narrows it by position, so a filter change copies no
+// snippet; after a store change it takes in the new list and makes the filter keys again only
+// for the snippets that changed (measured apart: one edited in place, one renamed to the front).
+// Both at 10,000 and 100,000 snippets. Goals: a step within 2 ms at 10,000 and one frame (16 ms) at
+// 100,000, and the list build within twice the filter alone. Figures and ratios are printed after
+// Google Benchmark's table.
 //
 // Measured in Release, three runs on a shared 8-core machine busy with other builds:
 //                                          10,000 snippets         100,000 snippets
@@ -34,8 +35,15 @@
 //   a change while searching, main thread   5.6-5.9 ms              7.4-8.0 ms
 // Before the screen kept the store's list instead of copying it, entering the field at 100,000
 // took 18.7 ms and a change while searching 66.9 ms (the copy, and 33 ms of listing the
-// collections from every snippet, now from the spellings gathered at load). The list's own copy
-// of the library after a store change still takes 139-152 ms at 100,000 (6-8 ms at 10,000).
+// collections from every snippet, now from the spellings gathered at load).
+//   the list taking in the store's list     0.67-0.82 ms            20.6-25.0 ms
+//     after one snippet changed
+//     after one snippet moved to the front  0.68-0.75 ms            19.4-24.3 ms
+// Before the list kept the store's list and carried its keys over, it copied the library and
+// made every key again after each store change: 6.7 ms at 10,000, 139-176 ms at 100,000. What
+// remains at 100,000 is reading both lists end to end (ids, stamps, collections and tags, about
+// a third of it the collections and tags, which must be compared because renaming a collection
+// or a tag gives the snippets no new version or update date).
 #include "RatioReporter.h"
 
 #include "Quillary/Foundation/ManualDispatchQueue.h"
@@ -260,14 +268,31 @@ void filtering(benchmark::State &state)
     }
 }
 
-// What the first reload after a store change adds: the list's copy of the library and its keys.
-void librarySnapshot(benchmark::State &state)
+// What the first reload after a store change adds: taking in the store's new list (kept, not
+// copied) and its keys, of which only the changed snippet's are made again. The store's new list
+// is the reload's work, made outside the timing: one snippet's tags edited in place, or one
+// snippet renamed so that it moves to the front and every snippet before it moves a place.
+void librarySnapshot(benchmark::State &state, bool renamed)
 {
     Library &library = Library::of(static_cast<int>(state.range(0)));
+    const auto before = library.repository->sharedAllSnippets();
+    const auto beforeKeys = SnippetsViewController::filterKeys(*before);
+    auto changed = std::make_shared<std::vector<SnippetEntity>>(*before);
+    const size_t middle = changed->size() / 2;
+    SnippetEntity edited = (*changed)[middle];
+    edited.version += 1;
+    edited.lastUpdateAt = edited.lastUpdateAt.addSecs(1);
+    if (renamed) {
+        edited.name = QStringLiteral("AAA ") + edited.name;
+        edited.lowercasedName = edited.name.toLower();
+        changed->erase(changed->begin() + static_cast<std::ptrdiff_t>(middle));
+        changed->insert(changed->begin(), edited);
+    } else {
+        edited.tags = QStringList {QStringLiteral("tag-edited")};
+        (*changed)[middle] = edited;
+    }
     for (auto _ : state) {
-        const auto snapshot
-            = std::make_shared<const std::vector<SnippetEntity>>(library.repository->allSnippets());
-        benchmark::DoNotOptimize(SnippetsViewController::filterKeys(*snapshot));
+        benchmark::DoNotOptimize(SnippetsViewController::filterKeys(*changed, *before, beforeKeys));
     }
 }
 
@@ -699,11 +724,19 @@ void BM_RepositoryFilter10k(benchmark::State &state)
 }
 void BM_LibrarySnapshot10k(benchmark::State &state)
 {
-    librarySnapshot(state);
+    librarySnapshot(state, false);
 }
 void BM_LibrarySnapshot100k(benchmark::State &state)
 {
-    librarySnapshot(state);
+    librarySnapshot(state, false);
+}
+void BM_LibrarySnapshotRenamed10k(benchmark::State &state)
+{
+    librarySnapshot(state, true);
+}
+void BM_LibrarySnapshotRenamed100k(benchmark::State &state)
+{
+    librarySnapshot(state, true);
 }
 void BM_RepositoryFilter100k(benchmark::State &state)
 {
@@ -714,6 +747,7 @@ BENCHMARK(BM_ListTyping10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_ListFilter10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LibrarySnapshot10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LibrarySnapshotRenamed10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SearchTyping10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SearchFullPass10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FoldedNames10k)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -744,6 +778,7 @@ BENCHMARK(BM_ListTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTim
 BENCHMARK(BM_ListFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepositoryFilter100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_LibrarySnapshot100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LibrarySnapshotRenamed100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SearchTyping100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_SearchFullPass100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FoldedNames100k)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -798,10 +833,11 @@ int main(int argc, char **argv)
                     "(goal: under %.0f ms); repository filter alone %.3f ms; "
                     "list / filter = %.2fx (goal: at most 2x)\n",
                     size, typing, list, goal, repository, list / repository);
-        if (reporter.times.count(snapshotName)) {
-            std::printf("%d snippets: the list's copy of the library after a store change "
-                        "%.3f ms (once per change)\n",
-                        size, reporter.times[snapshotName]);
+        const std::string renamedName = "BM_LibrarySnapshotRenamed" + std::string(suffix);
+        if (reporter.times.count(snapshotName) && reporter.times.count(renamedName)) {
+            std::printf("%d snippets: the list taking in the store's list after one snippet "
+                        "changed %.3f ms, after one moved %.3f ms (once per change)\n",
+                        size, reporter.times[snapshotName], reporter.times[renamedName]);
         }
     }
     for (const auto &[size, goal] : {std::pair {10000, 2.0}, std::pair {100000, 16.0}}) {

@@ -21,6 +21,7 @@
 #include "Platform/UI/BarButtonItem.h"
 #include "Platform/UI/NavigationItem.h"
 
+#include <QHash>
 #include <QListView>
 #include <QSet>
 #include <QVBoxLayout>
@@ -68,24 +69,96 @@ void SnippetsViewController::setCollection(const std::optional<QString> &collect
     reloadData();
 }
 
+namespace {
+
+SnippetsViewController::FilterKeys keysOf(const SnippetEntity &snippet)
+{
+    SnippetsViewController::FilterKeys made;
+    if (snippet.collection) {
+        made.collection = snippet.collection->toLower();
+    }
+    if (snippet.tags) {
+        made.hasTags = true;
+        made.tags.reserve(snippet.tags->size());
+        for (const QString &tag : *snippet.tags) {
+            made.tags.append(tag.toLower());
+        }
+    }
+    return made;
+}
+
+// The fields too, not the stamps alone: renaming a collection or a tag changes snippets without
+// a new version or update date.
+bool keysStillHold(const SnippetEntity &before, const SnippetEntity &now)
+{
+    return before.version == now.version && before.lastUpdateAt == now.lastUpdateAt
+        && before.collection == now.collection && before.tags == now.tags;
+}
+
+} // namespace
+
 std::vector<SnippetsViewController::FilterKeys>
 SnippetsViewController::filterKeys(const std::vector<SnippetEntity> &snippets)
 {
     std::vector<FilterKeys> keys;
     keys.reserve(snippets.size());
     for (const SnippetEntity &snippet : snippets) {
-        FilterKeys made;
-        if (snippet.collection) {
-            made.collection = snippet.collection->toLower();
+        keys.push_back(keysOf(snippet));
+    }
+    return keys;
+}
+
+std::vector<SnippetsViewController::FilterKeys>
+SnippetsViewController::filterKeys(const std::vector<SnippetEntity> &snippets,
+                                   const std::vector<SnippetEntity> &before,
+                                   const std::vector<FilterKeys> &beforeKeys)
+{
+    std::vector<FilterKeys> keys;
+    keys.reserve(snippets.size());
+    // Both lists are in the store's order, so a snippet is mostly where the one before it left
+    // off: one place back after a move, a few ahead after deletions, and a new one is found
+    // nowhere and leaves the place be. Only when many in a row are found nowhere near have the
+    // lists come apart, and the ids are then indexed, once. A snippet not found is keyed anew,
+    // which is never wrong, only slower.
+    constexpr size_t lookAhead = 64;
+    size_t expected = 0;
+    size_t missesInARow = 0;
+    std::optional<QHash<QString, size_t>> positionOfId;
+    const auto findBefore = [&](const QString &id) -> std::optional<size_t> {
+        if (expected > 0 && expected - 1 < before.size() && before[expected - 1].id == id) {
+            return expected - 1;
         }
-        if (snippet.tags) {
-            made.hasTags = true;
-            made.tags.reserve(snippet.tags->size());
-            for (const QString &tag : *snippet.tags) {
-                made.tags.append(tag.toLower());
+        const size_t end = std::min(before.size(), expected + lookAhead);
+        for (size_t candidate = expected; candidate < end; ++candidate) {
+            if (before[candidate].id == id) {
+                return candidate;
             }
         }
-        keys.push_back(std::move(made));
+        if (++missesInARow <= lookAhead) {
+            return std::nullopt;
+        }
+        if (!positionOfId) {
+            positionOfId.emplace();
+            positionOfId->reserve(static_cast<qsizetype>(before.size()));
+            for (size_t i = 0; i < before.size(); ++i) {
+                positionOfId->insert(before[i].id, i);
+            }
+        }
+        const auto found = positionOfId->constFind(id);
+        return found == positionOfId->cend() ? std::nullopt : std::optional<size_t>(*found);
+    };
+    for (const SnippetEntity &snippet : snippets) {
+        const std::optional<size_t> position = findBefore(snippet.id);
+        if (position) {
+            expected = *position + 1;
+            missesInARow = 0;
+        }
+        if (position && *position < beforeKeys.size()
+            && keysStillHold(before[*position], snippet)) {
+            keys.push_back(beforeKeys[*position]);
+        } else {
+            keys.push_back(keysOf(snippet));
+        }
     }
     return keys;
 }
@@ -245,8 +318,10 @@ void SnippetsViewController::refreshLibrary()
         && all.size() == m_librarySourceSize) {
         return;
     }
-    m_library = std::make_shared<const std::vector<SnippetEntity>>(all);
-    m_libraryKeys = filterKeys(*m_library);
+    std::shared_ptr<const std::vector<SnippetEntity>> taken
+        = m_services.snippetsRepository.sharedAllSnippets();
+    m_libraryKeys = m_library ? filterKeys(*taken, *m_library, m_libraryKeys) : filterKeys(*taken);
+    m_library = std::move(taken);
     m_librarySource = all.data();
     m_librarySourceSize = all.size();
     m_libraryStale = false;

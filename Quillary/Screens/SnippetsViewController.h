@@ -114,6 +114,13 @@ public:
         bool hasTags = false;
     };
     static std::vector<FilterKeys> filterKeys(const std::vector<SnippetEntity> &snippets);
+    // The same, taking the keys of each snippet that is still as it was in `before` (same id,
+    // version, update date, collection and tags) from `beforeKeys` instead of making them again,
+    // so a store change re-keys only what it changed. `beforeKeys` has one entry a snippet of
+    // `before`.
+    static std::vector<FilterKeys> filterKeys(const std::vector<SnippetEntity> &snippets,
+                                              const std::vector<SnippetEntity> &before,
+                                              const std::vector<FilterKeys> &beforeKeys);
     // The positions of the snippets that the list's rule keeps, in order.
     static std::vector<int> filteredPositions(const std::vector<FilterKeys> &keys,
                                               const std::optional<QString> &collection,
@@ -130,7 +137,7 @@ protected:
 
 private:
     void changeArrived();
-    // Takes a copy of the store's list when it has changed since the last one, with its keys.
+    // Takes the store's list when it has changed since the last one, with its keys.
     void refreshLibrary();
     // The changeset of the deletion the gate was closed for: the row is already gone.
     bool isOwnDeletion(const DatabaseChanges &changes) const;
@@ -146,8 +153,10 @@ private:
     // A change came while the gate was closed: the rows are reloaded once it opens.
     bool m_reloadHeld = false;
     QSet<QString> m_deletedWhileGated;
-    // The list's copy of the store's snippets, shared with the rows, and its filter keys. A
-    // changeset marks it stale; a store list in another buffer does too.
+    // The store's list as last taken in, shared with the rows, and its filter keys. The store
+    // replaces its list on each load rather than changing it, so it is kept without a copy, and
+    // being kept its buffer cannot come back for a newer list. The reload notification marks it
+    // stale; a store list in another buffer does too.
     std::shared_ptr<const std::vector<SnippetEntity>> m_library;
     std::vector<FilterKeys> m_libraryKeys;
     const SnippetEntity *m_librarySource = nullptr;

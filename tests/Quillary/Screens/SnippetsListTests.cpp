@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 using namespace quillary;
@@ -204,6 +206,70 @@ TEST(SnippetsListFilter, KeepsTheCollectionIgnoringCaseAndAnySelectedTag)
                   test.expected)
             << test.collection.value_or("(all)").toStdString() << " "
             << test.tags.join(',').toStdString();
+    }
+}
+
+// Keys carried over from the list before a change are the keys the list now would make anew.
+TEST(SnippetsListFilter, KeysCarriedOverAcrossAChangeAreTheKeysMadeAnew)
+{
+    std::vector<SnippetEntity> library;
+    for (int i = 0; i < 300; ++i) {
+        library.push_back(
+            makeSnippet(QString::number(i), QStringLiteral("S%1").arg(i, 3, 10, QChar(u'0')),
+                        QStringLiteral("Work"), QStringList {QStringLiteral("T%1").arg(i % 7)}));
+    }
+    using Change = std::function<void(std::vector<SnippetEntity> &)>;
+    struct Case
+    {
+        const char *what;
+        Change change;
+    };
+    const std::vector<Case> cases {
+        {"tags changed without a new version",
+         [](auto &all) { all[10].tags = QStringList {QStringLiteral("New")}; }},
+        {"collection changed without a new update date",
+         [](auto &all) { all[20].collection = QStringLiteral("Home"); }},
+        {"tags taken away", [](auto &all) { all[30].tags.reset(); }},
+        {"a new one in front",
+         [](auto &all) {
+             all.insert(all.begin(),
+                        makeSnippet("new", "A", QStringLiteral("Home"), QStringList {"X"}));
+         }},
+        {"one moved to the end",
+         [](auto &all) {
+             SnippetEntity moved = all[5];
+             moved.collection = QStringLiteral("Home");
+             all.erase(all.begin() + 5);
+             all.push_back(moved);
+         }},
+        {"many deleted and one moved past them",
+         [](auto &all) {
+             SnippetEntity moved = all[0];
+             moved.tags = QStringList {QStringLiteral("Moved")};
+             all.erase(all.begin(), all.begin() + 150);
+             all.insert(all.begin() + 100, moved);
+         }},
+        {"the same id twice",
+         [](auto &all) {
+             SnippetEntity twin = all[40];
+             twin.collection = QStringLiteral("Twin");
+             all.insert(all.begin() + 41, twin);
+         }},
+        {"reversed", [](auto &all) { std::reverse(all.begin(), all.end()); }},
+        {"emptied", [](auto &all) { all.clear(); }},
+    };
+    const auto before = SnippetsViewController::filterKeys(library);
+    for (const Case &c : cases) {
+        std::vector<SnippetEntity> changed = library;
+        c.change(changed);
+        const auto carried = SnippetsViewController::filterKeys(changed, library, before);
+        const auto fresh = SnippetsViewController::filterKeys(changed);
+        ASSERT_EQ(carried.size(), fresh.size()) << c.what;
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(carried[i].collection, fresh[i].collection) << c.what << " at " << i;
+            EXPECT_EQ(carried[i].tags, fresh[i].tags) << c.what << " at " << i;
+            EXPECT_EQ(carried[i].hasTags, fresh[i].hasTags) << c.what << " at " << i;
+        }
     }
 }
 
@@ -434,6 +500,38 @@ TEST_F(SnippetsListTest, AChangeDuringTheDeleteGateReloadsOnceWhenItOpens)
     repository->insert({makeSnippet("10", "Yankee")}, true);
     queue.runPending();
     EXPECT_EQ(reloads, before + 2);
+}
+
+TEST_F(SnippetsListTest, AnEditedOrRenamedSnippetIsListedAndFilteredByWhatItIsNow)
+{
+    openLibrary(filterLibrary());
+    SnippetsViewController &list = showList(QStringLiteral("Work"));
+    // The store's list itself: a change copies no snippet.
+    EXPECT_EQ(list.rowsModel().library().get(), &repository->allSnippets());
+
+    SnippetEntity edited = filterLibrary().front();
+    edited.name = QStringLiteral("Aardvark");
+    edited.lowercasedName = edited.name.toLower();
+    edited.collection = QStringLiteral("Home");
+    edited.tags = QStringList {QStringLiteral("B")};
+    repository->update(edited.id, SnippetsRepositoryProtocol::applying(edited));
+    queue.runPending();
+    EXPECT_EQ(list.rowsModel().library().get(), &repository->allSnippets());
+    EXPECT_EQ(names(list.snippets()), (QStringList {"Bravo"}));
+    list.setCollection(QStringLiteral("home"));
+    EXPECT_EQ(names(list.snippets()), (QStringList {"Aardvark", "Delta"}));
+    EXPECT_EQ(list.rowsModel().data(list.rowsModel().index(0, 0), Qt::DisplayRole).toString(),
+              "Aardvark");
+
+    // Renaming a collection leaves the snippets' versions and update dates as they were, and
+    // sends no changeset: the list follows the next reload.
+    repository->renameCollection(QStringLiteral("Home"), QStringLiteral("Away"));
+    center.post(QStringLiteral("reloadSnippets"));
+    EXPECT_TRUE(names(list.snippets()).isEmpty());
+    list.setCollection(QStringLiteral("Away"));
+    EXPECT_EQ(names(list.snippets()), (QStringList {"Aardvark", "Delta"}));
+    repository->setSelectedTags({"b"});
+    EXPECT_EQ(names(list.snippets()), (QStringList {"Aardvark"}));
 }
 
 TEST_F(SnippetsListTest, ADeletionWithNoChangeInTheGateDoesNotReload)
