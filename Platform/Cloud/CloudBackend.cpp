@@ -1,34 +1,98 @@
 #include "Platform/Cloud/CloudBackend.h"
 
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTimer>
 #include <QThread>
+
+#include <chrono>
 
 namespace platform {
 
 CloudBackend::CloudBackend(QByteArray connectionString)
-    : m_connectionString(std::move(connectionString))
+    : m_pool(std::make_shared<Pool>())
 {
-    m_threads.setMaxThreadCount(4);
-    m_threads.setExpiryTimeout(30000);
+    m_pool->connectionString = std::move(connectionString);
+    m_pool->threads.setMaxThreadCount(4);
+    m_pool->threads.setExpiryTimeout(30000);
 }
 
 CloudBackend::~CloudBackend()
 {
-    m_threads.waitForDone();
+    // The workers' work refers to the backend; a statement's task holds the pool itself.
+    m_pool->threads.waitForDone();
 }
 
-std::unique_ptr<PgConnection> CloudBackend::acquire()
+QCoro::Task<PgResult> CloudBackend::statement(Access access, QByteArray sql, PgParams params,
+                                              bool binaryResults)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        while (!m_idle.empty()) {
-            std::unique_ptr<PgConnection> connection = std::move(m_idle.back());
-            m_idle.pop_back();
-            if (connection->isAlive()) {
-                return connection;
-            }
+    return statementOn(m_pool, access, std::move(sql), std::move(params), binaryResults);
+}
+
+QCoro::Task<PgResult> CloudBackend::statementOn(std::shared_ptr<Pool> pool, Access access,
+                                                QByteArray sql, PgParams params, bool binaryResults)
+{
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<PgConnection> connection = pool->idleConnection();
+        if (!connection) {
+            // Connecting blocks: a worker makes it, the call goes on here.
+            auto made = std::make_shared<std::unique_ptr<PgConnection>>();
+            auto promise = std::make_shared<QPromise<Done>>();
+            QFuture<Done> future = promise->future();
+            promise->start();
+            Pool *raw = pool.get();
+            pool->threads.start([raw, made, promise] {
+                try {
+                    *made = raw->connect();
+                    promise->addResult(Done {});
+                } catch (...) {
+                    promise->setException(std::current_exception());
+                }
+                promise->finish();
+            });
+            co_await future;
+            connection = std::move(*made);
+        }
+        std::optional<CloudError> failure;
+        try {
+            PgResult result = co_await connection->execAsync(sql, params, binaryResults);
+            pool->release(std::move(connection));
+            co_return result;
+        } catch (const CloudError &error) {
+            failure = error;
+        }
+        const bool lost = connection->isBroken();
+        if (!lost) {
+            pool->release(std::move(connection));
+        }
+        if (attempt >= maxRetries || !shouldRetry(*failure, lost, access)) {
+            throw *failure;
+        }
+        co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs(attempt)));
+    }
+}
+
+std::unique_ptr<PgConnection> CloudBackend::Pool::idleConnection()
+{
+    std::lock_guard lock(mutex);
+    while (!idle.empty()) {
+        std::unique_ptr<PgConnection> connection = std::move(idle.back());
+        idle.pop_back();
+        if (connection->isAlive()) {
+            return connection;
         }
     }
-    auto connection = std::make_unique<PgConnection>(m_connectionString);
+    return nullptr;
+}
+
+std::unique_ptr<PgConnection> CloudBackend::Pool::acquire()
+{
+    std::unique_ptr<PgConnection> connection = idleConnection();
+    return connection ? std::move(connection) : connect();
+}
+
+std::unique_ptr<PgConnection> CloudBackend::Pool::connect()
+{
+    auto connection = std::make_unique<PgConnection>(connectionString);
     try {
         const PgResult version = connection->exec("SELECT cloud.schema_version()");
         const qint64 found = version.integer(0, 0);
@@ -62,11 +126,11 @@ std::unique_ptr<PgConnection> CloudBackend::acquire()
     return connection;
 }
 
-void CloudBackend::release(std::unique_ptr<PgConnection> connection)
+void CloudBackend::Pool::release(std::unique_ptr<PgConnection> connection)
 {
-    std::lock_guard lock(m_mutex);
-    if (m_idle.size() < 4) {
-        m_idle.push_back(std::move(connection));
+    std::lock_guard lock(mutex);
+    if (idle.size() < 4) {
+        idle.push_back(std::move(connection));
     }
 }
 
@@ -84,7 +148,7 @@ bool CloudBackend::shouldRetry(const CloudError &error, bool lost, Access access
 
 void CloudBackend::pause(int attempt)
 {
-    QThread::msleep(20 * (1 << attempt));
+    QThread::msleep(pauseMs(attempt));
 }
 
 } // namespace platform

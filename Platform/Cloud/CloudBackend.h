@@ -2,6 +2,7 @@
 
 #include "Platform/Cloud/PgConnection.h"
 
+#include <QCoro/QCoroTask>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -13,9 +14,10 @@
 
 namespace platform {
 
-// The worker side of a container: libpq calls block, so they run on a few threads of their own,
-// each with a connection from a small pool. Results come back as futures, awaited by the callers'
-// coroutines; the calling thread never waits.
+// The server side of a container. A call of one statement is sent and answered on the calling
+// thread, read by its event loop as the answer arrives; work of several statements, and making a
+// connection, block in libpq and run on a few threads of their own. Each takes a connection from
+// a small pool. The calling thread never waits.
 class CloudBackend
 {
 public:
@@ -26,14 +28,19 @@ public:
     struct Done
     { };
 
-    static constexpr int schemaVersion = 5;
+    static constexpr int schemaVersion = 6;
 
     explicit CloudBackend(QByteArray connectionString);
     ~CloudBackend();
     CloudBackend(const CloudBackend &) = delete;
     CloudBackend &operator=(const CloudBackend &) = delete;
 
-    const QByteArray &connectionString() const { return m_connectionString; }
+    const QByteArray &connectionString() const { return m_pool->connectionString; }
+
+    // One statement from a thread with an event loop, without a hop to a worker and back. The
+    // task holds what it needs: it may outlive the backend.
+    QCoro::Task<PgResult> statement(Access access, QByteArray sql, PgParams params,
+                                    bool binaryResults = false);
 
     template<class T>
     QFuture<T> submit(Access access, std::function<T(PgConnection &)> work)
@@ -41,7 +48,7 @@ public:
         auto promise = std::make_shared<QPromise<T>>();
         QFuture<T> future = promise->future();
         promise->start();
-        m_threads.start([this, access, work = std::move(work), promise] {
+        m_pool->threads.start([this, access, work = std::move(work), promise] {
             try {
                 promise->addResult(run<T>(access, work));
             } catch (...) {
@@ -57,17 +64,17 @@ public:
     T run(Access access, const std::function<T(PgConnection &)> &work)
     {
         for (int attempt = 0;; ++attempt) {
-            std::unique_ptr<PgConnection> connection = acquire();
+            std::unique_ptr<PgConnection> connection = m_pool->acquire();
             try {
                 T result = work(*connection);
-                release(std::move(connection));
+                m_pool->release(std::move(connection));
                 return result;
             } catch (const CloudError &error) {
                 const bool lost = connection->isBroken();
                 if (!lost) {
-                    release(std::move(connection));
+                    m_pool->release(std::move(connection));
                 }
-                if (attempt >= 3 || !shouldRetry(error, lost, access)) {
+                if (attempt >= maxRetries || !shouldRetry(error, lost, access)) {
                     throw;
                 }
                 pause(attempt);
@@ -76,15 +83,28 @@ public:
     }
 
 private:
-    std::unique_ptr<PgConnection> acquire();
-    void release(std::unique_ptr<PgConnection> connection);
+    struct Pool
+    {
+        QByteArray connectionString;
+        std::mutex mutex;
+        std::vector<std::unique_ptr<PgConnection>> idle;
+        QThreadPool threads;
+
+        std::unique_ptr<PgConnection> idleConnection();
+        // Blocks: a new connection, its server's schema version checked.
+        std::unique_ptr<PgConnection> connect();
+        std::unique_ptr<PgConnection> acquire();
+        void release(std::unique_ptr<PgConnection> connection);
+    };
+
+    static constexpr int maxRetries = 3;
+    static QCoro::Task<PgResult> statementOn(std::shared_ptr<Pool> pool, Access access,
+                                             QByteArray sql, PgParams params, bool binaryResults);
     static bool shouldRetry(const CloudError &error, bool lost, Access access);
+    static int pauseMs(int attempt) { return 20 * (1 << attempt); }
     static void pause(int attempt);
 
-    QByteArray m_connectionString;
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<PgConnection>> m_idle;
-    QThreadPool m_threads;
+    std::shared_ptr<Pool> m_pool;
 };
 
 } // namespace platform

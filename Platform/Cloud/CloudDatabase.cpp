@@ -17,8 +17,7 @@ namespace platform {
 namespace {
 
 using Access = CloudBackend::Access;
-using Done = CloudBackend::Done;
-using Params = std::vector<std::optional<QByteArray>>;
+using Params = PgParams;
 
 QByteArray ownerParam(const RecordZoneId &zone)
 {
@@ -194,12 +193,8 @@ QCoro::Task<std::vector<RecordZoneId>> CloudDatabase::saveZones(std::vector<QStr
         checkName(name, "zone name");
         list << name;
     }
-    const QByteArray array = textArray(list);
-    const auto pending = server.submit<Done>(Access::write, [array](PgConnection &c) {
-        c.exec("SELECT * FROM cloud.save_zones($1::text[])", {array});
-        return Done {};
-    });
-    co_await pending;
+    const Params params {textArray(list)};
+    co_await server.statement(Access::write, "SELECT * FROM cloud.save_zones($1::text[])", params);
     std::vector<RecordZoneId> saved;
     for (const QString &name : names) {
         saved.push_back(RecordZoneId {name});
@@ -221,36 +216,25 @@ QCoro::Task<> CloudDatabase::deleteZones(std::vector<RecordZoneId> zones)
     }
     m_container.faults().check(CloudFaults::Call::deleteZones, m_scope, zoneList);
     const Params params {QByteArray::number(int(m_scope)), textArray(owners), textArray(names)};
-    const auto pending = server.submit<Done>(Access::write, [params](PgConnection &c) {
-        c.exec("SELECT cloud.delete_zones($1::smallint, $2::text[], $3::text[])", params);
-        return Done {};
-    });
-    co_await pending;
+    co_await server.statement(
+        Access::write, "SELECT cloud.delete_zones($1::smallint, $2::text[], $3::text[])", params);
 }
 
 QCoro::Task<std::vector<RecordZone>> CloudDatabase::fetchAllZones()
 {
     CloudBackend &server = m_container.backend();
     m_container.faults().check(CloudFaults::Call::fetchZones, m_scope);
-    const QByteArray scope = QByteArray::number(int(m_scope));
+    const Params params {QByteArray::number(int(m_scope))};
     // After the answer only what the call holds is used: the container may be gone by then.
     const DatabaseScope databaseScope = m_scope;
-    const auto pending = server.submit<std::vector<std::tuple<QString, QString, bool>>>(
-        Access::read, [scope](PgConnection &c) {
-            const PgResult result = c.exec(
-                "SELECT zone_owner, zone_name, is_shared FROM cloud.fetch_zones($1::smallint)",
-                {scope});
-            std::vector<std::tuple<QString, QString, bool>> zones;
-            for (int row = 0; row < result.rows(); ++row) {
-                zones.emplace_back(result.text(row, 0), result.text(row, 1),
-                                   result.boolean(row, 2));
-            }
-            return zones;
-        });
-    const std::vector<std::tuple<QString, QString, bool>> rows = co_await pending;
+    const PgResult result = co_await server.statement(
+        Access::read,
+        "SELECT zone_owner, zone_name, is_shared FROM cloud.fetch_zones($1::smallint)", params);
     std::vector<RecordZone> zones;
-    for (const auto &[owner, name, shared] : rows) {
-        zones.push_back(RecordZone {answerZone(databaseScope, owner, name), shared});
+    for (int row = 0; row < result.rows(); ++row) {
+        zones.push_back(
+            RecordZone {answerZone(databaseScope, result.text(row, 0), result.text(row, 1)),
+                        result.boolean(row, 2)});
     }
     co_return zones;
 }
@@ -267,54 +251,86 @@ QCoro::Task<CloudDatabase::Modification> CloudDatabase::modifyRecords(std::vecto
     m_container.faults().check(CloudFaults::Call::modifyRecords, m_scope, zones);
 
     Modification answer;
-    // The batch as the server reads it; the fields are put in as encoded, not parsed again.
-    QByteArray saveList("[");
-    std::vector<std::size_t> sent; // which saves went to the server
+    std::vector<std::size_t> sent; // which saves go to the server
+    std::vector<QByteArray> fields; // theirs, encoded
     for (std::size_t i = 0; i < saves.size(); ++i) {
         const Record &record = saves[i];
         checkName(record.recordId().recordName, "record name");
         checkName(record.recordId().zoneId.zoneName, "zone name");
         checkName(record.recordType(), "record type");
-        const QByteArray fields = recordcoding::encodeFields(record.fields());
+        QByteArray encoded = recordcoding::encodeFields(record.fields());
         if (m_container.faults().takeKeptChangeTag(record.recordType())) {
             continue;
         }
-        nlohmann::json item = idJson(record.recordId());
-        item["type"] = record.recordType().toStdString();
-        item["expect"] = record.changeTag() ? nlohmann::json(record.changeTag()->toStdString())
-                                            : nlohmann::json();
-        item["force"] = policy == SavePolicy::allKeys;
-        QByteArray text = dump(item);
-        text.chop(1); // the closing brace
-        if (saveList.size() > 1) {
-            saveList += ',';
-        }
-        saveList += text + ",\"fields\":" + fields + '}';
         sent.push_back(i);
+        fields.push_back(std::move(encoded));
     }
-    saveList += ']';
     nlohmann::json deleteList = nlohmann::json::array();
     for (const RecordId &id : deletes) {
         checkName(id.recordName, "record name");
         checkName(id.zoneId.zoneName, "zone name");
         deleteList.push_back(idJson(id));
     }
-    const Params params {QByteArray::number(int(m_scope)), saveList, dump(deleteList)};
+    const bool force = policy == SavePolicy::allKeys;
+    // One save into a zone of the account's own, the usual write, is a call of its own, which
+    // the server reads without a batch.
+    const bool single = m_scope == DatabaseScope::privateScope && sent.size() == 1
+        && deletes.empty() && saves[sent.front()].recordId().zoneId.hasDefaultOwner();
+    Params params;
+    if (single) {
+        const Record &record = saves[sent.front()];
+        params = {record.recordId().zoneId.zoneName.toUtf8(),
+                  record.recordId().recordName.toUtf8(),
+                  record.recordType().toUtf8(),
+                  record.changeTag() ? std::optional(record.changeTag()->toUtf8()) : std::nullopt,
+                  QByteArray(force ? "t" : "f"),
+                  std::move(fields.front())};
+    } else {
+        // The batch as the server reads it; the fields are put in as encoded, not parsed again.
+        QByteArray saveList("[");
+        for (std::size_t k = 0; k < sent.size(); ++k) {
+            const Record &record = saves[sent[k]];
+            nlohmann::json item = idJson(record.recordId());
+            item["type"] = record.recordType().toStdString();
+            item["expect"] = record.changeTag() ? nlohmann::json(record.changeTag()->toStdString())
+                                                : nlohmann::json();
+            item["force"] = force;
+            QByteArray text = dump(item);
+            text.chop(1); // the closing brace
+            if (saveList.size() > 1) {
+                saveList += ',';
+            }
+            saveList += text + ",\"fields\":" + fields[k] + '}';
+        }
+        saveList += ']';
+        params = {QByteArray::number(int(m_scope)), saveList, dump(deleteList)};
+    }
     std::vector<std::pair<QString, qint64>> tags;
     try {
-        const auto pending = server.submit<std::vector<std::pair<QString, qint64>>>(
-            Access::write, [params](PgConnection &c) {
-                const PgResult result
-                    = c.exec("SELECT change_tag, modified_ms FROM "
-                             "cloud.modify_records($1::smallint, $2::jsonb, $3::jsonb)",
-                             params);
-                std::vector<std::pair<QString, qint64>> rows;
-                for (int row = 0; row < result.rows(); ++row) {
-                    rows.emplace_back(result.text(row, 0), result.integer(row, 1));
-                }
-                return rows;
-            });
-        tags = co_await pending;
+        if (single) {
+            const PgResult result = co_await server.statement(
+                Access::write, "SELECT cloud.save_record($1, $2, $3, $4, $5::boolean, $6::jsonb)",
+                params);
+            // "<change tag> <modified ms>"
+            const QByteArray answered = result.rows() == 1 ? result.bytes(0, 0) : QByteArray();
+            const qsizetype space = answered.indexOf(' ');
+            bool ok = false;
+            const qint64 modified = answered.mid(space + 1).toLongLong(&ok);
+            if (space <= 0 || !ok) {
+                throw CloudError(CloudError::Code::internalError,
+                                 QStringLiteral("the server answered no change tag"));
+            }
+            tags.emplace_back(QString::fromLatin1(answered.left(space)), modified);
+        } else {
+            const PgResult result = co_await server.statement(
+                Access::write,
+                "SELECT change_tag, modified_ms FROM "
+                "cloud.modify_records($1::smallint, $2::jsonb, $3::jsonb)",
+                params);
+            for (int row = 0; row < result.rows(); ++row) {
+                tags.emplace_back(result.text(row, 0), result.integer(row, 1));
+            }
+        }
     } catch (CloudError &error) {
         // The server counts the items it was sent; the caller counts its own.
         if (error.itemIndex && *error.itemIndex >= 0) {
@@ -352,28 +368,19 @@ CloudDatabase::fetchRecords(std::vector<RecordId> ids, std::optional<QStringList
         list.push_back(idJson(id));
     }
     const Params params {QByteArray::number(int(m_scope)), dump(list), keysParam(desiredKeys)};
-    using Row = std::tuple<QString, QString, QString, QString, QByteArray, QString, qint64>;
-    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
-        const PgResult result
-            = c.exec("SELECT zone_owner, zone_name, name, type, fields, change_tag, modified_ms "
-                     "FROM cloud.fetch_records($1::smallint, $2::jsonb, $3::text[])",
-                     params);
-        std::vector<Row> found;
-        for (int row = 0; row < result.rows(); ++row) {
-            found.emplace_back(result.text(row, 0), result.text(row, 1), result.text(row, 2),
-                               result.text(row, 3), result.bytes(row, 4), result.text(row, 5),
-                               result.integer(row, 6));
-        }
-        return found;
-    });
-    const std::vector<Row> rows = co_await pending;
+    const PgResult rows = co_await server.statement(
+        Access::read,
+        "SELECT zone_owner, zone_name, name, type, fields, change_tag, modified_ms "
+        "FROM cloud.fetch_records($1::smallint, $2::jsonb, $3::text[])",
+        params);
     std::vector<RecordResult> results;
     for (const RecordId &id : ids) {
         RecordResult result {id, std::nullopt, std::nullopt};
-        for (const auto &[owner, zone, name, type, fields, tag, modified] : rows) {
-            if (name == id.recordName && zone == id.zoneId.zoneName
-                && (id.zoneId.hasDefaultOwner() || owner == id.zoneId.ownerName)) {
-                result.record = storedRecord(type, id, fields, tag, modified);
+        for (int row = 0; row < rows.rows(); ++row) {
+            if (rows.text(row, 2) == id.recordName && rows.text(row, 1) == id.zoneId.zoneName
+                && (id.zoneId.hasDefaultOwner() || rows.text(row, 0) == id.zoneId.ownerName)) {
+                result.record = storedRecord(rows.text(row, 3), id, rows.bytes(row, 4),
+                                             rows.text(row, 5), rows.integer(row, 6));
                 break;
             }
         }
@@ -494,15 +501,9 @@ QCoro::Task<QueryResult> CloudDatabase::perform(QueryCursor cursor)
     sql += "r.zone_id" + QByteArray(direction) + ", r.name" + direction;
     sql += " LIMIT " + param(QByteArray::number(limit + 1), "::integer");
 
-    // The worker only fetches; the records are made here, on the calling thread, which also
-    // frees them: memory made on one thread and freed on another is far dearer than the decoding.
     const bool privateScope = m_scope == DatabaseScope::privateScope;
-    const auto pending
-        = server.submit<std::shared_ptr<PgResult>>(Access::read, [sql, params](PgConnection &c) {
-              return std::make_shared<PgResult>(c.exec(sql.constData(), params, true));
-          });
-    const std::shared_ptr<PgResult> rows = co_await pending;
-    QueryPage decoded = decodePage(*rows, cursor, limit, privateScope, keyColumns);
+    const PgResult rows = co_await server.statement(Access::read, sql, params, true);
+    QueryPage decoded = decodePage(rows, cursor, limit, privateScope, keyColumns);
     QueryResult answer = std::move(decoded.answer);
     for (RecordResult &result : answer.results) {
         if (const auto fault = injected.recordFault(result.id.recordName)) {
@@ -550,23 +551,19 @@ QCoro::Task<ZoneChanges> CloudDatabase::fetchZoneChanges(RecordZoneId zone,
         qint64 modified;
         bool deleted;
     };
-    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
-        const PgResult result
-            = c.exec("SELECT zone_id, seq, name, type, fields, change_tag, modified_ms, deleted "
-                     "FROM cloud.zone_changes($1::smallint, $2, $3, $4::bigint, $5::bigint, "
-                     "$6::integer)",
-                     params);
-        std::vector<Row> found;
-        for (int row = 0; row < result.rows(); ++row) {
-            found.push_back(Row {result.integer(row, 0), result.integer(row, 1),
-                                 result.text(row, 2), result.text(row, 3), result.bytes(row, 4),
-                                 result.text(row, 5),
-                                 result.isNull(row, 6) ? 0 : result.integer(row, 6),
-                                 !result.isNull(row, 7) && result.boolean(row, 7)});
-        }
-        return found;
-    });
-    const std::vector<Row> rows = co_await pending;
+    const PgResult result = co_await server.statement(
+        Access::read,
+        "SELECT zone_id, seq, name, type, fields, change_tag, modified_ms, deleted "
+        "FROM cloud.zone_changes($1::smallint, $2, $3, $4::bigint, $5::bigint, $6::integer)",
+        params);
+    std::vector<Row> rows;
+    rows.reserve(std::size_t(result.rows()));
+    for (int row = 0; row < result.rows(); ++row) {
+        rows.push_back(Row {result.integer(row, 0), result.integer(row, 1), result.text(row, 2),
+                            result.text(row, 3), result.bytes(row, 4), result.text(row, 5),
+                            result.isNull(row, 6) ? 0 : result.integer(row, 6),
+                            !result.isNull(row, 7) && result.boolean(row, 7)});
+    }
     ZoneChanges changes;
     if (rows.empty()) {
         throw CloudError(CloudError::Code::internalError,
@@ -600,30 +597,21 @@ QCoro::Task<DatabaseChanges> CloudDatabase::fetchDatabaseChanges(std::optional<q
                          QByteArray::number(limit)};
     // After the answer only what the call holds is used: the container may be gone by then.
     const DatabaseScope databaseScope = m_scope;
-    using Row = std::tuple<qint64, QString, QString, int>;
-    const auto pending = server.submit<std::vector<Row>>(Access::read, [params](PgConnection &c) {
-        const PgResult result
-            = c.exec("SELECT seq, zone_owner, zone_name, kind "
-                     "FROM cloud.database_changes($1::smallint, $2::bigint, $3::integer)",
-                     params);
-        std::vector<Row> found;
-        for (int row = 0; row < result.rows(); ++row) {
-            found.emplace_back(result.integer(row, 0), result.text(row, 1), result.text(row, 2),
-                               int(result.integer(row, 3)));
-        }
-        return found;
-    });
-    const std::vector<Row> rows = co_await pending;
+    const PgResult rows = co_await server.statement(
+        Access::read,
+        "SELECT seq, zone_owner, zone_name, kind "
+        "FROM cloud.database_changes($1::smallint, $2::bigint, $3::integer)",
+        params);
     DatabaseChanges changes;
     changes.token = token.value_or(0);
-    const std::size_t kept = std::min(rows.size(), std::size_t(limit));
-    for (std::size_t i = 0; i < kept; ++i) {
-        const auto &[seq, owner, name, kind] = rows[i];
+    const int kept = std::min(rows.rows(), limit);
+    for (int row = 0; row < kept; ++row) {
         changes.events.push_back(
-            ZoneEvent {answerZone(databaseScope, owner, name), static_cast<ZoneEvent::Kind>(kind)});
-        changes.token = seq;
+            ZoneEvent {answerZone(databaseScope, rows.text(row, 1), rows.text(row, 2)),
+                       static_cast<ZoneEvent::Kind>(rows.integer(row, 3))});
+        changes.token = rows.integer(row, 0);
     }
-    changes.moreComing = rows.size() > kept;
+    changes.moreComing = rows.rows() > kept;
     co_return changes;
 }
 
@@ -687,11 +675,8 @@ QCoro::Task<> CloudDatabase::setParticipant(RecordZoneId zone, QString userName,
     }
     const Params params {zone.zoneName.toUtf8(), userName.toUtf8(),
                          QByteArray::number(int(permission))};
-    const auto pending = server.submit<Done>(Access::write, [params](PgConnection &c) {
-        c.exec("SELECT cloud.share_set_participant($1, $2, $3::smallint)", params);
-        return Done {};
-    });
-    co_await pending;
+    co_await server.statement(Access::write,
+                              "SELECT cloud.share_set_participant($1, $2, $3::smallint)", params);
 }
 
 QCoro::Task<> CloudDatabase::removeParticipant(RecordZoneId zone, QString userName)
@@ -705,11 +690,8 @@ QCoro::Task<> CloudDatabase::removeParticipant(RecordZoneId zone, QString userNa
                          QStringLiteral("only the owner changes a share"));
     }
     const Params params {zone.zoneName.toUtf8(), userName.toUtf8()};
-    const auto pending = server.submit<Done>(Access::write, [params](PgConnection &c) {
-        c.exec("SELECT cloud.share_remove_participant($1, $2)", params);
-        return Done {};
-    });
-    co_await pending;
+    co_await server.statement(Access::write, "SELECT cloud.share_remove_participant($1, $2)",
+                              params);
 }
 
 QString ZoneChangeToken::toString() const

@@ -2,7 +2,10 @@
 
 #include <libpq-fe.h>
 
+#include <QSocketNotifier>
 #include <QtEndian>
+
+#include <coroutine>
 
 #include <poll.h>
 
@@ -64,6 +67,45 @@ CloudError errorOf(const PGresult *result, PGconn *conn)
     }
     return error;
 }
+
+// Resumes the awaiting coroutine once the notifier's socket is ready.
+class SocketReady
+{
+public:
+    explicit SocketReady(QSocketNotifier &notifier)
+        : m_notifier(notifier)
+    { }
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        m_connection = QObject::connect(&m_notifier, &QSocketNotifier::activated, &m_notifier,
+                                        [this, waiting] {
+                                            m_notifier.setEnabled(false);
+                                            QObject::disconnect(m_connection);
+                                            waiting.resume();
+                                        });
+        m_notifier.setEnabled(true);
+    }
+    void await_resume() const noexcept { }
+
+private:
+    QSocketNotifier &m_notifier;
+    QMetaObject::Connection m_connection;
+};
+
+// Both notifiers of a socket, each woken as the awaiting coroutine asks.
+struct SocketNotifiers
+{
+    explicit SocketNotifiers(int socket)
+        : reading(socket, QSocketNotifier::Read)
+        , writing(socket, QSocketNotifier::Write)
+    {
+        reading.setEnabled(false);
+        writing.setEnabled(false);
+    }
+    QSocketNotifier reading;
+    QSocketNotifier writing;
+};
 
 } // namespace
 
@@ -244,25 +286,35 @@ bool PgConnection::isAlive()
 
 bool PgConnection::isBroken() const
 {
-    return PQstatus(m_conn) != CONNECTION_OK;
+    return m_abandoned || PQstatus(m_conn) != CONNECTION_OK;
 }
 
-PgResult PgConnection::exec(const char *sql, const std::vector<std::optional<QByteArray>> &params,
-                            bool binaryResults)
+QByteArray PgConnection::statementName(const QByteArray &sql, bool &prepare) const
 {
     // The statements are fixed texts and the few shapes of a query, so the cache stays small; the
     // bound only guards against a caller that builds many.
     constexpr qsizetype cacheLimit = 256;
+    const QByteArray name = m_prepared.value(sql);
+    prepare = name.isEmpty() && m_prepared.size() < cacheLimit;
+    return prepare ? "q" + QByteArray::number(m_prepared.size() + 1) : name;
+}
+
+PgResult PgConnection::checked(PgResult result) const
+{
+    const ExecStatusType status = result.raw() ? PQresultStatus(result.raw()) : PGRES_FATAL_ERROR;
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+        return result;
+    }
+    throw errorOf(result.raw(), m_conn);
+}
+
+PgResult PgConnection::exec(const char *sql, const PgParams &params, bool binaryResults)
+{
     const QByteArray text(sql);
-    QByteArray name = m_prepared.value(text);
-    if (name.isEmpty() && m_prepared.size() < cacheLimit) {
-        name = "q" + QByteArray::number(m_prepared.size() + 1);
-        PgResult prepared(PQprepare(m_conn, name.constData(), sql, 0, nullptr));
-        const ExecStatusType status
-            = prepared.raw() ? PQresultStatus(prepared.raw()) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK) {
-            throw errorOf(prepared.raw(), m_conn);
-        }
+    bool prepare = false;
+    const QByteArray name = statementName(text, prepare);
+    if (prepare) {
+        checked(PgResult(PQprepare(m_conn, name.constData(), sql, 0, nullptr)));
         m_prepared.insert(text, name);
     }
     std::vector<const char *> values;
@@ -271,16 +323,104 @@ PgResult PgConnection::exec(const char *sql, const std::vector<std::optional<QBy
         values.push_back(param ? param->constData() : nullptr);
     }
     const int format = binaryResults ? 1 : 0;
-    PgResult result(name.isEmpty() ? PQexecParams(m_conn, sql, int(values.size()), nullptr,
-                                                  values.data(), nullptr, nullptr, format)
-                                   : PQexecPrepared(m_conn, name.constData(), int(values.size()),
-                                                    values.data(), nullptr, nullptr, format));
-    PGresult *raw = result.raw();
-    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
-    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
-        return result;
+    return checked(PgResult(name.isEmpty()
+                                ? PQexecParams(m_conn, sql, int(values.size()), nullptr,
+                                               values.data(), nullptr, nullptr, format)
+                                : PQexecPrepared(m_conn, name.constData(), int(values.size()),
+                                                 values.data(), nullptr, nullptr, format)));
+}
+
+QCoro::Task<PgResult> PgConnection::execAsync(QByteArray sql, PgParams params, bool binaryResults)
+{
+    // Until an answer is read whole, the connection is in the middle of a statement: should the
+    // task be given up or the connection fail, nobody may use it again.
+    const auto answered = [this] {
+        PQsetnonblocking(m_conn, 0);
+        m_abandoned = false;
+    };
+    m_abandoned = true;
+    if (PQsetnonblocking(m_conn, 1) != 0) {
+        throw errorOf(nullptr, m_conn);
     }
-    throw errorOf(raw, m_conn);
+    SocketNotifiers socket(PQsocket(m_conn));
+    bool prepare = false;
+    const QByteArray name = statementName(sql, prepare);
+    if (prepare) {
+        if (!PQsendPrepare(m_conn, name.constData(), sql.constData(), 0, nullptr)) {
+            throw errorOf(nullptr, m_conn);
+        }
+        PgResult prepared = co_await answer(socket.reading, socket.writing);
+        answered();
+        checked(std::move(prepared));
+        m_prepared.insert(sql, name);
+        m_abandoned = true;
+        PQsetnonblocking(m_conn, 1);
+    }
+    std::vector<const char *> values;
+    values.reserve(params.size());
+    for (const auto &param : params) {
+        values.push_back(param ? param->constData() : nullptr);
+    }
+    const int format = binaryResults ? 1 : 0;
+    const int sent = name.isEmpty()
+        ? PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(),
+                            nullptr, nullptr, format)
+        : PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(), nullptr,
+                              nullptr, format);
+    if (!sent) {
+        throw errorOf(nullptr, m_conn);
+    }
+    PgResult result = co_await answer(socket.reading, socket.writing);
+    answered();
+    co_return checked(std::move(result));
+}
+
+QCoro::Task<PgResult> PgConnection::answer(QSocketNotifier &reading, QSocketNotifier &writing)
+{
+    // What does not fit into the socket waits for the server to read; it may answer meanwhile
+    // (an error), which is read so that it does not wait for us in turn.
+    for (;;) {
+        const int flushed = PQflush(m_conn);
+        if (flushed == 0) {
+            break;
+        }
+        if (flushed < 0) {
+            throw errorOf(nullptr, m_conn);
+        }
+        co_await SocketReady(writing);
+        if (!PQconsumeInput(m_conn)) {
+            throw errorOf(nullptr, m_conn);
+        }
+    }
+    // A statement answers with results until a null one; the first failure is its answer.
+    std::optional<PgResult> kept;
+    for (;;) {
+        const bool read = PQconsumeInput(m_conn) != 0;
+        while (!PQisBusy(m_conn)) {
+            PGresult *next = PQgetResult(m_conn);
+            if (!next) {
+                if (!kept) {
+                    throw errorOf(nullptr, m_conn);
+                }
+                co_return std::move(*kept);
+            }
+            const ExecStatusType status = PQresultStatus(next);
+            if (kept && PQresultStatus(kept->raw()) != PGRES_TUPLES_OK
+                && PQresultStatus(kept->raw()) != PGRES_COMMAND_OK) {
+                PQclear(next);
+            } else {
+                kept.emplace(next);
+            }
+            if (status == PGRES_FATAL_ERROR && PQstatus(m_conn) != CONNECTION_OK) {
+                // The server ended the session: nothing more comes.
+                co_return std::move(*kept);
+            }
+        }
+        if (!read) {
+            throw errorOf(kept ? kept->raw() : nullptr, m_conn);
+        }
+        co_await SocketReady(reading);
+    }
 }
 
 } // namespace platform

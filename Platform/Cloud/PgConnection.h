@@ -6,14 +6,20 @@
 #include <QHash>
 #include <QString>
 
+#include <QCoro/QCoroTask>
+
 #include <memory>
 #include <optional>
 #include <vector>
 
+class QSocketNotifier;
 struct pg_conn;
 struct pg_result;
 
 namespace platform {
+
+// A statement's values, each sent as text; none is SQL null.
+using PgParams = std::vector<std::optional<QByteArray>>;
 
 // One answer of the server: rows of values, as text or (when asked for) in the server's binary
 // form, which the readers below understand for the types the cloud layer reads.
@@ -61,14 +67,24 @@ public:
 
     // Every statement is prepared once per connection and then only executed: the server parses
     // and plans it once. binaryResults asks for the binary form of the values.
-    PgResult exec(const char *sql, const std::vector<std::optional<QByteArray>> &params = {},
-                  bool binaryResults = false);
+    PgResult exec(const char *sql, const PgParams &params = {}, bool binaryResults = false);
+    // The same, without blocking: sent from the calling thread, whose event loop reads the answer
+    // as it arrives. The connection is busy until the task is done; a task given up before
+    // leaves it unusable (isBroken).
+    QCoro::Task<PgResult> execAsync(QByteArray sql, PgParams params, bool binaryResults = false);
 
     pg_conn *raw() const { return m_conn; }
 
 private:
+    // The prepared statement's name for the text, or empty when the cache is full (then the
+    // text is sent with its values); prepare says whether it still has to be prepared.
+    QByteArray statementName(const QByteArray &sql, bool &prepare) const;
+    PgResult checked(PgResult result) const;
+    QCoro::Task<PgResult> answer(QSocketNotifier &reading, QSocketNotifier &writing);
+
     pg_conn *m_conn = nullptr;
     QHash<QByteArray, QByteArray> m_prepared; // statement text -> name
+    bool m_abandoned = false;
 };
 
 // Refuses a connection string that libpq cannot parse or that carries a password: passwords
