@@ -226,8 +226,8 @@ TEST(CloudChanges, ACallStillOnItsWayWhenItsContainerGoesEndsWithoutTouchingIt)
     const RecordZoneId zone {QStringLiteral("kept")};
     await(database.saveZones({zone.zoneName}));
     await(database.modifyRecords({note(zone, QStringLiteral("n1"))}, {}));
-    // Started and not awaited: the container waits for its workers as it goes, so the answers
-    // (a zone, a feed event, a record each) arrive after it, and each call ends on what it holds.
+    // Started and not awaited: each call holds its connection and answers after the container
+    // has gone (a zone, a feed event, a record each), ending on what it holds.
     QCoro::Task<DatabaseChanges> changes = database.fetchDatabaseChanges(std::nullopt);
     QCoro::Task<std::vector<RecordZone>> zones = database.fetchAllZones();
     QCoro::Task<QueryResult> page = database.perform(Query {QStringLiteral("Note")}, zone);

@@ -4,6 +4,7 @@
 #include "tests/support/EventLoop.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <libpq-fe.h>
 
@@ -238,4 +239,54 @@ TEST(CloudConnection, ABatchTheServerRollsBackForADeadlockIsTriedAgainAndSucceed
         },
         15000))
         << "the server counted the deadlock";
+}
+
+// A call is sent and answered on the calling thread, by its event loop: while the server keeps
+// a save waiting for a zone another session holds, the thread goes on with its other work, and
+// the save ends once the zone is free. A batch larger than the socket takes at once is sent the
+// same way, piece by piece, and stored whole.
+TEST(CloudConnection, ACallWaitingForTheServerLeavesItsThreadFreeAndALargeBatchGoesWhole)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString user = unique("free");
+    CloudContainer container(server->connectionString(user));
+    CloudDatabase &db = container.privateCloudDatabase();
+    const RecordZoneId zone {QStringLiteral("held")};
+    await(db.saveZones({zone.zoneName}));
+    Session other(server->superuserConnectionString());
+    ASSERT_TRUE(other.ok());
+    other.exec("BEGIN");
+    other.exec("SELECT 1 FROM cloud.zones WHERE owner = '" + user.toUtf8()
+               + "' AND name = 'held' FOR UPDATE");
+
+    QCoro::Task<CloudDatabase::Modification> waiting
+        = db.modifyRecords({note(zone, QStringLiteral("waited"))}, {});
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(10);
+    testsupport::waitUntil([] { return false; }, 500);
+    EXPECT_GE(ticks, 10) << "the thread waited for the server";
+    EXPECT_FALSE(waiting.isReady()) << "the save did not wait for the zone";
+    other.exec("ROLLBACK");
+    EXPECT_EQ(await(std::move(waiting)).saved.size(), 1u);
+
+    std::vector<Record> large;
+    for (int i = 0; i < 6; ++i) {
+        large.push_back(
+            note(zone, QStringLiteral("large-%1").arg(i), QString(900 * 1024, QChar(u'a' + i))));
+    }
+    EXPECT_EQ(await(db.modifyRecords(large, {})).saved.size(), large.size());
+    std::vector<RecordId> ids;
+    for (const Record &record : large) {
+        ids.push_back(record.recordId());
+    }
+    const std::vector<RecordResult> stored = await(db.fetchRecords(ids));
+    ASSERT_EQ(stored.size(), large.size());
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        ASSERT_TRUE(stored[i].record) << i;
+        const FieldValue *text = stored[i].record->value(QStringLiteral("text"));
+        ASSERT_TRUE(text) << i;
+        EXPECT_TRUE(*text == *large[i].value(QStringLiteral("text"))) << i;
+    }
 }

@@ -445,5 +445,40 @@ TEST(CloudRecords, TheServerRefusesWhatTheClientWouldHaveCaught)
               QStringLiteral("22P05"));
     EXPECT_EQ(stateOf("[{\"zone\":\"z\",\"name\":\"ok\",\"type\":\"Note\",\"fields\":{}}]"),
               QStringLiteral("ok"));
+
+    // One save has a call of its own, which refuses the same.
+    const auto stateOfOne = [conn](const QByteArray &name, const QByteArray &type,
+                                   const QByteArray &fields) {
+        const char *values[] = {name.constData(), type.constData(), fields.constData()};
+        PGresult *result
+            = PQexecParams(conn, "SELECT cloud.save_record('z', $1, $2, NULL, false, $3::jsonb)", 3,
+                           nullptr, values, nullptr, nullptr, 0);
+        const char *state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const QString answer = state ? QString::fromLatin1(state) : QStringLiteral("ok");
+        PQclear(result);
+        return answer;
+    };
+    const struct
+    {
+        const char *what;
+        QByteArray name;
+        QByteArray type;
+        QByteArray fields;
+        const char *state;
+    } ones[] = {
+        {"too large", "big", "Note", "{\"t\":[\"s\",\"" + QByteArray(1100 * 1024, 'a') + "\"]}",
+         "QL000"},
+        {"a bad key", "k", "Note", "{\"bad key\":[\"s\",\"v\"]}", "QI000"},
+        {"an untagged value", "k", "Note", "{\"t\":\"untagged\"}", "QI000"},
+        {"an unknown kind", "k", "Note", "{\"t\":[\"q\",\"v\"]}", "QI000"},
+        {"not an object", "k", "Note", "[1]", "QI000"},
+        {"a control character in the name", "k\x01", "Note", "{}", "QI000"},
+        {"a type of the share", "k", "cloudkit.share", "{}", "QI000"},
+        {"U+0000 in a text", "k", "Note", "{\"t\":[\"s\",\"\\u0000\"]}", "22P05"},
+        {"sound", "one", "Note", "{\"t\":[\"s\",\"v\"]}", "ok"},
+    };
+    for (const auto &one : ones) {
+        EXPECT_EQ(stateOfOne(one.name, one.type, one.fields), QLatin1String(one.state)) << one.what;
+    }
     PQfinish(conn);
 }
