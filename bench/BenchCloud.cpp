@@ -1,5 +1,5 @@
 // The cloud layer against raw libpq doing the same on the same server, in the same run:
-// - a record save round trip (our batch call with its change-tag check, zone counter and
+// - a record save round trip (our save call with its change-tag check, zone counter and
 //   notification) against a prepared upsert of the same fields into a plain table;
 // - a 10,000-record query with two desired keys through every cursor page, decoded into records,
 //   against one SELECT of the same rows with what a record of the answer holds (name, change tag,
