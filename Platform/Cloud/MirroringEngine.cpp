@@ -33,6 +33,11 @@ const QString kDatabaseToken = QStringLiteral("databaseToken");
 const QString kPinClient = QStringLiteral("cloud-mirroring");
 constexpr std::size_t kBatch = 200;
 
+std::optional<QString> shareTagOf(const std::optional<MirroredZone> &zone)
+{
+    return zone && zone->share ? zone->share->record.changeTag() : std::nullopt;
+}
+
 QString fieldKey(const QString &attribute)
 {
     return QStringLiteral("CD_") + attribute;
@@ -1188,6 +1193,9 @@ QCoro::Task<> MirroringEngine::importStore(const MirroredStore &mirrored)
             // and before the zone's records come in, so no object of a share is ever in the
             // store without what its share allows (it would pass for an object in no share,
             // which anybody may change).
+            // The share as the ledger had it when asked: a persist answered meanwhile wrote a
+            // share newer than the one this answer may have read.
+            const std::optional<QString> askedTag = shareTagOf(m_ledger.zone(storeName, zone.zone));
             std::optional<Share> share;
             try {
                 share = co_await database.fetchShare(zone.zone);
@@ -1205,7 +1213,8 @@ QCoro::Task<> MirroringEngine::importStore(const MirroredStore &mirrored)
             if (alive.expired()) {
                 co_return;
             }
-            if (std::optional<MirroredZone> latest = m_ledger.zone(storeName, zone.zone)) {
+            if (std::optional<MirroredZone> latest = m_ledger.zone(storeName, zone.zone);
+                latest && shareTagOf(latest) == askedTag) {
                 latest->share = share;
                 m_ledger.setZone(storeName, *latest);
             }

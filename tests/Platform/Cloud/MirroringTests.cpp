@@ -6,6 +6,10 @@
 #include "tests/support/EventLoop.h"
 
 #include <QProcess>
+#include <QThread>
+#include <QUuid>
+
+#include <libpq-fe.h>
 
 using namespace mirroringtest;
 using cloudtest::await;
@@ -759,5 +763,75 @@ TEST(Mirroring, SharingBesideTheRunningEngineKeepsOneRecordAndOneObject)
         EXPECT_EQ(records, 1u);
     }
     EXPECT_EQ(int(ann.notes().size()), rounds);
+    ann.mirroring->stopEngine();
+}
+
+// An import asks each share zone for its share before its records come in. A persist of that
+// share answered while the question was on its way wrote a newer share into the ledger (what the
+// share service shows); the answer, read before the persist, leaves it as it is.
+TEST(Mirroring, AShareReadBeforeAPersistDoesNotUndoIt)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString user = unique("persisted");
+    Device ann(server->connectionString(user));
+    ASSERT_TRUE(ann.mirroring->startEngine());
+    const ObjectId object = ann.insert(QStringLiteral("n1"), QStringLiteral("shared"))->objectId();
+    const Share share = platform::waitFor(ann.mirroring->share({object})).share;
+    ASSERT_TRUE(ann.importNow());
+    const QString store = QStringLiteral("cloud");
+    ASSERT_TRUE(MirroringLedger(*ann.store).zone(store, share.zoneId()));
+
+    // The import's question for the share waits for the table of shares, which another session
+    // holds, and is answered (with the share as it was) while this thread does not look.
+    PGconn *holder = PQconnectdb(server->superuserConnectionString().constData());
+    PGconn *watcher = PQconnectdb(server->superuserConnectionString().constData());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK);
+    ASSERT_EQ(PQstatus(watcher), CONNECTION_OK);
+    PQclear(PQexec(holder, "BEGIN; LOCK TABLE cloud.shares IN ACCESS EXCLUSIVE MODE"));
+    QCoro::Task<bool> importing = ann.mirroring->importNow();
+    const QByteArray waiting = "SELECT count(*) FROM pg_stat_activity WHERE usename = '"
+        + user.toUtf8() + "' AND wait_event_type = 'Lock'";
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            PGresult *result = PQexec(watcher, waiting.constData());
+            const bool one = PQntuples(result) == 1 && QByteArray(PQgetvalue(result, 0, 0)) == "1";
+            PQclear(result);
+            return one;
+        },
+        10000))
+        << "the import asks for the share";
+    PQclear(PQexec(holder, "ROLLBACK"));
+    QThread::msleep(1000);
+
+    // Meanwhile the share is renamed: the server stores it with a new change tag, and the persist
+    // writes it into the ledger.
+    const QString tag = QUuid::createUuid().toString(QUuid::Id128);
+    const QByteArray rename = "UPDATE cloud.records r SET change_tag = '" + tag.toUtf8()
+        + "', fields = r.fields || '{\"title\": [\"s\", \"Renamed\"], \"share_title\": [\"s\", "
+          "\"Renamed\"]}'::jsonb FROM cloud.zones z WHERE z.id = r.zone_id AND z.owner = '"
+        + user.toUtf8() + "' AND z.name = '" + share.zoneId().zoneName.toUtf8()
+        + "' AND r.name = 'cloudkit.zoneshare'";
+    PGresult *renamed = PQexec(watcher, rename.constData());
+    ASSERT_EQ(QByteArray(PQcmdTuples(renamed)), "1") << PQerrorMessage(watcher);
+    PQclear(renamed);
+    PQfinish(holder);
+    PQfinish(watcher);
+    std::optional<MirroredZone> zone = MirroringLedger(*ann.store).zone(store, share.zoneId());
+    ASSERT_TRUE(zone && zone->share);
+    zone->share->record.setChangeTag(tag);
+    zone->share->record.setValue(Share::titleKey(), QStringLiteral("Renamed"));
+    zone->share->record.setValue(Share::shareTitleKey(), QStringLiteral("Renamed"));
+    MirroringLedger(*ann.store).setZone(store, *zone);
+
+    EXPECT_TRUE(Device::delivered(await(std::move(importing))));
+    const std::optional<MirroredZone> after
+        = MirroringLedger(*ann.store).zone(store, share.zoneId());
+    ASSERT_TRUE(after && after->share);
+    EXPECT_EQ(after->share->record.changeTag(), tag);
+    EXPECT_EQ(after->share->title(), QStringLiteral("Renamed"));
+    // The next import reads the share as the server has it now.
+    ASSERT_TRUE(ann.importNow());
+    EXPECT_EQ(MirroringLedger(*ann.store).zone(store, share.zoneId())->share->title(),
+              QStringLiteral("Renamed"));
     ann.mirroring->stopEngine();
 }
