@@ -5,6 +5,7 @@
 #include <QSocketNotifier>
 #include <QtEndian>
 
+#include <array>
 #include <coroutine>
 
 #include <poll.h>
@@ -68,29 +69,54 @@ CloudError errorOf(const PGresult *result, PGconn *conn)
     return error;
 }
 
-// Resumes the awaiting coroutine once the notifier's socket is ready.
+// libpq's form of the values: null for SQL null, each valid while the parameters live.
+std::vector<const char *> valuesOf(const PgParams &params)
+{
+    std::vector<const char *> values;
+    values.reserve(params.size());
+    for (const auto &param : params) {
+        values.push_back(param ? param->constData() : nullptr);
+    }
+    return values;
+}
+
+// Resumes the awaiting coroutine once the socket is ready as either notifier watches it.
 class SocketReady
 {
 public:
-    explicit SocketReady(QSocketNotifier &notifier)
-        : m_notifier(notifier)
+    explicit SocketReady(QSocketNotifier &first, QSocketNotifier *second = nullptr)
+        : m_notifiers {&first, second}
     { }
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> waiting)
     {
-        m_connection = QObject::connect(&m_notifier, &QSocketNotifier::activated, &m_notifier,
-                                        [this, waiting] {
-                                            m_notifier.setEnabled(false);
-                                            QObject::disconnect(m_connection);
-                                            waiting.resume();
-                                        });
-        m_notifier.setEnabled(true);
+        for (std::size_t i = 0; i < m_notifiers.size(); ++i) {
+            if (!m_notifiers[i]) {
+                continue;
+            }
+            m_connections[i] = QObject::connect(m_notifiers[i], &QSocketNotifier::activated,
+                                                m_notifiers[i], [this, waiting] {
+                                                    stop();
+                                                    waiting.resume();
+                                                });
+            m_notifiers[i]->setEnabled(true);
+        }
     }
     void await_resume() const noexcept { }
 
 private:
-    QSocketNotifier &m_notifier;
-    QMetaObject::Connection m_connection;
+    void stop()
+    {
+        for (std::size_t i = 0; i < m_notifiers.size(); ++i) {
+            if (m_notifiers[i]) {
+                m_notifiers[i]->setEnabled(false);
+                QObject::disconnect(m_connections[i]);
+            }
+        }
+    }
+
+    std::array<QSocketNotifier *, 2> m_notifiers;
+    std::array<QMetaObject::Connection, 2> m_connections;
 };
 
 // Both notifiers of a socket, each woken as the awaiting coroutine asks.
@@ -317,11 +343,7 @@ PgResult PgConnection::exec(const char *sql, const PgParams &params, bool binary
         checked(PgResult(PQprepare(m_conn, name.constData(), sql, 0, nullptr)));
         m_prepared.insert(text, name);
     }
-    std::vector<const char *> values;
-    values.reserve(params.size());
-    for (const auto &param : params) {
-        values.push_back(param ? param->constData() : nullptr);
-    }
+    const std::vector<const char *> values = valuesOf(params);
     const int format = binaryResults ? 1 : 0;
     return checked(PgResult(name.isEmpty()
                                 ? PQexecParams(m_conn, sql, int(values.size()), nullptr,
@@ -349,18 +371,14 @@ QCoro::Task<PgResult> PgConnection::execAsync(QByteArray sql, PgParams params, b
         if (!PQsendPrepare(m_conn, name.constData(), sql.constData(), 0, nullptr)) {
             throw errorOf(nullptr, m_conn);
         }
-        PgResult prepared = co_await answer(socket.reading, socket.writing);
-        answered();
-        checked(std::move(prepared));
+        const PgResult prepared = co_await answer(socket.reading, socket.writing);
+        if (PQresultStatus(prepared.raw()) != PGRES_COMMAND_OK) {
+            answered();
+            throw errorOf(prepared.raw(), m_conn);
+        }
         m_prepared.insert(sql, name);
-        m_abandoned = true;
-        PQsetnonblocking(m_conn, 1);
     }
-    std::vector<const char *> values;
-    values.reserve(params.size());
-    for (const auto &param : params) {
-        values.push_back(param ? param->constData() : nullptr);
-    }
+    const std::vector<const char *> values = valuesOf(params);
     const int format = binaryResults ? 1 : 0;
     const int sent = name.isEmpty()
         ? PQsendQueryParams(m_conn, sql.constData(), int(values.size()), nullptr, values.data(),
@@ -377,8 +395,8 @@ QCoro::Task<PgResult> PgConnection::execAsync(QByteArray sql, PgParams params, b
 
 QCoro::Task<PgResult> PgConnection::answer(QSocketNotifier &reading, QSocketNotifier &writing)
 {
-    // What does not fit into the socket waits for the server to read; it may answer meanwhile
-    // (an error), which is read so that it does not wait for us in turn.
+    // What does not fit into the socket waits for the server to read. The server may answer
+    // meanwhile, which is read so that it does not wait for us in turn.
     for (;;) {
         const int flushed = PQflush(m_conn);
         if (flushed == 0) {
@@ -387,7 +405,7 @@ QCoro::Task<PgResult> PgConnection::answer(QSocketNotifier &reading, QSocketNoti
         if (flushed < 0) {
             throw errorOf(nullptr, m_conn);
         }
-        co_await SocketReady(writing);
+        co_await SocketReady(writing, &reading);
         if (!PQconsumeInput(m_conn)) {
             throw errorOf(nullptr, m_conn);
         }
