@@ -1,5 +1,6 @@
 #include "Platform/UI/ShareSheet.h"
 
+#include "Platform/UI/Dialogs.h"
 #include "Platform/UI/Toast.h"
 #include "Platform/UI/ViewController.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QSaveFile>
 
 namespace platform {
 
@@ -31,27 +33,71 @@ bool ShareSheet::shareText(ViewController *presenter, const QString &text)
     return true;
 }
 
+QString ShareSheet::notSavedTitle()
+{
+    return QStringLiteral("Could Not Save");
+}
+
+std::optional<QString> ShareSheet::copyFile(const QString &source, const QString &target)
+{
+    if (QFileInfo(target) == QFileInfo(source)) {
+        return std::nullopt;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return in.errorString();
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        return out.errorString();
+    }
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = in.read(buffer.data(), buffer.size());
+        if (read < 0) {
+            out.cancelWriting();
+            return in.errorString();
+        }
+        if (read == 0) {
+            break;
+        }
+        if (out.write(buffer.constData(), read) != read) {
+            out.cancelWriting();
+            return out.errorString();
+        }
+    }
+    if (!out.commit()) {
+        return out.errorString();
+    }
+    return std::nullopt;
+}
+
 bool ShareSheet::shareFile(ViewController *presenter, const QString &path,
-                           std::function<void(const QString &)> done)
+                           std::function<void(const QString &)> done, const QString &title)
 {
     if (!presenter || !presenter->window() || !QFileInfo(path).isFile()) {
         return false;
     }
-    auto *dialog = new QFileDialog(presenter->window(), QStringLiteral("Save a Copy"),
+    auto *dialog = new QFileDialog(presenter->window(),
+                                   title.isEmpty() ? QStringLiteral("Save a Copy") : title,
                                    QFileInfo(path).fileName());
     dialog->setObjectName(QStringLiteral("shareFileDialog"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto report = std::make_shared<std::function<void(const QString &)>>(std::move(done));
     QObject::connect(
-        dialog, &QFileDialog::fileSelected, dialog, [path, report](const QString &target) {
+        dialog, &QFileDialog::fileSelected, dialog,
+        [path, report, alertOver = QPointer<ViewController>(presenter)](const QString &target) {
             // The dialog already asked before replacing a file of that name.
-            if (QFileInfo(target) != QFileInfo(path)) {
-                QFile::remove(target);
+            const std::optional<QString> failure = copyFile(path, target);
+            if (failure && alertOver) {
+                Dialogs::alert(alertOver, notSavedTitle(),
+                               QStringLiteral("\u201C%1\u201D could not be saved: %2")
+                                   .arg(QFileInfo(target).fileName(), *failure),
+                               {{QStringLiteral("OK")}});
             }
-            const bool copied = QFileInfo(target) == QFileInfo(path) || QFile::copy(path, target);
             if (*report) {
-                (*report)(copied ? target : QString());
+                (*report)(failure ? QString() : target);
                 *report = nullptr;
             }
         });

@@ -11,13 +11,11 @@
 #include "Platform/UI/Dialogs.h"
 #include "Platform/UI/Icons.h"
 #include "Platform/UI/NavigationItem.h"
+#include "Platform/UI/ShareSheet.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,20 +171,8 @@ void DebugLogsView::shareFile(const QString &path)
         m_shareHandler(path);
         return;
     }
-    platform::ViewController *top = keyWindowTopMostController();
-    if (!top) {
-        return;
-    }
-    auto *dialog
-        = new QFileDialog(top->window(), screenText("Save Logs"), QFileInfo(path).fileName());
-    dialog->setObjectName(QStringLiteral("shareLogsDialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::fileSelected, dialog, [path](const QString &target) {
-        QFile::remove(target);
-        QFile::copy(path, target);
-    });
-    dialog->open();
+    platform::ShareSheet::shareFile(keyWindowTopMostController(), path, {},
+                                    screenText("Save Logs"));
 }
 
 } // namespace quillary

@@ -26,6 +26,7 @@
 #include "Platform/Defaults/UserDefaults.h"
 #include "Platform/Dispatch/ManualQueue.h"
 #include "Platform/Notifications/NotificationCenter.h"
+#include "Platform/UI/AlertController.h"
 #include "Platform/UI/Colors.h"
 #include "Platform/UI/Fade.h"
 #include "Platform/UI/NavigationController.h"
@@ -38,9 +39,11 @@
 #include "tests/support/TempContainer.h"
 
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -895,6 +898,72 @@ TEST(ShareSheetTest, TextGoesToTheClipboardWithAToast)
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->message(), platform::ShareSheet::copiedMessage());
     EXPECT_FALSE(platform::ShareSheet::shareFile(window.rootViewController(), "/no/such/file"));
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void write(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+// A file shared goes to a save dialog: the copy is whole, a copy that fails keeps the file that
+// was at the target, and the failure is told, both to the caller and in an alert.
+TEST(ShareSheetTest, AFileIsCopiedWholeAndAFailedCopyKeepsWhatWasThereAndSaysSo)
+{
+    QTemporaryDir folder;
+    QByteArray contents;
+    for (int i = 0; i < 300000; ++i) {
+        contents += char(qint64(i) * 7919 % 251);
+    }
+    const QString source = folder.filePath("export.json");
+    write(source, contents);
+    const QString kept = folder.filePath("kept.json");
+    write(kept, "what was there");
+
+    EXPECT_EQ(platform::ShareSheet::copyFile(source, folder.filePath("copy.json")), std::nullopt);
+    EXPECT_EQ(contentsOf(folder.filePath("copy.json")), contents);
+    EXPECT_EQ(platform::ShareSheet::copyFile(source, source), std::nullopt);
+    EXPECT_EQ(contentsOf(source), contents);
+    EXPECT_TRUE(platform::ShareSheet::copyFile(folder.filePath("gone.json"), kept));
+    EXPECT_EQ(contentsOf(kept), "what was there");
+    EXPECT_TRUE(platform::ShareSheet::copyFile(source, folder.filePath("no/such/folder/x.json")));
+
+    platform::Window window;
+    window.setRootViewController(new platform::ViewController);
+    window.makeKeyAndVisible();
+    platform::ViewController *root = window.rootViewController();
+    const auto choose = [&](const QString &target) {
+        std::optional<QString> savedTo;
+        EXPECT_TRUE(platform::ShareSheet::shareFile(
+            root, source, [&savedTo](const QString &path) { savedTo = path; }, "Save Logs"));
+        auto *dialog = window.findChild<QFileDialog *>("shareFileDialog");
+        EXPECT_NE(dialog, nullptr);
+        if (dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Save Logs");
+            emit dialog->fileSelected(target);
+            dialog->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return savedTo;
+    };
+    const QString chosen = folder.filePath("chosen.json");
+    EXPECT_EQ(choose(chosen), chosen);
+    EXPECT_EQ(contentsOf(chosen), contents);
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+
+    EXPECT_EQ(choose(folder.filePath("no/such/folder/x.json")), QString());
+    auto *alert = qobject_cast<platform::AlertController *>(root->presentedViewController());
+    ASSERT_NE(alert, nullptr) << "the failed copy said nothing";
+    EXPECT_EQ(alert->alertTitle(), platform::ShareSheet::notSavedTitle());
+    EXPECT_TRUE(alert->message().contains("x.json")) << alert->message().toStdString();
+    alert->trigger(0);
 }
 
 } // namespace
