@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPen>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -90,6 +91,11 @@ void PresentationContainer::paintEvent(QPaintEvent *)
     if (m_style == ViewController::PresentationStyle::Sheet) {
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0, 0, 0, 77));
+        if (m_card) {
+            // The sheet's edge: a dark sheet over a dark window shows none of its own.
+            painter.setPen(QPen(Colors::named(Colors::Separator), 1));
+            painter.drawRect(QRectF(m_card->geometry()).adjusted(-0.5, -0.5, 0.5, 0.5));
+        }
     }
 }
 

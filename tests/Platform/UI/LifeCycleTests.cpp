@@ -1,3 +1,4 @@
+#include "Platform/UI/Appearance.h"
 #include "Platform/UI/NavigationController.h"
 #include "Platform/UI/Window.h"
 #include "tests/Platform/UI/Flush.h"
@@ -196,3 +197,28 @@ TEST(WindowRegistry, KeyWindowIsTheOneMadeKeyAndGoesAwayWithIt)
 }
 
 } // namespace
+
+// A sheet shows its edge over the dimmed window in both schemes: in the dark one, a sheet as dark
+// as the window below would otherwise have none.
+TEST_F(LifeCycleTest, ASheetShowsItsEdgeInBothSchemes)
+{
+    for (const platform::ColorScheme scheme :
+         {platform::ColorScheme::Light, platform::ColorScheme::Dark}) {
+        platform::Appearance::shared().setScheme(scheme);
+        auto *sheet = new RecordingViewController("sheet", &journal);
+        sheet->setModalPresentationStyle(ViewController::PresentationStyle::Sheet);
+        ASSERT_TRUE(navigation->present(sheet, false));
+        auto *container = window->findChild<QWidget *>("presentationContainer");
+        auto *card = window->findChild<QWidget *>("sheetCard");
+        ASSERT_TRUE(container && card);
+        const QImage picture = container->grab().toImage();
+        const QPoint middle(card->geometry().center().x(), card->geometry().top());
+        const QColor edge = picture.pixelColor(middle - QPoint(0, 1));
+        const QColor backdrop = picture.pixelColor(middle - QPoint(0, 4));
+        EXPECT_NE(edge, backdrop) << int(scheme);
+        navigation->dismiss(false);
+        ASSERT_TRUE(waitWithDeletes(
+            [&]() { return window->findChild<QWidget *>("presentationContainer") == nullptr; }));
+    }
+    platform::Appearance::shared().setScheme(platform::ColorScheme::Light);
+}
