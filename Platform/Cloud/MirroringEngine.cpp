@@ -262,6 +262,14 @@ bool MirroringEngine::start()
         requestImport();
         requestExport();
     }));
+    // The first import below may read the server before the listener listens: what changed in
+    // between is told to nobody, so once it listens the server is read again.
+    m_connections.push_back(
+        connect(&m_cloud, &CloudContainer::listening, this, [this](bool resumed) {
+            if (!resumed) {
+                requestImport();
+            }
+        }));
     m_cloud.startListening();
     m_backstopTimer.start();
     m_wantImport = true;

@@ -835,3 +835,30 @@ TEST(Mirroring, AShareReadBeforeAPersistDoesNotUndoIt)
               QStringLiteral("Renamed"));
     ann.mirroring->stopEngine();
 }
+
+// The engine's first import may read the server before its listener listens, and what another
+// device saves in between is told to nobody: once the listener listens, the server is read again
+// (not only at the next backstop, minutes later).
+TEST(Mirroring, WhatChangedBeforeTheListenerListensComesInOnceItListens)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QByteArray ann = server->connectionString(unique("ann"));
+    Device phone(ann);
+    Device tablet(ann);
+    bool listened = false;
+    QObject::connect(tablet.cloud.get(), &CloudContainer::listening,
+                     [&listened](bool) { listened = true; });
+    ASSERT_TRUE(tablet.mirroring->startEngine());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return listened; }, 10000));
+    // From here on no notification reaches the tablet, as before its listener first listened.
+    tablet.cloud->stopListening();
+    phone.insert(QStringLiteral("n1"), QStringLiteral("saved in the gap"));
+    ASSERT_TRUE(phone.exportNow());
+    testsupport::spinFor(300);
+    ASSERT_FALSE(tablet.note(QStringLiteral("n1"))) << "the tablet was told after all";
+
+    emit tablet.cloud->listening(false);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return tablet.note(QStringLiteral("n1")) != nullptr; },
+                                       10000));
+    tablet.mirroring->stopEngine();
+}
