@@ -290,3 +290,47 @@ TEST(CloudConnection, ACallWaitingForTheServerLeavesItsThreadFreeAndALargeBatchG
         EXPECT_TRUE(*text == *large[i].value(QStringLiteral("text"))) << i;
     }
 }
+
+// A save waiting for a zone whose session the server ends (an administrator, a restart) was
+// rolled back by the server: it is tried again on a new connection and goes through once the zone
+// is free, stored once.
+TEST(CloudConnection, ASaveWhoseSessionEndsWhileItWaitsIsTriedAgainOnANewConnection)
+{
+    QUILLARY_CLOUD_SERVER(server);
+    const QString user = unique("ended");
+    CloudContainer container(server->connectionString(user));
+    CloudDatabase &db = container.privateCloudDatabase();
+    const RecordZoneId zone {QStringLiteral("held")};
+    await(db.saveZones({zone.zoneName}));
+    Session other(server->superuserConnectionString());
+    Session watcher(server->superuserConnectionString());
+    ASSERT_TRUE(other.ok() && watcher.ok());
+    other.exec("BEGIN");
+    other.exec("SELECT 1 FROM cloud.zones WHERE owner = '" + user.toUtf8()
+               + "' AND name = 'held' FOR UPDATE");
+
+    QCoro::Task<CloudDatabase::Modification> waiting
+        = db.modifyRecords({note(zone, QStringLiteral("once"))}, {});
+    const QByteArray waitingPid = "SELECT pid FROM pg_stat_activity WHERE usename = '"
+        + user.toUtf8() + "' AND wait_event_type = 'Lock'";
+    QString pid;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            pid = watcher.exec(waitingPid);
+            return !pid.isEmpty();
+        },
+        10000));
+    EXPECT_EQ(watcher.exec("SELECT pg_terminate_backend(" + pid.toUtf8() + ")"), "t");
+    // The save's next try waits for the zone again, in another session.
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            const QString now = watcher.exec(waitingPid);
+            return !now.isEmpty() && now != pid;
+        },
+        10000))
+        << "the save was not tried again";
+    other.exec("ROLLBACK");
+    EXPECT_EQ(await(std::move(waiting)).saved.size(), 1u);
+    const QueryResult stored = await(db.perform(Query(QStringLiteral("Note")), zone));
+    EXPECT_EQ(stored.results.size(), 1u);
+}
