@@ -35,21 +35,15 @@ QCoro::Task<PgResult> CloudBackend::statementOn(std::shared_ptr<Pool> pool, Acce
         std::unique_ptr<PgConnection> connection = pool->idleConnection();
         if (!connection) {
             // Connecting blocks: a worker makes it, the call goes on here.
+            // (The future is named: the compiler destroys a closure made in an awaited
+            // expression twice.)
             auto made = std::make_shared<std::unique_ptr<PgConnection>>();
-            auto promise = std::make_shared<QPromise<Done>>();
-            QFuture<Done> future = promise->future();
-            promise->start();
             Pool *raw = pool.get();
-            pool->threads.start([raw, made, promise] {
-                try {
-                    *made = raw->connect();
-                    promise->addResult(Done {});
-                } catch (...) {
-                    promise->setException(std::current_exception());
-                }
-                promise->finish();
+            const QFuture<Done> connected = runOnPool<Done>(pool->threads, [raw, made] {
+                *made = raw->connect();
+                return Done {};
             });
-            co_await future;
+            co_await connected;
             connection = std::move(*made);
         }
         std::optional<CloudError> failure;

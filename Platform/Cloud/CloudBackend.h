@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Platform/Cloud/PgConnection.h"
+#include "Platform/Cloud/PoolWork.h"
 
 #include <QCoro/QCoroTask>
 #include <QFuture>
-#include <QPromise>
 #include <QThreadPool>
 
 #include <functional>
@@ -45,18 +45,9 @@ public:
     template<class T>
     QFuture<T> submit(Access access, std::function<T(PgConnection &)> work)
     {
-        auto promise = std::make_shared<QPromise<T>>();
-        QFuture<T> future = promise->future();
-        promise->start();
-        m_pool->threads.start([this, access, work = std::move(work), promise] {
-            try {
-                promise->addResult(run<T>(access, work));
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
+        return runOnPool<T>(m_pool->threads, [this, access, work = std::move(work)] {
+            return run<T>(access, work);
         });
-        return future;
     }
 
     // Runs on the calling thread (the workers, and tools that have no event loop).

@@ -1200,9 +1200,9 @@ QCoro::Task<> MirroringEngine::importStore(const MirroredStore &mirrored)
             // Who may do what in a share changes without a record changing: asked every time,
             // and before the zone's records come in, so no object of a share is ever in the
             // store without what its share allows (it would pass for an object in no share,
-            // which anybody may change).
-            // The share as the ledger had it when asked: a persist answered meanwhile wrote a
-            // share newer than the one this answer may have read.
+            // which anybody may change). The answer is kept only if the ledger's share is still
+            // the one it had when asked: a persist answered meanwhile wrote a newer one than the
+            // answer may have read.
             const std::optional<QString> askedTag = shareTagOf(m_ledger.zone(storeName, zone.zone));
             std::optional<Share> share;
             try {

@@ -26,7 +26,6 @@ class KeyboardSettingsRepositoryProtocol;
 class PlaceholdersResolverProtocol;
 class SettingsRepositoryProtocol;
 class SharedSettingsRepositoryProtocol;
-class CloudKitShareServiceProtocol;
 class SnippetsRepositoryProtocol;
 class TagsRepositoryProtocol;
 

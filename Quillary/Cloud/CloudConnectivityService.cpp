@@ -300,12 +300,6 @@ void CloudConnectivityService::updateCloudStatus(const CloudStatus &status)
 
 QCoro::Task<bool> CloudConnectivityService::isICloudReachable()
 {
-    const bool reachable = co_await probeReachability();
-    co_return reachable;
-}
-
-QCoro::Task<bool> CloudConnectivityService::probeReachability()
-{
     const auto unreachable = [this](const std::optional<QString> &transportError) {
         if (transportError) {
             logger().warning(QStringLiteral("iCloud is not reachable: ") + *transportError);

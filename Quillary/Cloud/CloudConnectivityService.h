@@ -105,7 +105,6 @@ public:
 private:
     void refreshSyncTime();
     void logChange(const CloudStatus &previous, const CloudStatus &status);
-    QCoro::Task<bool> probeReachability();
     void startAccountCheck();
 
     CloudStatus m_cloudStatus;
