@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace cloudservicetest {
 
@@ -128,5 +130,37 @@ struct Account
     platform::CloudDatabase &privateDatabase() { return container->privateCloudDatabase(); }
     platform::CloudDatabase &sharedDatabase() { return container->sharedCloudDatabase(); }
 };
+
+// A share of the owner's zone, stored with the records; the title (when given) on "share_title"
+// and the system title.
+inline void makeShare(Account &owner, const QString &zoneName,
+                      std::optional<platform::FieldValue> title,
+                      std::vector<platform::Record> records = {})
+{
+    const platform::RecordZoneId zone {zoneName};
+    await(owner.privateDatabase().saveZones({zoneName}));
+    platform::Share share = platform::Share::forZone(zone);
+    if (title) {
+        share.record.setValue(platform::Share::shareTitleKey(), *title);
+        share.record.setValue(platform::Share::titleKey(), *title);
+    }
+    records.insert(records.begin(), share.record);
+    await(owner.privateDatabase().modifyRecords(records, {}));
+}
+
+// The participant is invited to the owner's share and accepts it; answers the share as the
+// participant sees it.
+inline platform::Share join(Account &owner, const QString &zoneName, Account &participant,
+                            platform::ShareParticipant::Permission permission
+                            = platform::ShareParticipant::Permission::readWrite)
+{
+    await(owner.privateDatabase().setParticipant(platform::RecordZoneId {zoneName},
+                                                 participant.name, permission));
+    const platform::Share own
+        = await(owner.privateDatabase().fetchShare(platform::RecordZoneId {zoneName}));
+    await(participant.container->acceptShare(own.invitationToken.value_or(QString())));
+    return await(
+        participant.sharedDatabase().fetchShare(platform::RecordZoneId {zoneName, owner.name}));
+}
 
 } // namespace cloudservicetest

@@ -25,33 +25,6 @@ Record snippetRecord(const RecordZoneId &zone, const QString &name,
     return record;
 }
 
-// A share of the owner's zone; the title (when given) on "share_title" and the system title.
-void makeShare(Account &owner, const QString &zoneName, std::optional<platform::FieldValue> title,
-               std::vector<Record> records = {})
-{
-    const RecordZoneId zone {zoneName};
-    await(owner.privateDatabase().saveZones({zoneName}));
-    Share share = Share::forZone(zone);
-    if (title) {
-        share.record.setValue(Share::shareTitleKey(), *title);
-        share.record.setValue(Share::titleKey(), *title);
-    }
-    records.insert(records.begin(), share.record);
-    await(owner.privateDatabase().modifyRecords(records, {}));
-}
-
-// The participant is invited to the owner's share and accepts it; answers the share as the
-// participant sees it.
-Share join(Account &owner, const QString &zoneName, Account &participant,
-           Permission permission = Permission::readWrite)
-{
-    await(owner.privateDatabase().setParticipant(RecordZoneId {zoneName}, participant.name,
-                                                 permission));
-    const Share own = await(owner.privateDatabase().fetchShare(RecordZoneId {zoneName}));
-    await(participant.container->acceptShare(own.invitationToken.value_or(QString())));
-    return await(participant.sharedDatabase().fetchShare(RecordZoneId {zoneName, owner.name}));
-}
-
 std::map<QString, QString> byZoneName(const ShareTitles &answer)
 {
     std::map<QString, QString> titles;

@@ -21,13 +21,7 @@ protected:
                       const QStringList &snippetIds = {})
     {
         const RecordZoneId zone {zoneName};
-        await(owner.privateDatabase().saveZones({zoneName}));
-        Share share = Share::forZone(zone);
-        if (title) {
-            share.record.setValue(Share::shareTitleKey(), *title);
-            share.record.setValue(Share::titleKey(), *title);
-        }
-        std::vector<Record> records {share.record};
+        std::vector<Record> records;
         for (const QString &id : snippetIds) {
             Record record(CloudSnippetRecordKeys::recordType(), RecordId {id, zone});
             record.setValue(CloudSnippetRecordKeys::id(), id);
@@ -37,19 +31,9 @@ protected:
         Record noId(CloudSnippetRecordKeys::recordType(), RecordId {QStringLiteral("no-id"), zone});
         noId.setValue(CloudSnippetRecordKeys::name(), QStringLiteral("without id"));
         records.push_back(noId);
-        await(owner.privateDatabase().modifyRecords(records, {}));
+        makeShare(owner, zoneName,
+                  title ? std::optional<platform::FieldValue>(*title) : std::nullopt, records);
         return await(owner.privateDatabase().fetchShare(zone));
-    }
-
-    // The participant accepts the owner's share; answers it as the participant sees it.
-    Share join(Account &owner, const QString &zoneName, Account &participant)
-    {
-        await(owner.privateDatabase().setParticipant(
-            RecordZoneId {zoneName}, participant.name,
-            platform::ShareParticipant::Permission::readWrite));
-        const Share own = await(owner.privateDatabase().fetchShare(RecordZoneId {zoneName}));
-        await(participant.container->acceptShare(own.invitationToken.value_or(QString())));
-        return await(participant.sharedDatabase().fetchShare(RecordZoneId {zoneName, owner.name}));
     }
 };
 
